@@ -1,0 +1,181 @@
+#include "app/program.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "core/menus.h"
+#include "core/startup.h"
+#include "platform/display/headless.h"
+#include "platform/display/terminal.h"
+#include "ui/globals.h"
+
+namespace orb::app {
+
+std::string UsageText() {
+  return "Usage: orb21 [--display=auto|window|terminal|headless] [options] [SATFILE OBSFILE]\n"
+         "\n"
+         "ORB21 tracks satellites from the catalogue in the data directory. Two arguments\n"
+         "name the satellite and observer files (default OBJECTS.DAT and OBSERVER.DAT).\n"
+         "\n"
+         "Options:\n"
+         "  --display=KIND     auto (default), window, terminal or headless\n"
+         "  --keys=FILE        headless: read the key script from FILE\n"
+         "  --keys-text=TEXT   headless: the key script itself\n"
+         "  --snap-dir=DIR     headless: where snap=NAME screens and end.txt are written\n"
+         "  --clock=TIME       start the clock at TIME (UTC, YYYY-MM-DDTHH:MM:SS[.hh]);\n"
+         "                     headless runs always use a simulated clock\n"
+         "  --printer=TARGET   printer output: a file (appended to) or |command\n"
+         "                     (default: $ORB21_PRINTER, else ORB21.PRN)\n"
+         "  --mono             emulate the monochrome display adapter\n"
+         "  --help             show this text\n"
+         "  --version          show the version\n";
+}
+
+std::string VersionText() { return "ORB21 2.1 (ORBITEER 2.1 for Linux)\n"; }
+
+bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+  for (const std::string& arg : args) {
+    if (arg.rfind("--", 0) != 0) {
+      o.arguments.push_back(arg);
+      continue;
+    }
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const bool has_value = eq != std::string::npos;
+    const std::string value = has_value ? arg.substr(eq + 1) : std::string();
+    if (name == "--display" && has_value) {
+      if (value == "auto") o.display = DisplayKind::kAuto;
+      else if (value == "window") o.display = DisplayKind::kWindow;
+      else if (value == "terminal") o.display = DisplayKind::kTerminal;
+      else if (value == "headless") o.display = DisplayKind::kHeadless;
+      else {
+        error = "unknown display: " + value;
+        return false;
+      }
+    } else if (name == "--keys" && has_value) {
+      o.keys_file = value;
+      o.has_keys = true;
+    } else if (name == "--keys-text" && has_value) {
+      o.keys_text = value;
+      o.has_keys = true;
+    } else if (name == "--snap-dir" && has_value) {
+      o.snap_dir = value;
+    } else if (name == "--clock" && has_value) {
+      platform::DateTime parsed;
+      if (!platform::ParseIsoDateTime(value.c_str(), parsed)) {
+        error = "bad --clock (want YYYY-MM-DDTHH:MM:SS[.hh]): " + value;
+        return false;
+      }
+      o.clock = value;
+    } else if (name == "--printer" && has_value) {
+      o.printer = value;
+    } else if (name == "--mono" && !has_value) {
+      o.monochrome = true;
+    } else if (name == "--help" && !has_value) {
+      o.show_help = true;
+    } else if (name == "--version" && !has_value) {
+      o.show_version = true;
+    } else {
+      error = "unknown option: " + arg;
+      return false;
+    }
+  }
+  return true;
+}
+
+Program::Program() { WireServices(); }
+
+Program::~Program() { ui::SetOutOfMemoryUi(nullptr); }
+
+void Program::WireServices() {}
+
+bool Program::ChooseDisplay(const Options& o, std::string& error) {
+  if (!o.clock.empty()) {
+    platform::DateTime start;
+    platform::ParseIsoDateTime(o.clock.c_str(), start);
+    platform.clock.Simulate(platform::DateTimeToUtcCentiseconds(start));
+  }
+  if (o.display == DisplayKind::kHeadless) {
+    std::string script = o.keys_text;
+    if (!o.keys_file.empty()) {
+      std::ifstream in(o.keys_file, std::ios::binary);
+      if (!in) {
+        error = "cannot read key script: " + o.keys_file;
+        return false;
+      }
+      std::stringstream buffer;
+      buffer << in.rdbuf();
+      script = buffer.str() + " " + script;
+    }
+    std::vector<platform::ScriptToken> tokens;
+    if (!platform::ParseKeyScript(script, tokens, error)) return false;
+    if (!platform.clock.Simulated()) platform.clock.Simulate(platform.clock.NowCentiseconds());
+    platform.SetDisplay(std::make_unique<platform::HeadlessDisplay>(
+        platform.screen, platform.clock, std::move(tokens), o.snap_dir));
+  } else {
+    // The window backend comes later; until then auto and window use the terminal.
+    auto terminal = platform::MakeTerminalDisplay(platform.screen);
+    std::string reason;
+    if (!terminal->Start(reason)) {
+      error = "cannot use the terminal: " + reason;
+      return false;
+    }
+    platform.SetDisplay(std::move(terminal));
+  }
+  return true;
+}
+
+int Program::Run(const std::vector<std::string>& args) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(args, options, error)) {
+    std::fprintf(stderr, "orb21: %s\n\n%s", error.c_str(), UsageText().c_str());
+    return 2;
+  }
+  if (options.show_help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.show_version) {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
+  if (options.display != DisplayKind::kHeadless && options.has_keys) {
+    std::fprintf(stderr, "orb21: --keys and --keys-text need --display=headless\n");
+    return 2;
+  }
+  if (!options.printer.empty()) {
+    platform.printer.SetTarget(options.printer);
+  } else if (const char* env = std::getenv("ORB21_PRINTER"); env && *env) {
+    platform.printer.SetTarget(env);
+  }
+  platform.monochrome = options.monochrome;
+  core.arguments = options.arguments;
+  if (!ChooseDisplay(options, error)) {
+    std::fprintf(stderr, "orb21: %s\n", error.c_str());
+    return 2;
+  }
+
+  int exit_code = 0;
+  bool keep_text = true;  // the closing screen stays, as it did when the program ended
+  try {
+    ui::InitWindows(ui);
+    ui::InitGlobals(ui);
+    core::LoadData(core, "new");
+    core::MainMenu(core);
+  } catch (const platform::ProgramExit& end) {
+    exit_code = end.exit_code;
+    keep_text = end.keep_text;
+  } catch (const ui::OutOfMemoryExit&) {
+    exit_code = 0;
+    keep_text = true;
+  }
+  std::set_new_handler(nullptr);
+  ui::SetOutOfMemoryUi(nullptr);
+  platform.Shutdown(keep_text);
+  return exit_code;
+}
+
+}  // namespace orb::app

@@ -1,0 +1,55 @@
+// One run of ORB21: the platform, every subsystem's state, and the start-up order. main()
+// creates one; tests create as many as they like, one after another.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "platform/platform.h"
+#include "ui/ui.h"
+
+namespace orb::app {
+
+enum class DisplayKind { kAuto, kWindow, kTerminal, kHeadless };
+
+struct Options {
+  DisplayKind display = DisplayKind::kAuto;
+  std::string keys_file;
+  std::string keys_text;
+  bool has_keys = false;
+  std::string snap_dir;
+  std::string clock;    // YYYY-MM-DDTHH:MM:SS[.hh], UTC
+  std::string printer;  // file, or |command
+  bool monochrome = false;
+  bool show_help = false;
+  bool show_version = false;
+  std::vector<std::string> arguments;  // what is left once the options are removed
+};
+
+// Parses the command line (without the program name); false with a message for bad usage.
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+std::string UsageText();
+std::string VersionText();
+
+class Program {
+ public:
+  Program();
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Runs ORB21 to its end and gives the exit code (0 normal, 2 bad usage, 3 script used up).
+  int Run(const std::vector<std::string>& args);
+
+  platform::Platform platform;
+  ui::Ui ui{platform};
+  core::Core core{ui};
+
+ private:
+  bool ChooseDisplay(const Options& options, std::string& error);
+  void WireServices();
+};
+
+}  // namespace orb::app

@@ -1,0 +1,47 @@
+// The program core's state (settings, catalogues, file names, command line) and the screens and
+// loaders of the higher subsystems that the menus and start-up call through.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+#include "ui/ui.h"
+
+namespace orb::core {
+
+// Entry points of the subsystems above the core; the program object fills them in. An entry
+// left empty does nothing (the screen is not built yet) and leaves AbortRequested false.
+struct Services {
+  std::function<void()> ObserverEditor, SatelliteEditor;
+  std::function<void()> RunGraphicsTrack, TextTrack;
+  std::function<void()> SystemConfiguration, PrinterConfiguration, ColourConfiguration;
+  std::function<void(int topic)> ShowHelp;
+  std::function<void()> LoadHelpFile;
+  std::function<void()> LoadViewParameters;
+  std::function<void()> InitGraphics, CreateSatelliteMarkers, ReserveImageBuffers;
+};
+
+struct Core {
+  explicit Core(ui::Ui& u) : ui(u), platform(u.platform) {}
+  Core(const Core&) = delete;
+  Core& operator=(const Core&) = delete;
+
+  ui::Ui& ui;
+  platform::Platform& platform;
+  Services services;
+
+  SystemDefaults defaults;
+  ObjectTable objects;
+  ObserverTable observers;
+  std::string satellite_file_name = "OBJECTS.DAT";
+  std::string observer_file_name = "OBSERVER.DAT";
+  std::vector<std::string> arguments;  // the command line, options removed
+};
+
+// Calls a service when it is there; a missing screen returns at once with AbortRequested false.
+void RunService(Core& core, const std::function<void()>& service);
+void ShowHelp(Core& core, int topic);
+
+}  // namespace orb::core

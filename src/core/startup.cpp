@@ -1,0 +1,151 @@
+#include "core/startup.h"
+
+#include "core/core.h"
+#include "core/files.h"
+#include "ui/text_utils.h"
+
+namespace orb::core {
+namespace {
+
+// The title picture: "ORBITEER" and "2.1" in block letters of code page 437 shades.
+constexpr const char* kTitlePicture[16] = {
+    "                        *      .             *            .           *",
+    "                      " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" " " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "  " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "  " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" " " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" " " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" " " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" " " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "",
+    "                      " "\xB1" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB1" "" "\xB0" "" "\xB1" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB1" " " "\xB1" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB1" "  " "\xB0" "" "\xB1" "" "\xB0" "" "\xB0" "" "\xB0" " " "\xB0" "" "\xB1" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB1" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB1" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB1" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB1" "",
+    "                      " "\xB1" "" "\xB0" "  " "\xB1" "" "\xB0" "" "\xB1" "" "\xB0" "  " "\xB1" "" "\xB0" "" "\xB1" "" "\xB0" "  " "\xB1" "" "\xB0" "  " "\xB1" "" "\xB0" "    " "\xB1" "" "\xB0" "  " "\xB1" "" "\xB0" "    " "\xB1" "" "\xB0" "    " "\xB1" "" "\xB0" "  " "\xB1" "" "\xB0" "",
+    "                      " "\xB1" "" "\xB0" "  " "\xB1" "" "\xB0" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" " " "\xB0" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" " " "\xB0" "  " "\xB1" "" "\xB0" "    " "\xB1" "" "\xB0" "  " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "  " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "  " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" " " "\xB0" "",
+    "                      " "\xB1" "" "\xB0" "  " "\xB1" "" "\xB0" "" "\xB1" "" "\xB0" "" "\xB1" "" "\xB0" "" "\xB0" " " "\xB1" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB1" "   " "\xB1" "" "\xB0" "    " "\xB1" "" "\xB0" "  " "\xB1" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" " " "\xB1" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" " " "\xB1" "" "\xB0" "" "\xB1" "" "\xB0" "" "\xB0" "",
+    "                      " "\xB1" "" "\xB0" "  " "\xB1" "" "\xB0" "" "\xB1" "" "\xB0" " " "\xB1" "  " "\xB1" "" "\xB0" "  " "\xB1" "" "\xB0" "  " "\xB1" "" "\xB0" "    " "\xB1" "" "\xB0" "  " "\xB1" "" "\xB0" "    " "\xB1" "" "\xB0" "    " "\xB1" "" "\xB0" " " "\xB1" "",
+    "                      " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB0" "" "\xB1" "" "\xB0" "  " "\xB1" " " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" " " "\xB0" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "   " "\xB1" "" "\xB0" "  " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" " " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" " " "\xB1" "" "\xB0" "  " "\xB1" "",
+    "                       " "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" " " "\xB0" "   " "\xB0" " " "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" "  " "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" "   " "\xB0" "   " "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" " " "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" " " "\xB0" "   " "\xB0" "",
+    "                    *       .           " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "         " "\xB1" "       *         .",
+    "                                         " "\xB0" "" "\xB0" "" "\xB0" "" "\xB1" "" "\xB0" "       " "\xB1" "" "\xB1" "" "\xB0" "",
+    "                        .                   " "\xB1" "" "\xB0" "        " "\xB1" "" "\xB0" "            .",
+    "                                        " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB0" "        " "\xB1" "" "\xB0" "",
+    "                     *           .      " "\xB1" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" "        " "\xB1" "" "\xB0" "        *",
+    "                                        " "\xB1" "" "\xB0" "     " "\xB1" "" "\xB1" "     " "\xB1" "" "\xB0" "",
+    "                           .            " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "  " "\xB1" "" "\xB1" "" "\xB0" "   " "\xB1" "" "\xB1" "" "\xB1" "    *            .",};
+
+void WriteTitlePicture(ui::Ui& ui) {
+  for (int row = 0; row < 16; ++row) {
+    ui.screen.GotoXY(1, row + 1);
+    ui.screen.Write(kTitlePicture[row]);
+  }
+}
+
+constexpr const char* kDoubleFrame = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";  // ╔═╗║╝═╚║
+
+}  // namespace
+
+void DefineStartupWindows(Core& core) {
+  ui::Ui& ui = core.ui;
+  const ui::ColorSet& c = ui.colors;
+  const std::uint8_t plain = ui::kClearOnOpen | ui::kSaveUnder | ui::kTextOnBorder;
+  const std::uint8_t boxed = ui::kClearOnOpen | ui::kSaveUnder | ui::kBordered;
+  ui::DefineWindowPair(ui, 2, 4, 5, 16, 18, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
+  ui::DefineWindowPair(ui, 4, 10, 6, 22, 16, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
+  ui::DefineWindowPair(ui, 8, 40, 1, 75, 24, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
+  ui::DefineWindowPair(ui, 10, 4, 2, 78, 22, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
+  ui::DefineWindowPair(ui, 14, 4, 2, 78, 24, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
+  ui::DefineWindowPair(ui, 16, 5, 5, 50, 23, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
+  ui::DefineWindowPair(ui, 100, 7, 22, 70, 24, c.Normal(), kDoubleFrame, c.Title(),
+                       "Loading ORBITEER Data", "", c.Title(), boxed);
+  ui::DefineWindowPair(ui, 246, 20, 10, 75, 17, c.Error(), kDoubleFrame, c.Error(),
+                       " *** WARNING -- WARNING -- WARNING -- WARNING *** ",
+                       " >>>>>>> PRESS ESC TO ABORT THIS PROCESS <<<<<<<", c.Error(), boxed);
+  ui::DefineWindowPair(ui, 250, 5, 5, 75, 17, c.Error(), kDoubleFrame, c.Error(),
+                       " *** ATTENTION - A PROBLEM EXISTS *** ", "", c.Error(), boxed);
+}
+
+void DrawOpeningScreen(Core& core) {
+  ui::Ui& ui = core.ui;
+  const ui::ColorSet& c = ui.colors;
+  ui.screen.SetTextAttr(c.NormalOnScreen());
+  ui.screen.ClearScreen();
+  WriteTitlePicture(ui);
+  ui.screen.SetTextAttr(c.Shadow());
+  ui.screen.GotoXY(5, 23);
+  ui::WriteSpaces(ui, 27);
+  ui.screen.GotoXY(5, 24);
+  ui::WriteSpaces(ui, 27);
+  ui.screen.SetTextAttr(c.Highlight());
+  ui.screen.GotoXY(7, 22);
+  ui.screen.Write(ui::CentreText("PRESS F1", 27));
+  ui.screen.GotoXY(7, 23);
+  ui.screen.Write(ui::CentreText("FOR HELP ON ANY SUBJECT", 27));
+  ui.screen.SetTextAttr(c.Normal());
+}
+
+void DrawClosingScreen(Core& core) {
+  ui::Ui& ui = core.ui;
+  ui.screen.ClearScreen();
+  WriteTitlePicture(ui);
+  ui.screen.GotoXY(1, 1);
+  ui.screen.Write("  THANK YOU FOR USING");
+  // The prompt below the picture, where the next shell prompt appears after the run.
+  ui.screen.GotoXY(1, 18);
+}
+
+void LoadData(Core& core, std::string_view selector) {
+  ui::Ui& ui = core.ui;
+  if (core.arguments.size() == 2) {
+    core.satellite_file_name = core.arguments[0];
+    core.observer_file_name = core.arguments[1];
+  } else {
+    core.satellite_file_name = "OBJECTS.DAT";
+    core.observer_file_name = "OBSERVER.DAT";
+  }
+  const bool is_new = selector == "new";
+  const bool is_data = selector == "data";
+  const bool is_maps = selector == "maps";
+  const bool is_all = selector == "all";
+  if (is_new) {
+    DefineStartupWindows(core);
+    DrawOpeningScreen(core);
+  }
+  const int remembered = ui::CurrentWindow(ui);
+  ui::OpenWindowPair(ui, 100);
+  ui.screen.SetTextAttr(ui.colors.Normal());
+  ui.screen.ClearScreen();
+  auto announce = [&](std::string_view message) {
+    ui.screen.GotoXY(1, 1);
+    ui.screen.Write(ui::CentreText(message, 57));
+  };
+  if (is_new) {
+    announce("READING SYSTEM DATA");
+    ReadSystemDefaults(core);
+    announce("READING SCREEN COLORS");
+    ReadColorSet(core);
+    announce("READING HELP FILE");
+    RunService(core, core.services.LoadHelpFile);
+  }
+  if (is_new || is_data || is_all) {
+    announce("READING OBJECT FILE");
+    ReadObjectFile(core, core.satellite_file_name);
+    announce("READING OBSERVER FILE");
+    ReadObserverFile(core, core.observer_file_name);
+  }
+  if (is_maps || is_new) {
+    announce("READING MAP AND GLOBE DATA");
+    RunService(core, core.services.LoadViewParameters);
+  }
+  ui::CloseWindowPair(ui, 100);
+  ui::SelectWindow(ui, remembered);
+  if (is_new) {
+    RunService(core, core.services.InitGraphics);
+    RunService(core, core.services.CreateSatelliteMarkers);
+    RunService(core, core.services.ReserveImageBuffers);
+  }
+}
+
+void RunService(Core& core, const std::function<void()>& service) {
+  if (service) service();
+  (void)core;
+}
+
+void ShowHelp(Core& core, int topic) {
+  if (core.services.ShowHelp) core.services.ShowHelp(topic);
+  core.ui.AbortRequested = false;
+}
+
+}  // namespace orb::core

@@ -1,0 +1,211 @@
+#include "platform/display/headless.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include "platform/display/cp437.h"
+#include "platform/keys/key_queue.h"
+#include "platform/platform.h"
+
+namespace orb::platform {
+namespace {
+
+const std::map<std::string, std::vector<std::uint8_t>>& KeyNames() {
+  static const std::map<std::string, std::vector<std::uint8_t>> names = [] {
+    std::map<std::string, std::vector<std::uint8_t>> m = {
+        {"Enter", {13}},
+        {"Esc", {27}},
+        {"Backspace", {8}},
+        {"Tab", {9}},
+        {"Ctrl+X", {24}},
+        {"Up", {0, scan::kUp}},
+        {"Down", {0, scan::kDown}},
+        {"Left", {0, scan::kLeft}},
+        {"Right", {0, scan::kRight}},
+        {"PgUp", {0, scan::kPgUp}},
+        {"PgDn", {0, scan::kPgDn}},
+        {"Home", {0, scan::kHome}},
+        {"End", {0, scan::kEnd}},
+        {"Ins", {0, scan::kIns}},
+        {"Del", {0, scan::kDel}},
+        {"Ctrl+Left", {0, scan::kCtrlLeft}},
+        {"Ctrl+Right", {0, scan::kCtrlRight}},
+        {"Alt+X", {0, scan::kAltX}},
+    };
+    for (int i = 0; i < 10; ++i) {
+      const std::string n = std::to_string(i + 1);
+      m["F" + n] = {0, static_cast<std::uint8_t>(scan::kF1 + i)};
+      m["Alt+F" + n] = {0, static_cast<std::uint8_t>(scan::kAltF1 + i)};
+      m["Ctrl+F" + n] = {0, static_cast<std::uint8_t>(scan::kCtrlF1 + i)};
+    }
+    return m;
+  }();
+  return names;
+}
+
+bool ParseWait(const std::string& value, std::int64_t& cs) {
+  std::size_t digits = 0;
+  while (digits < value.size() && std::isdigit(static_cast<unsigned char>(value[digits]))) ++digits;
+  if (digits == 0 || digits > 9) return false;
+  const std::int64_t amount = std::stoll(value.substr(0, digits));
+  const std::string unit = value.substr(digits);
+  if (unit == "s") {
+    cs = amount * 100;
+  } else if (unit == "ms") {
+    cs = (amount + 9) / 10;
+  } else if (unit == "min") {
+    cs = amount * 6000;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ValidSnapName(const std::string& name) {
+  if (name.empty() || name.size() > 100 || name[0] == '.') return false;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseKeyScript(const std::string& text, std::vector<ScriptToken>& tokens, std::string& error) {
+  tokens.clear();
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (std::isspace(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
+    ScriptToken token;
+    if (text[i] == '"') {
+      const std::size_t close = text.find('"', i + 1);
+      if (close == std::string::npos) {
+        error = "unterminated text in key script: " + text.substr(i);
+        return false;
+      }
+      for (char c : Utf8ToCp437(text.substr(i + 1, close - i - 1))) {
+        token.keys.push_back(static_cast<std::uint8_t>(c));
+      }
+      i = close + 1;
+      tokens.push_back(std::move(token));
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
+    const std::string word = text.substr(i, end - i);
+    i = end;
+    if (word.rfind("wait=", 0) == 0) {
+      token.kind = ScriptToken::Kind::kWait;
+      if (!ParseWait(word.substr(5), token.wait_cs)) {
+        error = "bad wait in key script: " + word;
+        return false;
+      }
+    } else if (word.rfind("snap=", 0) == 0) {
+      token.kind = ScriptToken::Kind::kSnap;
+      token.name = word.substr(5);
+      if (!ValidSnapName(token.name)) {
+        error = "bad snap name in key script (letters, digits, '_', '-', '.'): " + word;
+        return false;
+      }
+    } else {
+      const auto& names = KeyNames();
+      const auto it = names.find(word);
+      if (it == names.end()) {
+        error = "unknown key in key script: " + word;
+        return false;
+      }
+      token.keys = it->second;
+    }
+    tokens.push_back(std::move(token));
+  }
+  return true;
+}
+
+bool WriteScreenSnapshot(const TextScreen& screen, const std::string& dir, const std::string& name) {
+  const std::string base = (dir.empty() ? std::string(".") : dir) + "/" + name;
+  std::string text;
+  std::string attrs;
+  char hex[4];
+  for (int r = 1; r <= kTextRows; ++r) {
+    for (int c = 1; c <= kTextColumns; ++c) {
+      AppendUtf8(text, Cp437ToUnicode(screen.CharAt(c, r)));
+      std::snprintf(hex, sizeof hex, "%02X", screen.AttrAt(c, r));
+      attrs += hex;
+    }
+    text += '\n';
+    attrs += '\n';
+  }
+  std::ofstream t(base + ".txt", std::ios::binary);
+  t << text;
+  std::ofstream a(base + ".attr", std::ios::binary);
+  a << attrs;
+  return static_cast<bool>(t) && static_cast<bool>(a);
+}
+
+HeadlessDisplay::HeadlessDisplay(const TextScreen& screen, Clock& clock,
+                                 std::vector<ScriptToken> script, std::string snap_dir)
+    : screen_(screen),
+      clock_(clock),
+      script_(script.begin(), script.end()),
+      snap_dir_(std::move(snap_dir)) {}
+
+bool HeadlessDisplay::Start(std::string&) { return true; }
+
+void HeadlessDisplay::TakeSnaps() {
+  while (!script_.empty() && script_.front().kind == ScriptToken::Kind::kSnap) {
+    WriteScreenSnapshot(screen_, snap_dir_, script_.front().name);
+    script_.pop_front();
+  }
+}
+
+void HeadlessDisplay::EndOfScript() {
+  WriteScreenSnapshot(screen_, snap_dir_, "end");
+  throw ProgramExit{3, false};
+}
+
+void HeadlessDisplay::PollInput(KeyQueue& keys) {
+  TakeSnaps();
+  if (script_.empty()) EndOfScript();
+  ScriptToken& next = script_.front();
+  if (next.kind == ScriptToken::Kind::kWait) {
+    if (next.wait_cs > 0) return;  // time still has to pass
+    script_.pop_front();
+    PollInput(keys);
+    return;
+  }
+  for (std::uint8_t b : next.keys) keys.PushChar(b);
+  script_.pop_front();
+}
+
+void HeadlessDisplay::WaitInput(KeyQueue& keys) {
+  for (;;) {
+    TakeSnaps();
+    if (script_.empty()) EndOfScript();
+    ScriptToken& next = script_.front();
+    if (next.kind == ScriptToken::Kind::kWait) {
+      clock_.Advance(next.wait_cs);
+      script_.pop_front();
+      continue;
+    }
+    for (std::uint8_t b : next.keys) keys.PushChar(b);
+    script_.pop_front();
+    if (!keys.Empty()) return;
+  }
+}
+
+void HeadlessDisplay::Idle() {
+  clock_.Advance(1);
+  if (!script_.empty() && script_.front().kind == ScriptToken::Kind::kWait &&
+      script_.front().wait_cs > 0) {
+    --script_.front().wait_cs;
+  }
+}
+
+}  // namespace orb::platform

@@ -1,0 +1,61 @@
+// The headless display: no device; keys come from a script, screens are written on request.
+//
+// Script tokens, separated by blanks: key names (Enter Esc Backspace Tab Up Down Left Right PgUp
+// PgDn Home End Ins Del F1..F10 Alt+F1..Alt+F10 Ctrl+F1..Ctrl+F10 Ctrl+Left Ctrl+Right Alt+X
+// Ctrl+X), "text" (its characters), wait=3s / wait=250ms (time passes with no key) and
+// snap=NAME (NAME.txt and NAME.attr of the screen as it stands). The clock is simulated: it
+// moves 10 ms at every poll that finds no key and by the rest of a wait when the program blocks.
+// When the script is used up and the program asks for a key, end.txt is written and the run
+// ends with exit code 3.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/display/display.h"
+#include "platform/dos/clock.h"
+
+namespace orb::platform {
+
+struct ScriptToken {
+  enum class Kind { kKeys, kWait, kSnap };
+  Kind kind = Kind::kKeys;
+  std::vector<std::uint8_t> keys;  // DOS key bytes (0 + scan code for extended keys)
+  std::int64_t wait_cs = 0;
+  std::string name;
+};
+
+// Parses a key script; false with a message naming the bad token.
+bool ParseKeyScript(const std::string& text, std::vector<ScriptToken>& tokens, std::string& error);
+
+// Writes NAME.txt and NAME.attr of the screen into dir.
+bool WriteScreenSnapshot(const TextScreen& screen, const std::string& dir, const std::string& name);
+
+class HeadlessDisplay final : public Display {
+ public:
+  HeadlessDisplay(const TextScreen& screen, Clock& clock, std::vector<ScriptToken> script,
+                  std::string snap_dir);
+
+  bool Start(std::string& reason) override;
+  void Present(const TextScreen&) override {}
+  void PollInput(KeyQueue& keys) override;
+  void WaitInput(KeyQueue& keys) override;
+  void Idle() override;
+  void Stop(const TextScreen&, bool) override {}
+
+  // Keys still to come (for tests).
+  bool ScriptUsedUp() const { return script_.empty(); }
+
+ private:
+  void TakeSnaps();
+  [[noreturn]] void EndOfScript();
+
+  const TextScreen& screen_;
+  Clock& clock_;
+  std::deque<ScriptToken> script_;
+  std::string snap_dir_;
+};
+
+}  // namespace orb::platform

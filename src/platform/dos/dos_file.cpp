@@ -1,0 +1,329 @@
+#include "platform/dos/dos_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+#include <vector>
+
+namespace orb::platform {
+
+int DosErrorFromErrno(int e) {
+  switch (e) {
+    case 0: return doserr::kNone;
+    case ENOENT: return doserr::kFileNotFound;
+    case ENOTDIR: return doserr::kPathNotFound;
+    case EMFILE:
+    case ENFILE: return doserr::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return doserr::kAccessDenied;
+    case EBADF: return doserr::kInvalidHandle;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return doserr::kDiskFull;
+    case EROFS: return doserr::kWriteProtected;
+    case EIO: return doserr::kHardwareFailure;
+    default: return doserr::kHardwareFailure;
+  }
+}
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of dir whose name equals name ignoring case, or name itself when there is none.
+std::string MatchInDirectory(const std::string& dir, const std::string& name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return name;
+  std::string found = name;
+  while (dirent* entry = ::readdir(d)) {
+    if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+}  // namespace
+
+std::string ResolvePath(std::string_view dos_name) {
+  std::string name(dos_name);
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  if (name.empty() || Exists(name)) return name;
+  // Walk the components, matching each one case-insensitively where it is not found as spelled.
+  std::string result;
+  std::size_t start = 0;
+  if (name[0] == '/') {
+    result = "/";
+    start = 1;
+  }
+  while (start <= name.size()) {
+    std::size_t slash = name.find('/', start);
+    if (slash == std::string::npos) slash = name.size();
+    const std::string part = name.substr(start, slash - start);
+    if (!part.empty()) {
+      std::string candidate = result + part;
+      if (!Exists(candidate)) {
+        std::string dir = result;
+        if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        candidate = result + MatchInDirectory(dir, part);
+      }
+      result = candidate;
+      if (slash < name.size()) result += '/';
+    } else if (slash < name.size() && !result.empty() && result.back() != '/') {
+      result += '/';
+    }
+    start = slash + 1;
+  }
+  return result;
+}
+
+DosFile::~DosFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (writing_ && !temp_path_.empty()) ::unlink(temp_path_.c_str());
+}
+
+int DosFile::Fault(FileStep step) const {
+  if (faults_ && *faults_) return (*faults_)(step, path_);
+  return 0;
+}
+
+int DosFile::Assign(std::string_view name) {
+  name_ = std::string(name);
+  path_ = ResolvePath(name_);
+  assigned_ = true;
+  return 0;
+}
+
+int DosFile::OpenForReading() {
+  if (!assigned_) return doserr::kFileNotAssigned;
+  if (fd_ >= 0) Close();
+  if (int f = Fault(FileStep::kOpen)) return f;
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return doserr::kAccessDenied;
+  }
+  fd_ = fd;
+  writing_ = false;
+  size_bytes_ = static_cast<std::uint64_t>(st.st_size);
+  position_bytes_ = 0;
+  buffer_.clear();
+  buffer_pos_ = 0;
+  at_end_ = false;
+  return 0;
+}
+
+int DosFile::OpenForWriting() {
+  if (!assigned_) return doserr::kFileNotAssigned;
+  if (fd_ >= 0) Close();
+  if (int f = Fault(FileStep::kCreate)) return f;
+  // The temporary file lies beside the target, so the final rename is atomic.
+  std::string pattern = path_ + ".XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  const int fd = ::mkstemp(buf.data());
+  if (fd < 0) return DosErrorFromErrno(errno);
+  // Keep the permissions of the file being replaced; a new file gets the usual ones.
+  struct stat st{};
+  if (::stat(path_.c_str(), &st) == 0) {
+    ::fchmod(fd, st.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  fd_ = fd;
+  temp_path_ = buf.data();
+  writing_ = true;
+  size_bytes_ = 0;
+  position_bytes_ = 0;
+  return 0;
+}
+
+int DosFile::Reset(std::size_t record_size) {
+  record_size_ = record_size == 0 ? 1 : record_size;
+  return OpenForReading();
+}
+
+int DosFile::Rewrite(std::size_t record_size) {
+  record_size_ = record_size == 0 ? 1 : record_size;
+  return OpenForWriting();
+}
+
+bool DosFile::Eof() const {
+  if (fd_ < 0) return true;
+  return size_bytes_ - position_bytes_ < record_size_;
+}
+
+int DosFile::ReadRecord(std::uint8_t* record) {
+  if (fd_ < 0) return doserr::kFileNotOpen;
+  if (writing_) return doserr::kNotOpenForInput;
+  if (int f = Fault(FileStep::kRead)) return f;
+  if (Eof()) return doserr::kReadPastEnd;
+  std::size_t done = 0;
+  while (done < record_size_) {
+    const ssize_t n = ::pread(fd_, record + done, record_size_ - done,
+                              static_cast<off_t>(position_bytes_ + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno);
+    }
+    if (n == 0) return doserr::kReadPastEnd;
+    done += static_cast<std::size_t>(n);
+  }
+  position_bytes_ += record_size_;
+  return 0;
+}
+
+int DosFile::WriteRecord(const std::uint8_t* record) {
+  if (fd_ < 0) return doserr::kFileNotOpen;
+  if (!writing_) return doserr::kNotOpenForOutput;
+  if (int f = Fault(FileStep::kWrite)) return f;
+  std::size_t done = 0;
+  while (done < record_size_) {
+    const ssize_t n = ::write(fd_, record + done, record_size_ - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // The record is written whole or not at all, so a retry rewrites the same record.
+      (void)::ftruncate(fd_, static_cast<off_t>(position_bytes_));
+      (void)::lseek(fd_, static_cast<off_t>(position_bytes_), SEEK_SET);
+      return DosErrorFromErrno(errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  position_bytes_ += record_size_;
+  size_bytes_ = position_bytes_;
+  return 0;
+}
+
+int DosFile::ResetText() {
+  record_size_ = 1;
+  return OpenForReading();
+}
+
+int DosFile::FillBuffer() const {
+  if (at_end_) return 0;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno);
+    }
+    if (n == 0) {
+      at_end_ = true;
+      return 0;
+    }
+    if (buffer_pos_ > 0) {
+      buffer_.erase(0, buffer_pos_);
+      buffer_pos_ = 0;
+    }
+    buffer_.append(chunk, static_cast<std::size_t>(n));
+    return 0;
+  }
+}
+
+bool DosFile::EofText() const {
+  if (fd_ < 0 || writing_) return true;
+  if (buffer_pos_ < buffer_.size()) return false;
+  if (FillBuffer() != 0) return true;
+  return buffer_pos_ >= buffer_.size();
+}
+
+int DosFile::ReadLine(std::string& line, std::size_t max_chars) {
+  line.clear();
+  if (fd_ < 0) return doserr::kFileNotOpen;
+  if (writing_) return doserr::kNotOpenForInput;
+  if (int f = Fault(FileStep::kRead)) return f;
+  for (;;) {
+    while (buffer_pos_ < buffer_.size()) {
+      const char c = buffer_[buffer_pos_++];
+      if (c == '\n') {
+        if (!line.empty() && line.back() == '\r' && line.size() <= max_chars) line.pop_back();
+        if (line.size() > max_chars) line.resize(max_chars);
+        return 0;
+      }
+      // Keep one character beyond the limit so a CR before LF can still be recognised.
+      if (line.size() <= max_chars) line.push_back(c);
+    }
+    if (at_end_) break;
+    if (int e = FillBuffer()) return e;
+    if (at_end_ && buffer_pos_ >= buffer_.size()) break;
+  }
+  if (!line.empty() && line.back() == '\r' && line.size() <= max_chars) line.pop_back();
+  if (line.size() > max_chars) line.resize(max_chars);
+  return 0;
+}
+
+int DosFile::RewriteText() {
+  record_size_ = 1;
+  return OpenForWriting();
+}
+
+int DosFile::WriteText(std::string_view text) {
+  if (fd_ < 0) return doserr::kFileNotOpen;
+  if (!writing_) return doserr::kNotOpenForOutput;
+  if (int f = Fault(FileStep::kWrite)) return f;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  position_bytes_ += text.size();
+  return 0;
+}
+
+int DosFile::Close() {
+  if (fd_ < 0) return doserr::kFileNotOpen;
+  if (int f = Fault(FileStep::kClose)) return f;
+  if (writing_) {
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+      const int e = DosErrorFromErrno(errno);
+      return e;
+    }
+    if (::close(fd_) != 0) {
+      const int e = DosErrorFromErrno(errno);
+      fd_ = -1;
+      ::unlink(temp_path_.c_str());
+      temp_path_.clear();
+      writing_ = false;
+      return e;
+    }
+    fd_ = -1;
+    if (::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+      const int e = DosErrorFromErrno(errno);
+      ::unlink(temp_path_.c_str());
+      temp_path_.clear();
+      writing_ = false;
+      return e;
+    }
+    temp_path_.clear();
+    writing_ = false;
+    return 0;
+  }
+  ::close(fd_);
+  fd_ = -1;
+  return 0;
+}
+
+}  // namespace orb::platform

@@ -1,0 +1,52 @@
+#include "ui/globals.h"
+
+#include <cstdio>
+#include <string>
+
+#include "ui/ui.h"
+
+namespace orb::ui {
+namespace {
+// std::set_new_handler takes a plain function, so the handler finds its screen here.
+Ui* g_memory_ui = nullptr;
+}  // namespace
+
+void SetOutOfMemoryUi(Ui* ui) { g_memory_ui = ui; }
+
+void OutOfMemoryHandler() {
+  // Nothing may be allocated from here on.
+  std::set_new_handler(nullptr);
+  if (g_memory_ui) {
+    auto& screen = g_memory_ui->screen;
+    screen.ClearScreen();
+    screen.GotoXY(10, 10);
+    screen.WriteLn("THERE IS NOT ENOUGH MEMORY AVAILABLE TO RUN!");
+    screen.GotoXY(10, 12);
+    char count[32];
+    std::snprintf(count, sizeof count, "%llu",
+                  static_cast<unsigned long long>(platform::AvailableMemoryBytes()));
+    screen.Write(count);
+    screen.Write(" BYTES IS ALL THAT'S LEFT...NEED MORE!");
+  }
+  throw OutOfMemoryExit();
+}
+
+void InitGlobals(Ui& ui) {
+  SetOutOfMemoryUi(&ui);
+  std::set_new_handler(&OutOfMemoryHandler);
+  ui.constants = Constants{};
+  ui.factors.distance_display = 0.62137;
+  ColorSet c;
+  if (ui.platform.monochrome) {
+    c.normal_fg = 0, c.normal_bg = 1;
+    c.highlight_fg = 11, c.highlight_bg = 10;
+    c.data_fg = 1, c.data_bg = 0;
+    c.title_fg = 12, c.title_bg = 0;
+    c.error_fg = 0, c.error_bg = 12;
+    c.screen = 3;
+    c.shadow = 0;
+  }
+  ui.colors = c;
+}
+
+}  // namespace orb::ui

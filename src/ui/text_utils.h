@@ -1,0 +1,26 @@
+// Blank-filling, centring, line clearing, the file-existence test and printer output.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "orbit/tangent.h"
+
+namespace orb::ui {
+
+struct Ui;
+
+void WriteSpaces(Ui& ui, int count);
+void ClearLines(Ui& ui, int count);
+std::string CentreText(std::string_view s, int width);
+std::string PadRight(std::string_view s, int width);
+std::string PadLeft(std::string_view s, int width);
+std::string RemoveBlanks(std::string_view s);
+std::string UpperCase(std::string_view s);
+bool FileExists(Ui& ui, std::string_view name);
+void PrintText(Ui& ui, std::string_view s, bool& error);
+void PrintLine(Ui& ui, std::string_view s, bool& error);
+
+using orb::Tangent;
+
+}  // namespace orb::ui

@@ -1,0 +1,316 @@
+#include "ui/windows.h"
+
+#include <algorithm>
+#include <new>
+
+#include "ui/ui.h"
+
+namespace orb::ui {
+namespace {
+
+constexpr std::string_view kMessages[] = {
+    "",
+    "Attempt to redefine Window 0",
+    "Memory allocation error when creating WDR",
+    "Attempt to redefine an already defined window",
+    "Illegal window coordinates",
+    "Attempt to delete Window 0",
+    "Attempt to delete an undefined window",
+    "Attempt to delete an open window",
+    "Attempt to reopen Window 0",
+    "Attempt to open an undefined window",
+    "Attempt to open an already opened window",
+    "Memory allocation error when opening window",
+    "Attempt to close Window 0",
+    "Attempt to close an undefined window",
+    "Attempt to close an already closed window",
+    "Attempt to select an undefined window",
+    "Attempt to select a closed window",
+    "Attampt to select a hidden window",
+    "Attempt to hide Window 0",
+    "Attempt to hide an undefined window",
+    "Attempt to hide a closed window",
+    "Attempt to hide a hidden window",
+    "Memory allocation error when hiding window",
+    "Attempt to display Window 0",
+    "Attempt to display an undefined window",
+    "Attempt to dislay a closed window",
+    "Attempt to display a non-hidden window",
+    "Memory allocation error when displaying window",
+    "Attempt to relocate an undefined window",
+    "Attempt to relocate a closed window",
+    "Illegal window coordinates",
+    "Attempt to move an undefined window",
+    "Attempt to move a closed window",
+    "Attempt to move a hidden window",
+    "Illegal move outside of screen attempted",
+    "Memory allocation error when moving window",
+};
+
+// A non-zero status writes its message as one line at the cursor of the current window.
+int Report(Ui& ui, int status) {
+  if (status != 0) ui.screen.WriteLn(WindowStatusMessage(status));
+  return status;
+}
+
+WindowRecord* Slot(Ui& ui, int number) {
+  if (number < 0 || number > 255) return nullptr;
+  return ui.windows.table[static_cast<std::size_t>(number)].get();
+}
+
+void RecordCurrent(Ui& ui) {
+  WindowRecord* current = Slot(ui, ui.windows.current);
+  if (!current) return;
+  current->recorded_column = static_cast<std::uint8_t>(ui.screen.WhereX());
+  current->recorded_row = static_cast<std::uint8_t>(ui.screen.WhereY());
+  current->recorded_attr = ui.screen.TextAttr();
+}
+
+void SetTextArea(Ui& ui, const WindowRecord& w) {
+  if (!(w.style & kBordered) || (w.style & kTextOnBorder)) {
+    ui.screen.Window(w.left, w.top, w.right, w.bottom);
+  } else if (w.right - w.left >= 2 && w.bottom - w.top >= 2) {
+    ui.screen.Window(w.left + 1, w.top + 1, w.right - 1, w.bottom - 1);
+  } else {
+    ui.screen.Window(w.left, w.top, w.right, w.bottom);  // too small to have an inside
+  }
+}
+
+std::uint8_t FrameChar(const std::string& frame, int k) {
+  if (frame.empty()) return ' ';
+  const int index = std::min<int>(k, static_cast<int>(frame.size())) - 1;
+  return static_cast<std::uint8_t>(frame[static_cast<std::size_t>(index)]);
+}
+
+int TitleStart(TitleAlign align, int width, int length) {
+  switch (align) {
+    case TitleAlign::kCentre: return (width - length) / 2 + 1;
+    case TitleAlign::kRight: return width - length;
+    case TitleAlign::kLeft:
+    default: return 2;
+  }
+}
+
+void FrameLine(Ui& ui, const WindowRecord& w, int row, std::uint8_t first, std::uint8_t edge,
+               std::uint8_t last, const std::string& title, TitleAlign align,
+               std::uint8_t title_attr) {
+  const int width = w.right - w.left + 1;
+  const int length = static_cast<int>(title.size());
+  const int start = TitleStart(align, width, length);
+  ui.screen.PutCell(w.left, row, first, w.frame_attr);
+  for (int cell = 2; cell <= width - 1; ++cell) {
+    if (cell >= start && cell <= start + length - 1) {
+      ui.screen.PutCell(w.left + cell - 1, row,
+                        static_cast<std::uint8_t>(title[static_cast<std::size_t>(cell - start)]),
+                        title_attr);
+    } else {
+      ui.screen.PutCell(w.left + cell - 1, row, edge, w.frame_attr);
+    }
+  }
+  if (width > 1) ui.screen.PutCell(w.right, row, last, w.frame_attr);
+}
+
+void DrawFrame(Ui& ui, const WindowRecord& w) {
+  FrameLine(ui, w, w.top, FrameChar(w.frame, 1), FrameChar(w.frame, 2), FrameChar(w.frame, 3),
+            w.top_title, w.top_align, w.top_title_attr);
+  if (w.bottom > w.top) {
+    FrameLine(ui, w, w.bottom, FrameChar(w.frame, 7), FrameChar(w.frame, 6),
+              FrameChar(w.frame, 5), w.bottom_title, w.bottom_align, w.bottom_title_attr);
+  }
+  for (int r = w.top + 1; r <= w.bottom - 1; ++r) {
+    ui.screen.PutCell(w.left, r, FrameChar(w.frame, 8), w.frame_attr);
+    ui.screen.PutCell(w.right, r, FrameChar(w.frame, 4), w.frame_attr);
+  }
+}
+
+}  // namespace
+
+std::string_view WindowStatusMessage(int status) {
+  if (status < 0 || status >= static_cast<int>(std::size(kMessages))) return "";
+  return kMessages[status];
+}
+
+void InitWindows(Ui& ui) {
+  WindowManager& wm = ui.windows;
+  const platform::TextRect extent = ui.screen.WindowRect();
+  wm.columns = extent.right;
+  wm.rows = extent.bottom;
+  // Until the start-up values install the out-of-memory handler, a failed request gives nothing.
+  std::set_new_handler(nullptr);
+  for (auto& slot : wm.table) slot.reset();
+  auto zero = std::make_unique<WindowRecord>();
+  zero->left = 1;
+  zero->top = 1;
+  zero->right = static_cast<std::uint8_t>(wm.columns);
+  zero->bottom = static_cast<std::uint8_t>(wm.rows);
+  zero->fill_attr = ui.screen.TextAttr();
+  zero->recorded_attr = ui.screen.TextAttr();
+  zero->state = kWindowOpen;
+  wm.table[0] = std::move(zero);
+  wm.current = 0;
+  wm.defined_count = 1;
+  wm.open_count = 1;
+  wm.hidden_count = 0;
+  wm.retrace_sync = false;
+}
+
+int DefineWindow(Ui& ui, int number, int left, int top, int right, int bottom,
+                 std::uint8_t fill_attr, std::string_view frame, std::uint8_t frame_attr,
+                 std::string_view top_title, std::uint8_t top_title_attr, TitleAlign top_align,
+                 std::string_view bottom_title, std::uint8_t bottom_title_attr,
+                 TitleAlign bottom_align, std::uint8_t style) {
+  WindowManager& wm = ui.windows;
+  if (number == 0) return Report(ui, 1);
+  if (number < 0 || number > 255) return Report(ui, 4);
+  if (wm.defined_count == 1) {
+    const platform::TextRect extent{1, 1, platform::kTextColumns, platform::kTextRows};
+    wm.columns = extent.right;
+    wm.rows = extent.bottom;
+    wm.table[0]->right = static_cast<std::uint8_t>(wm.columns);
+    wm.table[0]->bottom = static_cast<std::uint8_t>(wm.rows);
+  }
+  if (!(left >= 1 && left <= wm.columns && right >= 1 && right <= wm.columns && top >= 1 &&
+        top <= wm.rows && bottom >= 1 && bottom <= wm.rows && left <= right && top <= bottom)) {
+    return Report(ui, 4);
+  }
+  if (wm.table[static_cast<std::size_t>(number)]) return Report(ui, 3);
+  std::unique_ptr<WindowRecord> w;
+  try {
+    w = std::make_unique<WindowRecord>();
+  } catch (const std::bad_alloc&) {
+    if (std::get_new_handler()) throw;  // the out-of-memory handler ends the program
+    return Report(ui, 2);
+  }
+  w->left = static_cast<std::uint8_t>(left);
+  w->top = static_cast<std::uint8_t>(top);
+  w->right = static_cast<std::uint8_t>(right);
+  w->bottom = static_cast<std::uint8_t>(bottom);
+  w->fill_attr = fill_attr;
+  w->frame = std::string(frame.substr(0, 8));
+  w->top_title = std::string(top_title.substr(0, 80));
+  w->bottom_title = std::string(bottom_title.substr(0, 80));
+  w->top_align = top_align;
+  w->bottom_align = bottom_align;
+  w->frame_attr = frame_attr;
+  w->top_title_attr = top_title_attr;
+  w->bottom_title_attr = bottom_title_attr;
+  w->style = style;
+  w->state = 0;
+  w->recorded_column = 1;
+  w->recorded_row = 1;
+  w->recorded_attr = 0;
+  wm.table[static_cast<std::size_t>(number)] = std::move(w);
+  ++wm.defined_count;
+  return 0;
+}
+
+int OpenWindow(Ui& ui, int number) {
+  WindowManager& wm = ui.windows;
+  if (number == 0) return Report(ui, 8);
+  WindowRecord* w = Slot(ui, number);
+  if (!w) return Report(ui, 9);
+  if (w->state & kWindowOpen) return Report(ui, 10);
+  if (w->style & kSaveUnder) {
+    const int width = w->right - w->left + 1;
+    const int height = w->bottom - w->top + 1;
+    try {
+      w->saved.assign(static_cast<std::size_t>(width * height * 2), 0);
+    } catch (const std::bad_alloc&) {
+      if (std::get_new_handler()) throw;
+      return Report(ui, 11);
+    }
+    const std::uint8_t* video = ui.screen.Video();
+    for (int r = 0; r < height; ++r) {
+      const int offset = (w->top + r - 1) * 160 + (w->left - 1) * 2;
+      std::copy_n(video + offset, width * 2, w->saved.data() + r * width * 2);
+    }
+    w->has_saved = true;
+  }
+  RecordCurrent(ui);
+  if (w->style & kBordered) DrawFrame(ui, *w);
+  ui.screen.SetTextAttr(w->fill_attr);
+  if (w->style & kClearOnOpen) {
+    if ((w->style & kBordered) && w->right - w->left >= 2 && w->bottom - w->top >= 2) {
+      ui.screen.Window(w->left + 1, w->top + 1, w->right - 1, w->bottom - 1);
+    } else {
+      ui.screen.Window(w->left, w->top, w->right, w->bottom);
+    }
+    ui.screen.ClearScreen();
+  }
+  SetTextArea(ui, *w);
+  w->state |= kWindowOpen;
+  wm.current = number;
+  ++wm.open_count;
+  return 0;
+}
+
+int CloseWindow(Ui& ui, int number) {
+  WindowManager& wm = ui.windows;
+  if (number == 0) return Report(ui, 12);
+  WindowRecord* w = Slot(ui, number);
+  if (!w) return Report(ui, 13);
+  if (!(w->state & kWindowOpen)) return Report(ui, 14);
+  const bool hidden = (w->state & kWindowHidden) != 0;
+  if (!hidden && (w->style & kSaveUnder) && w->has_saved) {
+    const int width = w->right - w->left + 1;
+    const int height = w->bottom - w->top + 1;
+    std::uint8_t* video = ui.screen.Video();
+    for (int r = 0; r < height; ++r) {
+      const int offset = (w->top + r - 1) * 160 + (w->left - 1) * 2;
+      std::copy_n(w->saved.data() + r * width * 2, width * 2, video + offset);
+    }
+    ui.screen.Touch();
+  }
+  // Released either way; a hidden window's copy is discarded without restoring.
+  w->saved.clear();
+  w->saved.shrink_to_fit();
+  w->has_saved = false;
+  if (number == wm.current) SelectWindow(ui, 0);
+  w->state = 0;
+  --wm.open_count;
+  if (hidden) --wm.hidden_count;
+  return 0;
+}
+
+int SelectWindow(Ui& ui, int number) {
+  WindowManager& wm = ui.windows;
+  WindowRecord* w = Slot(ui, number);
+  if (!w) return Report(ui, 15);
+  if (!(w->state & kWindowOpen)) return Report(ui, 16);
+  if (w->state & kWindowHidden) return Report(ui, 17);
+  RecordCurrent(ui);
+  SetTextArea(ui, *w);
+  ui.screen.GotoXY(w->recorded_column, w->recorded_row);
+  ui.screen.SetTextAttr(w->recorded_attr);
+  wm.current = number;
+  return 0;
+}
+
+int CurrentWindow(const Ui& ui) { return ui.windows.current; }
+
+void OpenWindowPair(Ui& ui, int number) {
+  OpenWindow(ui, number - 1);
+  OpenWindow(ui, number);
+}
+
+void CloseWindowPair(Ui& ui, int number) {
+  CloseWindow(ui, number);
+  CloseWindow(ui, number - 1);
+}
+
+void SetCursorHidden(Ui& ui, bool hidden) { ui.screen.SetCursorHidden(hidden); }
+
+void DefineWindowPair(Ui& ui, int number, int left, int top, int right, int bottom,
+                      std::uint8_t fill_attr, std::string_view frame, std::uint8_t frame_attr,
+                      std::string_view top_title, std::string_view bottom_title,
+                      std::uint8_t title_attr, std::uint8_t style) {
+  const std::uint8_t shadow = ui.colors.Shadow();
+  DefineWindow(ui, number - 1, left - 2, top + 1, right - 2, bottom + 1, shadow, "", shadow, "",
+               ui.colors.Title(), TitleAlign::kLeft, "", ui.colors.Title(), TitleAlign::kLeft,
+               kClearOnOpen | kSaveUnder | kTextOnBorder);
+  DefineWindow(ui, number, left, top, right, bottom, fill_attr, frame, frame_attr, top_title,
+               title_attr, TitleAlign::kCentre, bottom_title, title_attr, TitleAlign::kCentre,
+               style);
+}
+
+}  // namespace orb::ui

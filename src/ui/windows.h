@@ -1,0 +1,80 @@
+// The window manager: 256 numbered windows over the text screen, each with a fill colour, an
+// optional frame with titles, and an optional saved copy of the screen beneath it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orb::ui {
+
+struct Ui;
+
+enum WindowStyle : std::uint8_t {
+  kClearOnOpen = 1,
+  kSaveUnder = 2,
+  kBordered = 4,
+  kTextOnBorder = 8,
+};
+
+enum WindowStateBits : std::uint8_t { kWindowOpen = 1, kWindowHidden = 2 };
+
+enum class TitleAlign : std::uint8_t { kLeft = 0, kCentre = 1, kRight = 2 };
+
+struct WindowRecord {
+  std::uint8_t left = 1, top = 1, right = 1, bottom = 1;
+  std::uint8_t fill_attr = 0;
+  std::string frame;         // at most 8 characters
+  std::string top_title;     // at most 80
+  std::string bottom_title;  // at most 80
+  TitleAlign top_align = TitleAlign::kLeft;
+  TitleAlign bottom_align = TitleAlign::kLeft;
+  std::uint8_t frame_attr = 0;
+  std::uint8_t top_title_attr = 0;
+  std::uint8_t bottom_title_attr = 0;
+  std::uint8_t style = 0;
+  std::uint8_t state = 0;
+  std::uint8_t recorded_column = 1, recorded_row = 1;
+  std::uint8_t recorded_attr = 0;
+  std::vector<std::uint8_t> saved;  // cells under the window while open with kSaveUnder
+  bool has_saved = false;
+};
+
+struct WindowManager {
+  std::array<std::unique_ptr<WindowRecord>, 256> table{};
+  int current = 0;
+  int defined_count = 0;
+  int open_count = 0;
+  int hidden_count = 0;
+  int columns = 80;
+  int rows = 25;
+  bool retrace_sync = false;  // no snow to avoid on the screens shown here
+};
+
+// Messages of the window statuses 1-35 ("" for 0).
+std::string_view WindowStatusMessage(int status);
+
+void InitWindows(Ui& ui);
+int DefineWindow(Ui& ui, int number, int left, int top, int right, int bottom,
+                 std::uint8_t fill_attr, std::string_view frame, std::uint8_t frame_attr,
+                 std::string_view top_title, std::uint8_t top_title_attr, TitleAlign top_align,
+                 std::string_view bottom_title, std::uint8_t bottom_title_attr,
+                 TitleAlign bottom_align, std::uint8_t style);
+int OpenWindow(Ui& ui, int number);
+int CloseWindow(Ui& ui, int number);
+int SelectWindow(Ui& ui, int number);
+int CurrentWindow(const Ui& ui);
+void OpenWindowPair(Ui& ui, int number);
+void CloseWindowPair(Ui& ui, int number);
+void SetCursorHidden(Ui& ui, bool hidden);
+
+// Defines a window pair of the start-up catalogue: the shadow n-1 and the window n.
+void DefineWindowPair(Ui& ui, int number, int left, int top, int right, int bottom,
+                      std::uint8_t fill_attr, std::string_view frame, std::uint8_t frame_attr,
+                      std::string_view top_title, std::string_view bottom_title,
+                      std::uint8_t title_attr, std::uint8_t style);
+
+}  // namespace orb::ui
