@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/display/cp437.h"
+#include "platform/display/headless.h"
+#include "platform/platform.h"
+
+namespace orb::platform {
+namespace {
+
+TEST(KeyScript, TokensBecomeDosKeyBytes) {
+  struct Case {
+    std::string script;
+    std::vector<std::uint8_t> bytes;
+  } cases[] = {
+      {"Enter Esc Backspace Tab", {13, 27, 8, 9}},
+      {"F1 F10 Alt+F1 Alt+F10 Ctrl+F1 Ctrl+F10", {0, 0x3B, 0, 0x44, 0, 0x68, 0, 0x71, 0, 0x5E, 0, 0x67}},
+      {"Up Down Left Right PgUp PgDn Home End Ins Del",
+       {0, 0x48, 0, 0x50, 0, 0x4B, 0, 0x4D, 0, 0x49, 0, 0x51, 0, 0x47, 0, 0x4F, 0, 0x52, 0, 0x53}},
+      {"Ctrl+Left Ctrl+Right Alt+X Ctrl+X", {0, 0x73, 0, 0x74, 0, 0x2D, 24}},
+      {"\"a b\" \"\"", {'a', ' ', 'b'}},
+      {"\"\xC2\xB0\"", {0xF8}},  // the degree sign in code page 437
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::vector<ScriptToken> tokens;
+    std::string error;
+    ASSERT_TRUE(ParseKeyScript(c.script, tokens, error)) << error;
+    std::vector<std::uint8_t> bytes;
+    for (const ScriptToken& t : tokens) bytes.insert(bytes.end(), t.keys.begin(), t.keys.end());
+    EXPECT_EQ(bytes, c.bytes);
+  }
+}
+
+TEST(KeyScript, WaitsSnapsAndErrors) {
+  std::vector<ScriptToken> tokens;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("wait=3s wait=250ms snap=menu_1", tokens, error));
+  ASSERT_EQ(tokens.size(), 3u);
+  EXPECT_EQ(tokens[0].wait_cs, 300);
+  EXPECT_EQ(tokens[1].wait_cs, 25);
+  EXPECT_EQ(tokens[2].name, "menu_1");
+  for (const char* bad : {"Foo", "wait=3", "wait=xs", "\"open", "snap=", "snap=a/b", "snap=.."}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ParseKeyScript(bad, tokens, error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(Headless, ClockAndWaits) {
+  Platform p;
+  std::vector<ScriptToken> tokens;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("wait=50ms \"a\" wait=2s \"b\"", tokens, error));
+  p.clock.Simulate(0);
+  p.SetDisplay(std::make_unique<HeadlessDisplay>(p.screen, p.clock, tokens, "."));
+  int polls = 0;
+  while (!p.KeyPressed()) ++polls;
+  EXPECT_EQ(polls, 5) << "each empty poll lets 10 ms pass";
+  EXPECT_EQ(p.ReadKey(), 'a');
+  // Blocking on a key lets the whole wait pass at once.
+  EXPECT_EQ(p.ReadKey(), 'b');
+  EXPECT_EQ(p.clock.NowCentiseconds(), 5 + 200);
+  try {
+    p.ReadKey();
+    FAIL() << "the used-up script must end the run";
+  } catch (const ProgramExit& end) {
+    EXPECT_EQ(end.exit_code, 3);
+  }
+}
+
+TEST(Headless, SnapshotFiles) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "orb21_snap_test";
+  std::filesystem::create_directories(dir);
+  TextScreen s;
+  s.PutCell(1, 1, 0xB1, 0x4F);  // ▒
+  s.PutCell(80, 25, 'z', 0x07);
+  s.PutCell(2, 1, 0, 0x07);  // code 0 shows as a blank
+  ASSERT_TRUE(WriteScreenSnapshot(s, dir.string(), "x"));
+  std::ifstream t(dir / "x.txt", std::ios::binary), a(dir / "x.attr", std::ios::binary);
+  std::stringstream ts, as;
+  ts << t.rdbuf();
+  as << a.rdbuf();
+  const std::string text = ts.str();
+  EXPECT_EQ(text.substr(0, 4), "\u2592 ");
+  EXPECT_EQ(text.substr(text.size() - 2), "z\n");
+  EXPECT_EQ(as.str().substr(0, 4), "4F07");
+  EXPECT_EQ(as.str().size(), 25u * 161u);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Cp437, GraphicFormsAndRoundTrip) {
+  EXPECT_EQ(Cp437ToUnicode(24), U'\u2191');
+  EXPECT_EQ(Cp437ToUnicode(26), U'\u2192');
+  EXPECT_EQ(Cp437ToUnicode(0xC9), U'\u2554');
+  EXPECT_EQ(Cp437ToUnicode(0xFF), U'\u00A0');
+  for (int code = 1; code < 256; ++code) {
+    const std::string one(1, static_cast<char>(code));
+    EXPECT_EQ(Utf8ToCp437(Cp437ToUtf8(one)), one) << code;
+  }
+}
+
+}  // namespace
+}  // namespace orb::platform

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "support/ui_fixture.h"
+#include "ui/error_dialog.h"
+#include "ui/text_utils.h"
+
+namespace orb::ui {
+namespace {
+
+using testing::EndsProgram;
+using testing::UiHarness;
+
+class ErrorDialogTest : public ::testing::Test {
+ protected:
+  void Begin(const std::string& script) {
+    h.SetScript(script);
+    h.Start();
+    const char* frame = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";
+    DefineWindowPair(h.ui, 250, 5, 5, 75, 17, h.ui.colors.Error(), frame, h.ui.colors.Error(),
+                     " *** ATTENTION - A PROBLEM EXISTS *** ", "", h.ui.colors.Error(),
+                     kClearOnOpen | kSaveUnder | kBordered);
+  }
+  // Line n (1-based) of the dialog's text area: columns 6-73 of row 5 + n.
+  std::string Line(int n) const { return h.Row(5 + n, 6, 73); }
+
+  UiHarness h;
+};
+
+TEST_F(ErrorDialogTest, ZeroShowsNothing) {
+  Begin("");
+  const std::string before = h.Row(10);
+  EXPECT_FALSE(IoErrorDialog(h.ui, "X.DAT", 0));
+  EXPECT_EQ(h.Row(10), before);
+  EXPECT_EQ(CurrentWindow(h.ui), 0);
+}
+
+TEST_F(ErrorDialogTest, TextsByNumber) {
+  struct Case {
+    int number;
+    int line;
+    std::string text;
+  } cases[] = {
+      {2, 4, "Couldn't find COLORS.DEF."},
+      {2, 6, "Press the ESC key now to quit."},
+      {3, 4, "Couldn't find the path specified. (COLORS.DEF)"},
+      {4, 1, "DOS says there are too many open files."},
+      {101, 3, "The disk you are trying to use is full (bummer!)"},
+      {150, 4, "The disk is has a write protect tab on it..."},
+      {152, 4, "Check the drive latch and make sure is is closed,"},
+      {8, 5, "of ERROR 8"},
+      {100, 5, "of ERROR DISK READ ERROR (READ PAST END OF FILE)"},
+      {5, 5, "of ERROR FILE ACCESS DENIED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    Begin("snap=dialog Enter");
+    // The snapshot is taken while the dialog waits; check the screen in the key reader instead.
+    h.SetScript("");
+    bool shown = false;
+    EXPECT_TRUE(EndsProgram(
+        [&] {
+          IoErrorDialog(h.ui, "COLORS.DEF", c.number);
+        },
+        3));
+    shown = Line(c.line) == CentreText(c.text, 68);
+    EXPECT_TRUE(shown) << "line " << c.line << ": [" << Line(c.line) << "]";
+    EXPECT_EQ(h.platform.screen.CharAt(5, 5), 0xC9);
+  }
+}
+
+TEST_F(ErrorDialogTest, LetterIgnoredEnterContinuesEscAborts) {
+  Begin("\"y\" Enter");
+  const std::string before = h.Row(8);
+  EXPECT_TRUE(IoErrorDialog(h.ui, "A.DAT", 2));
+  EXPECT_FALSE(h.ui.AbortRequested);
+  EXPECT_EQ(h.Row(8), before) << "the screen under the dialog is restored";
+  EXPECT_EQ(CurrentWindow(h.ui), 0);
+
+  Begin("F5");
+  EXPECT_TRUE(IoErrorDialog(h.ui, "A.DAT", 101));
+  EXPECT_FALSE(h.ui.AbortRequested) << "any extended key continues";
+
+  Begin("\"y\" Esc");
+  EXPECT_TRUE(IoErrorDialog(h.ui, "A.DAT", 2));
+  EXPECT_TRUE(h.ui.AbortRequested);
+}
+
+TEST_F(ErrorDialogTest, DriveFaultsEndTheProgramWithTheTextOnShow) {
+  for (int number : {153, 155, 162}) {
+    SCOPED_TRACE(number);
+    Begin("Enter");
+    bool kept = false;
+    int code = -1;
+    try {
+      IoErrorDialog(h.ui, "SYSTEM.DEF", number);
+    } catch (const platform::ProgramExit& end) {
+      code = end.exit_code;
+      kept = end.keep_text;
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(Line(4), CentreText("DOS reports ERROR NUMBER " + std::to_string(number), 68));
+    EXPECT_EQ(Line(6), CentreText("PLEASE INVESTIGATE THIS PROBLEM...PROGRAM TERMINATED", 68));
+  }
+}
+
+TEST(DosErrorText, TableAndDigits) {
+  EXPECT_EQ(DosErrorText(2), "FILE NOT FOUND ");
+  EXPECT_EQ(DosErrorText(3), "PATH NOT FOUND ");
+  EXPECT_EQ(DosErrorText(106), "INVALID NUMERIC FORMAT");
+  EXPECT_EQ(DosErrorText(162), "HARDWARE FAILURE");
+  EXPECT_EQ(DosErrorText(8), "8");
+  EXPECT_EQ(DosErrorText(1), "1");
+}
+
+}  // namespace
+}  // namespace orb::ui

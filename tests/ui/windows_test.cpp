@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "support/ui_fixture.h"
+#include "ui/windows.h"
+
+namespace orb::ui {
+namespace {
+
+using testing::UiHarness;
+
+class WindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { h.Start(); }
+
+  // A bordered window of the given frame and top title, 10 columns wide, at (11,5)-(20,9).
+  int DefineBoxed(int number, std::string_view frame, std::string_view title, TitleAlign align) {
+    return DefineWindow(h.ui, number, 11, 5, 20, 9, 0x17, frame, 0x1F, title, 0x1E, align, "",
+                        0x1E, TitleAlign::kLeft, kClearOnOpen | kSaveUnder | kBordered);
+  }
+
+  UiHarness h;
+};
+
+TEST_F(WindowsTest, FrameStringsOfOneCharacterAndNone) {
+  struct Case {
+    std::string frame;
+    char expected;
+  } cases[] = {{"*", '*'}, {"", ' '}};
+  int number = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("frame \"" + c.frame + "\"");
+    ASSERT_EQ(DefineBoxed(number, c.frame, "", TitleAlign::kLeft), 0);
+    ASSERT_EQ(OpenWindow(h.ui, number), 0);
+    EXPECT_EQ(h.Row(5, 11, 20), std::string(10, c.expected));
+    EXPECT_EQ(h.Row(9, 11, 20), std::string(10, c.expected));
+    for (int r = 6; r <= 8; ++r) {
+      EXPECT_EQ(h.platform.screen.CharAt(11, r), static_cast<std::uint8_t>(c.expected));
+      EXPECT_EQ(h.platform.screen.CharAt(20, r), static_cast<std::uint8_t>(c.expected));
+    }
+    EXPECT_EQ(h.platform.screen.AttrAt(11, 5), 0x1F);
+    EXPECT_EQ(CloseWindow(h.ui, number), 0);
+    ++number;
+  }
+}
+
+TEST_F(WindowsTest, TitlePlacement) {
+  struct Case {
+    std::string title;
+    TitleAlign align;
+    std::string top_line;  // the 10 cells of the top frame line
+  } cases[] = {
+      {"ABCDE", TitleAlign::kCentre, "12ABCDE223"},  // (10-5) div 2 + 1 = cell 3
+      {"ABCDE", TitleAlign::kLeft, "1ABCDE2223"},
+      {"ABCDE", TitleAlign::kRight, "1222ABCDE3"},  // starts at W - len = 5
+      {"ABCDEFGHIJKL", TitleAlign::kLeft, "1ABCDEFGH3"},  // cut at cell W - 1
+  };
+  int number = 30;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_EQ(DefineBoxed(number, "12345678", c.title, c.align), 0);
+    ASSERT_EQ(OpenWindow(h.ui, number), 0);
+    EXPECT_EQ(h.Row(5, 11, 20), c.top_line);
+    EXPECT_EQ(h.Row(9, 11, 20), "7666666665");
+    EXPECT_EQ(h.platform.screen.CharAt(11, 7), '8');
+    EXPECT_EQ(h.platform.screen.CharAt(20, 7), '4');
+    CloseWindow(h.ui, number);
+    ++number;
+  }
+}
+
+TEST_F(WindowsTest, StatusesAndTheirMessages) {
+  ASSERT_EQ(DefineBoxed(40, "", "", TitleAlign::kLeft), 0);
+  struct Case {
+    const char* what;
+    int status;
+    int (*op)(Ui&);
+  } cases[] = {
+      {"define window 0", 1,
+       [](Ui& u) {
+         return DefineWindow(u, 0, 1, 1, 5, 5, 0, "", 0, "", 0, TitleAlign::kLeft, "", 0,
+                             TitleAlign::kLeft, 0);
+       }},
+      {"redefine", 3,
+       [](Ui& u) {
+         return DefineWindow(u, 40, 1, 1, 5, 5, 0, "", 0, "", 0, TitleAlign::kLeft, "", 0,
+                             TitleAlign::kLeft, 0);
+       }},
+      {"right < left before the taken slot", 4,
+       [](Ui& u) {
+         return DefineWindow(u, 40, 6, 1, 5, 5, 0, "", 0, "", 0, TitleAlign::kLeft, "", 0,
+                             TitleAlign::kLeft, 0);
+       }},
+      {"bottom beyond the screen", 4,
+       [](Ui& u) {
+         return DefineWindow(u, 41, 1, 1, 5, 26, 0, "", 0, "", 0, TitleAlign::kLeft, "", 0,
+                             TitleAlign::kLeft, 0);
+       }},
+      {"open 0", 8, [](Ui& u) { return OpenWindow(u, 0); }},
+      {"open undefined", 9, [](Ui& u) { return OpenWindow(u, 77); }},
+      {"close 0", 12, [](Ui& u) { return CloseWindow(u, 0); }},
+      {"close undefined", 13, [](Ui& u) { return CloseWindow(u, 77); }},
+      {"close closed", 14, [](Ui& u) { return CloseWindow(u, 40); }},
+      {"select undefined", 15, [](Ui& u) { return SelectWindow(u, 77); }},
+      {"select closed", 16, [](Ui& u) { return SelectWindow(u, 40); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    h.platform.screen.Window(1, 1, 80, 25);
+    h.platform.screen.GotoXY(1, 20);
+    EXPECT_EQ(c.op(h.ui), c.status);
+    EXPECT_EQ(h.Row(20).substr(0, WindowStatusMessage(c.status).size()),
+              WindowStatusMessage(c.status));
+    EXPECT_EQ(h.platform.screen.WhereY(), 21) << "the message ends its line";
+  }
+  EXPECT_EQ(WindowStatusMessage(17), "Attampt to select a hidden window");
+}
+
+TEST_F(WindowsTest, OpeningAnOpenWindowWritesTheMessageAndChangesNothing) {
+  ASSERT_EQ(DefineWindow(h.ui, 50, 1, 10, 60, 14, 0x17, "*", 0x1F, "", 0, TitleAlign::kLeft, "",
+                         0, TitleAlign::kLeft, kClearOnOpen | kSaveUnder | kBordered),
+            0);
+  ASSERT_EQ(OpenWindow(h.ui, 50), 0);
+  h.platform.screen.GotoXY(3, 2);
+  const int open_before = h.ui.windows.open_count;
+  EXPECT_EQ(OpenWindow(h.ui, 50), 10);
+  EXPECT_EQ(h.Row(12, 4, 43), "Attempt to open an already opened window");
+  EXPECT_EQ(h.ui.windows.open_count, open_before);
+  EXPECT_EQ(CurrentWindow(h.ui), 50);
+}
+
+TEST_F(WindowsTest, HiddenWindowCannotBeSelectedAndClosesWithoutRestoring) {
+  ASSERT_EQ(DefineBoxed(60, "*", "", TitleAlign::kLeft), 0);
+  h.platform.screen.PutCell(12, 6, 'Q', 0x07);
+  ASSERT_EQ(OpenWindow(h.ui, 60), 0);
+  SelectWindow(h.ui, 0);
+  h.ui.windows.table[60]->state |= kWindowHidden;  // no operation of the system sets it
+  h.ui.windows.hidden_count = 1;
+  EXPECT_EQ(SelectWindow(h.ui, 60), 17);
+  EXPECT_EQ(CloseWindow(h.ui, 60), 0);
+  EXPECT_EQ(h.platform.screen.CharAt(12, 6), ' ') << "discarded, not restored";
+  EXPECT_EQ(h.ui.windows.hidden_count, 0);
+  EXPECT_EQ(h.ui.windows.table[60]->state, 0);
+}
+
+TEST_F(WindowsTest, ClosingRestoresTheScreenAndTheCurrentWindow) {
+  auto& screen = h.platform.screen;
+  screen.SetTextAttr(0x4E);
+  screen.GotoXY(7, 3);
+  ASSERT_EQ(DefineBoxed(70, "*", "", TitleAlign::kLeft), 0);
+  ASSERT_EQ(DefineWindow(h.ui, 71, 41, 15, 60, 20, 0x20, "", 0, "", 0, TitleAlign::kLeft, "", 0,
+                         TitleAlign::kLeft, kClearOnOpen | kSaveUnder),
+            0);
+  for (int c = 11; c <= 20; ++c) screen.PutCell(c, 5, 'x', 0x07);
+  const std::string before = h.Row(5);
+  ASSERT_EQ(OpenWindow(h.ui, 70), 0);
+  ASSERT_EQ(OpenWindow(h.ui, 71), 0);
+  // Closing a window that is not current restores it and leaves the current window alone.
+  ASSERT_EQ(SelectWindow(h.ui, 71), 0);
+  ASSERT_EQ(CloseWindow(h.ui, 70), 0);
+  EXPECT_EQ(CurrentWindow(h.ui), 71);
+  // Closing the current window makes window 0 current with its recorded cursor and attribute.
+  ASSERT_EQ(CloseWindow(h.ui, 71), 0);
+  EXPECT_EQ(CurrentWindow(h.ui), 0);
+  EXPECT_EQ(h.Row(5), before);
+  EXPECT_EQ(screen.WhereX(), 7);
+  EXPECT_EQ(screen.WhereY(), 3);
+  EXPECT_EQ(screen.TextAttr(), 0x4E);
+  EXPECT_EQ(h.ui.windows.open_count, 1);
+}
+
+TEST_F(WindowsTest, BorderedWindowWritesInsideAndTextOnBorderOnTheFrame) {
+  ASSERT_EQ(DefineBoxed(80, "*", "", TitleAlign::kLeft), 0);
+  ASSERT_EQ(OpenWindow(h.ui, 80), 0);
+  h.platform.screen.Write("hi");
+  EXPECT_EQ(h.Row(6, 12, 13), "hi");
+  ASSERT_EQ(DefineWindow(h.ui, 81, 41, 5, 50, 9, 0x17, "*", 0x1F, "", 0, TitleAlign::kLeft, "", 0,
+                         TitleAlign::kLeft, kBordered | kTextOnBorder),
+            0);
+  ASSERT_EQ(OpenWindow(h.ui, 81), 0);
+  h.platform.screen.Write("on");
+  EXPECT_EQ(h.Row(5, 41, 42), "on");
+}
+
+}  // namespace
+}  // namespace orb::ui
