@@ -47,7 +47,7 @@ class UiHarness {
     return s;
   }
 
-  std::string snap_dir = ".";
+  std::string snap_dir = ::testing::TempDir();
   platform::Platform platform;
   ui::Ui ui{platform};
 };
