@@ -1,0 +1,110 @@
+#include "orbit/time_record.h"
+
+#include <array>
+#include <cmath>
+
+#include "orbit/constants.h"
+#include "orbit/numeric.h"
+
+namespace orb::orbit {
+namespace {
+
+// Days before each month in a common year.
+constexpr std::array<std::int16_t, 12> kDaysBeforeMonth = {0,   31,  59,  90,  120, 151,
+                                                           181, 212, 243, 273, 304, 334};
+
+int FloorDiv4(int value) { return value >= 0 ? value / 4 : -((-value + 3) / 4); }
+
+// Leap years y with first <= y <= last (none when last < first).
+int LeapYearsBetween(int first, int last) {
+  if (last < first) return 0;
+  return FloorDiv4(last) - FloorDiv4(first - 1);
+}
+
+}  // namespace
+
+bool IsLeapYear(int year) { return year % 4 == 0; }
+
+void DateToTimeRecord(std::int16_t year, std::int16_t month, std::int16_t day, std::int16_t hour,
+                      std::int16_t minute, std::int16_t second, std::int16_t hundredths,
+                      TimeRecord& time) {
+  const int month_index = month < 1 ? 0 : (month > 12 ? 11 : month - 1);
+  double d = static_cast<double>(day) + kDaysBeforeMonth[month_index];
+  if (IsLeapYear(year) && month > 2) d += 1.0;
+  d += (60.0 * hour + minute + second / 60.0 + hundredths / 6000.0) / 1440.0;
+  time.year = year;
+  time.day = d;
+  NormaliseTime(time);
+}
+
+void TimeRecordToDate(const TimeRecord& time, std::int16_t& year, std::int16_t& month,
+                      std::int16_t& day, std::int16_t& hour, std::int16_t& minute,
+                      std::int16_t& second) {
+  year = time.year;
+  double d = time.day;
+  double whole = std::trunc(d);
+  bool leap_day = false;
+  if (IsLeapYear(time.year)) {
+    if (whole == 60.0) {
+      leap_day = true;
+    } else if (whole > 60.0) {
+      d -= 1.0;
+      whole -= 1.0;
+    }
+  }
+  if (leap_day) {
+    month = 2;
+    day = 29;
+  } else {
+    // A day below 1.0 has no month; it is reported in January rather than left undefined.
+    int m = 1;
+    for (int candidate = 12; candidate >= 1; --candidate) {
+      if (kDaysBeforeMonth[candidate - 1] < whole) {
+        m = candidate;
+        break;
+      }
+    }
+    month = static_cast<std::int16_t>(m);
+    day = detail::TruncToInt16(whole - kDaysBeforeMonth[m - 1]);
+  }
+  double f = d - whole;
+  const double h = std::trunc(24.0 * f);
+  f = 24.0 * f - h;
+  const double min = std::trunc(60.0 * f);
+  f = 60.0 * f - min;
+  hour = detail::TruncToInt16(h);
+  minute = detail::TruncToInt16(min);
+  second = detail::TruncToInt16(std::trunc(60.0 * f));
+}
+
+void NormaliseTime(TimeRecord& time) {
+  const double d = time.day;
+  if (!IsLeapYear(time.year) && d >= 366.0) {
+    time.day = d - 365.0;
+    time.year = static_cast<std::int16_t>(time.year + 1);
+  } else if (d >= 367.0) {
+    time.day = d - 366.0;
+    time.year = static_cast<std::int16_t>(time.year + 1);
+  } else if (d < 1.0) {
+    time.year = static_cast<std::int16_t>(time.year - 1);
+    time.day = d + (IsLeapYear(time.year) ? 366.0 : 365.0);
+  }
+}
+
+double DaysBetween(const TimeRecord& a, const TimeRecord& b) {
+  double r = 365.0 * (a.year - b.year) + (static_cast<double>(a.day) - static_cast<double>(b.day));
+  if (a.year > b.year) {
+    r += LeapYearsBetween(b.year, a.year - 1);
+  } else if (a.year < b.year) {
+    r -= LeapYearsBetween(a.year, b.year - 1);
+  }
+  return r;
+}
+
+double YearStartSiderealAngle(std::int16_t year) {
+  const int q = (year - 1981) / 4;  // truncates towards zero
+  const int r = year - (4 * q + 1981);
+  return kYearStartAngle1981Rev + kFourYearGainRev * q - kCommonYearLossRev * r;
+}
+
+}  // namespace orb::orbit

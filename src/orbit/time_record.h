@@ -1,0 +1,41 @@
+// Times as a year and a day of the year with fraction, their calendar conversions, normalisation,
+// differences in days and the sidereal angle of Greenwich at the start of a year.
+#pragma once
+
+#include <cstdint>
+
+#include "orbit/real6.h"
+
+namespace orb::orbit {
+
+// 1.0 is 00:00 on 1 January, 1.5 is 12:00 on 1 January. Normalised: 1.0 <= day < 366.0 (367.0 in
+// a leap year). UTC or the observer's local time, as the caller's time flag says.
+struct TimeRecord {
+  std::int16_t year = 1990;
+  Real6 day = 1.0;
+};
+
+// Every year divisible by 4 is a leap year.
+bool IsLeapYear(int year);
+
+// Fills time from a calendar date and time of day (month 1..12) and normalises it.
+void DateToTimeRecord(std::int16_t year, std::int16_t month, std::int16_t day, std::int16_t hour,
+                      std::int16_t minute, std::int16_t second, std::int16_t hundredths,
+                      TimeRecord& time);
+
+// The calendar date and time of day (seconds truncated) of a normalised time record.
+void TimeRecordToDate(const TimeRecord& time, std::int16_t& year, std::int16_t& month,
+                      std::int16_t& day, std::int16_t& hour, std::int16_t& minute,
+                      std::int16_t& second);
+
+// Carries a day number that left its year into the next or previous year. One correction per
+// call: a day more than a year out of range is still out of range afterwards.
+void NormaliseTime(TimeRecord& time);
+
+// a - b in days, negative when a is earlier.
+double DaysBetween(const TimeRecord& a, const TimeRecord& b);
+
+// The sidereal angle of Greenwich at day 0.0 of the year, in revolutions.
+double YearStartSiderealAngle(std::int16_t year);
+
+}  // namespace orb::orbit

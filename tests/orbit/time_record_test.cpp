@@ -1,0 +1,194 @@
+#include "orbit/time_record.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "orbit/constants.h"
+#include "orbit/real6.h"
+
+namespace orb::orbit {
+namespace {
+
+std::string Show(const TimeRecord& t) {
+  std::ostringstream s;
+  s.precision(15);
+  s << t.year << "/" << static_cast<double>(t.day);
+  return s.str();
+}
+
+TEST(TimeRecordTest, DateToTimeRecordDayNumbers) {
+  struct Case {
+    int year, month, day, hour, minute, second, hundredths;
+    int expected_year;
+    double expected_day;
+  } cases[] = {
+      {1992, 3, 1, 0, 0, 0, 0, 1992, 61.0},     // 1 March of a leap year
+      {1992, 2, 29, 0, 0, 0, 0, 1992, 60.0},    // 29 February
+      {1992, 12, 31, 0, 0, 0, 0, 1992, 366.0},  // 31 December of a leap year
+      {1991, 3, 1, 0, 0, 0, 0, 1991, 60.0},     // 1 March of a common year
+      {1991, 12, 31, 0, 0, 0, 0, 1991, 365.0},
+      {1990, 1, 1, 0, 0, 0, 0, 1990, 1.0},
+      {1990, 1, 1, 12, 0, 0, 0, 1990, 1.5},
+      {1990, 1, 2, 12, 30, 15, 0, 1990, 2.0 + 750.25 / 1440.0},
+      {1990, 1, 2, 12, 30, 15, 50, 1990, 2.0 + 750.25 / 1440.0 + 0.5 / 86400.0},
+      {2000, 3, 1, 0, 0, 0, 0, 2000, 61.0},  // divisible by 4 is always a leap year
+      {2100, 3, 1, 0, 0, 0, 0, 2100, 61.0},
+      {1991, 12, 31, 24, 0, 0, 0, 1992, 1.0},  // an hour past the end normalises
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day << " " << c.hour
+                                    << ":" << c.minute << ":" << c.second << "." << c.hundredths);
+    TimeRecord t;
+    DateToTimeRecord(c.year, c.month, c.day, c.hour, c.minute, c.second, c.hundredths, t);
+    EXPECT_EQ(t.year, c.expected_year);
+    EXPECT_EQ(static_cast<double>(t.day), RoundToReal6(c.expected_day));
+  }
+}
+
+TEST(TimeRecordTest, TwelveThirtyOnSecondJanuary) {
+  TimeRecord t;
+  DateToTimeRecord(1990, 1, 2, 12, 30, 15, 0, t);
+  EXPECT_NEAR(static_cast<double>(t.day), 2.52100694, 5e-9);
+}
+
+TEST(TimeRecordTest, NormaliseTimeFourCases) {
+  struct Case {
+    int year;
+    double day;
+    int expected_year;
+    double expected_day;
+  } cases[] = {
+      {1991, 366.25, 1992, 1.25},   // common year past its end
+      {1992, 367.5, 1993, 1.5},     // leap year past its end
+      {1993, 0.5, 1992, 366.5},     // before 1 January, into a leap year
+      {1992, 0.5, 1991, 365.5},     // before 1 January, into a common year
+      {1992, 366.5, 1992, 366.5},   // 31 December of a leap year stays
+      {1991, 365.75, 1991, 365.75}, // in range: unchanged
+      {1991, 1.0, 1991, 1.0},
+      {1991, 800.0, 1992, 435.0},   // one correction per call only
+      {1991, -400.0, 1990, -35.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.year << "/" << c.day);
+    TimeRecord t{static_cast<std::int16_t>(c.year), c.day};
+    NormaliseTime(t);
+    EXPECT_EQ(t.year, c.expected_year) << Show(t);
+    EXPECT_EQ(static_cast<double>(t.day), c.expected_day) << Show(t);
+  }
+}
+
+TEST(TimeRecordTest, TimeRecordToDateCases) {
+  struct Case {
+    int year;
+    double day;
+    int month, day_of_month, hour, minute, second;
+  } cases[] = {
+      {1992, 60.75, 2, 29, 18, 0, 0},  // leap day keeps its time of day
+      {1992, 61.0, 3, 1, 0, 0, 0},
+      {1992, 59.5, 2, 28, 12, 0, 0},
+      {1991, 60.0, 3, 1, 0, 0, 0},
+      {1992, 366.999, 12, 31, 23, 58, 33},
+      {1991, 365.5, 12, 31, 12, 0, 0},
+      {1990, 1.0, 1, 1, 0, 0, 0},
+      {1990, 32.0, 2, 1, 0, 0, 0},
+      {1990, 31.99999, 1, 31, 23, 59, 59},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.year << "/" << c.day);
+    const TimeRecord t{static_cast<std::int16_t>(c.year), c.day};
+    std::int16_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    TimeRecordToDate(t, y, mo, d, h, mi, s);
+    EXPECT_EQ(y, c.year);
+    EXPECT_EQ(mo, c.month);
+    EXPECT_EQ(d, c.day_of_month);
+    EXPECT_EQ(h, c.hour);
+    EXPECT_EQ(mi, c.minute);
+    EXPECT_EQ(s, c.second);
+  }
+}
+
+TEST(TimeRecordTest, DateRoundTripOverLeapAndCommonYears) {
+  const int days_in_month[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int year : {1991, 1992}) {
+    for (int month = 1; month <= 12; ++month) {
+      const int days = days_in_month[month - 1] + (month == 2 && year == 1992 ? 1 : 0);
+      for (int day = 1; day <= days; ++day) {
+        TimeRecord t;
+        DateToTimeRecord(year, month, day, 6, 0, 0, 0, t);
+        std::int16_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+        TimeRecordToDate(t, y, mo, d, h, mi, s);
+        ASSERT_EQ(y, year);
+        ASSERT_EQ(mo, month) << year << "-" << month << "-" << day;
+        ASSERT_EQ(d, day) << year << "-" << month << "-" << day;
+        ASSERT_EQ(h, 6);
+      }
+    }
+  }
+}
+
+TEST(TimeRecordTest, DayBelowOneHasNoUndefinedMonth) {
+  std::int16_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  TimeRecordToDate(TimeRecord{1990, 0.5}, y, mo, d, h, mi, s);
+  EXPECT_EQ(mo, 1);
+  EXPECT_EQ(d, 0);
+  EXPECT_EQ(h, 12);
+  TimeRecordToDate(TimeRecord{1990, 1e30}, y, mo, d, h, mi, s);  // far out of range: no overflow
+  EXPECT_EQ(mo, 12);
+  EXPECT_EQ(d, 32767);
+}
+
+TEST(TimeRecordTest, DaysBetweenBothSigns) {
+  struct Case {
+    TimeRecord a, b;
+    double expected;
+  } cases[] = {
+      {{1993, 1.0}, {1992, 1.0}, 366.0},
+      {{1992, 1.0}, {1993, 1.0}, -366.0},
+      {{1992, 1.0}, {1991, 1.0}, 365.0},
+      {{1991, 1.0}, {1992, 1.0}, -365.0},
+      {{1990, 10.5}, {1990, 2.25}, 8.25},
+      {{1990, 2.25}, {1990, 10.5}, -8.25},
+      {{1997, 1.0}, {1989, 1.0}, 8 * 365.0 + 2},  // leap years 1992 and 1996
+      {{1989, 1.0}, {1997, 1.0}, -(8 * 365.0 + 2)},
+      {{1993, 1.0}, {1992, 366.0}, 1.0},
+      {{2, 1.0}, {-3, 1.0}, 5 * 365.0 + 1},  // year 0 is a leap year
+      {{-3, 1.0}, {-9, 1.0}, 6 * 365.0 + 2},  // and so are -8 and -4
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.a) + " - " + Show(c.b));
+    EXPECT_DOUBLE_EQ(DaysBetween(c.a, c.b), c.expected);
+  }
+}
+
+TEST(TimeRecordTest, YearStartSiderealAngle) {
+  struct Case {
+    int year;
+    double expected_rev;
+  } cases[] = {
+      {1981, 0.2765959911},
+      {1990, 0.2765959911 + 2 * 8.54333e-05 - 0.000663119},  // two cycles and one year on
+      {1985, 0.2765959911 + 8.54333e-05},
+      {1984, 0.2765959911 - 3 * 0.000663119},
+      {1979, 0.2765959911 + 2 * 0.000663119},  // before 1981 the remainder is negative
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year);
+    EXPECT_NEAR(YearStartSiderealAngle(static_cast<std::int16_t>(c.year)), c.expected_rev, 1e-15);
+  }
+  EXPECT_NEAR(YearStartSiderealAngle(1990), 0.27610373, 1e-8);
+}
+
+TEST(TimeRecordTest, StoredConstantsAreSixByteReals) {
+  for (double v : {HalfPi, TwoPi, DegreesPerRadian, RadiansPerDegree, DaysPerSecond, kOneThird}) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(RoundToReal6(v), v);
+  }
+  EXPECT_EQ(RoundToReal6(1.0 / 3.0), kOneThird);
+  EXPECT_NEAR(DaysPerSecond, 1.0 / 86400.0, 1e-16);  // not the nearest 6-byte real: as stored
+}
+
+}  // namespace
+}  // namespace orb::orbit
