@@ -1,0 +1,60 @@
+// Key input from a terminal: the bytes a terminal sends for key presses, turned into DOS key
+// bytes (a plain key as its code page 437 character, an extended key as 0 and its BIOS scan code).
+//
+// Understands the xterm, rxvt, Linux console, tmux and kitty forms of the function, cursor and
+// editing keys, with modifiers where the program knows the combination (Alt+Fn, Ctrl+Fn,
+// Ctrl+Left/Right, Alt+X). A sequence it does not know is dropped whole, so it never turns into
+// typed characters. The parser is pure: waiting for the rest of a sequence is the caller's job
+// (Flush after kEscapeDelayMs with no further byte).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orb::platform {
+
+// How long a lone Esc waits for the rest of a sequence before it counts as the Esc key.
+inline constexpr int kEscapeDelayMs = 30;
+
+class TerminalKeyParser {
+ public:
+  // Parses the bytes; the keys they complete are appended to keys.
+  void Feed(std::string_view bytes, std::vector<std::uint8_t>& keys);
+  // No byte followed within the Esc delay: a waiting Esc becomes key 27, an unfinished
+  // sequence is dropped.
+  void Flush(std::vector<std::uint8_t>& keys);
+  // Bytes are held back, waiting for the rest of a sequence.
+  bool Pending() const { return state_ != State::kGround; }
+
+ private:
+  enum class State {
+    kGround,
+    kEscape,        // ESC seen
+    kEscapeEscape,  // ESC ESC: a lone Esc, or Alt before a sequence (rxvt)
+    kCsi,           // ESC [
+    kCsiSkip,       // an overlong CSI sequence, dropped up to its final byte
+    kLinuxConsole,  // ESC [ [ (Linux console F1-F5)
+    kSs3,           // ESC O
+    kUtf8,          // inside a multi-byte character
+  };
+
+  void Byte(std::uint8_t b, std::vector<std::uint8_t>& keys);
+  void Ground(std::uint8_t b, std::vector<std::uint8_t>& keys);
+  void AfterEscape(std::uint8_t b, std::vector<std::uint8_t>& keys);
+  void FinishCsi(std::uint8_t final_byte, std::vector<std::uint8_t>& keys);
+  void FinishSs3(std::uint8_t final_byte, std::vector<std::uint8_t>& keys);
+  void FinishCharacter(std::vector<std::uint8_t>& keys);
+  void Reset();
+
+  State state_ = State::kGround;
+  std::string parameters_;  // parameter and intermediate bytes of the sequence being read
+  bool alt_prefix_ = false;  // the sequence came after an extra ESC (Alt in rxvt)
+  char32_t code_point_ = 0;
+  int utf8_left_ = 0;
+  int utf8_length_ = 0;
+  bool drop_character_ = false;  // Alt + a multi-byte character: not a key the program knows
+};
+
+}  // namespace orb::platform
