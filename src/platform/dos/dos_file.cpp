@@ -17,12 +17,19 @@ int DosErrorFromErrno(int e) {
   switch (e) {
     case 0: return doserr::kNone;
     case ENOENT: return doserr::kFileNotFound;
-    case ENOTDIR: return doserr::kPathNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return doserr::kPathNotFound;
     case EMFILE:
     case ENFILE: return doserr::kTooManyOpenFiles;
     case EACCES:
     case EPERM:
-    case EISDIR: return doserr::kAccessDenied;
+    case EISDIR:
+    case EEXIST:
+    case EBUSY:
+    case ETXTBSY: return doserr::kAccessDenied;
+    case EXDEV: return doserr::kRenameAcrossDrives;
+    case ENOMEM: return doserr::kInsufficientMemory;
     case EBADF: return doserr::kInvalidHandle;
     case ENOSPC:
     case EDQUOT:
@@ -91,9 +98,25 @@ std::string ResolvePath(std::string_view dos_name) {
   return result;
 }
 
-DosFile::~DosFile() {
+DosFile::~DosFile() { Abandon(); }
+
+void DosFile::DiscardTemp() {
   if (fd_ >= 0) ::close(fd_);
-  if (writing_ && !temp_path_.empty()) ::unlink(temp_path_.c_str());
+  fd_ = -1;
+  if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+  temp_path_.clear();
+}
+
+void DosFile::Abandon() {
+  if (writing_) {
+    DiscardTemp();
+  } else if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  writing_ = false;
+  commit_pending_ = false;
+  written_.clear();
 }
 
 int DosFile::Fault(FileStep step) const {
@@ -110,12 +133,14 @@ int DosFile::Assign(std::string_view name) {
 
 int DosFile::OpenForReading() {
   if (!assigned_) return doserr::kFileNotAssigned;
-  if (fd_ >= 0) Close();
+  Abandon();  // an unfinished rewrite is given up, the old file stays
   if (int f = Fault(FileStep::kOpen)) return f;
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a pipe or device under the name cannot stall the open; only plain
+  // files are read.
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return DosErrorFromErrno(errno);
   struct stat st{};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return doserr::kAccessDenied;
   }
@@ -129,15 +154,12 @@ int DosFile::OpenForReading() {
   return 0;
 }
 
-int DosFile::OpenForWriting() {
-  if (!assigned_) return doserr::kFileNotAssigned;
-  if (fd_ >= 0) Close();
-  if (int f = Fault(FileStep::kCreate)) return f;
+int DosFile::CreateTemp() {
   // The temporary file lies beside the target, so the final rename is atomic.
   std::string pattern = path_ + ".XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
-  const int fd = ::mkstemp(buf.data());
+  const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno);
   // Keep the permissions of the file being replaced; a new file gets the usual ones.
   struct stat st{};
@@ -150,6 +172,14 @@ int DosFile::OpenForWriting() {
   }
   fd_ = fd;
   temp_path_ = buf.data();
+  return 0;
+}
+
+int DosFile::OpenForWriting() {
+  if (!assigned_) return doserr::kFileNotAssigned;
+  Abandon();  // an unfinished rewrite is given up, never committed half-written
+  if (int f = Fault(FileStep::kCreate)) return f;
+  if (int e = CreateTemp()) return e;
   writing_ = true;
   size_bytes_ = 0;
   position_bytes_ = 0;
@@ -169,6 +199,11 @@ int DosFile::Rewrite(std::size_t record_size) {
 bool DosFile::Eof() const {
   if (fd_ < 0) return true;
   return size_bytes_ - position_bytes_ < record_size_;
+}
+
+std::uint64_t DosFile::RemainingBytes() const {
+  if (fd_ < 0 || writing_) return 0;
+  return size_bytes_ - position_bytes_;
 }
 
 int DosFile::ReadRecord(std::uint8_t* record) {
@@ -207,6 +242,7 @@ int DosFile::WriteRecord(const std::uint8_t* record) {
     }
     done += static_cast<std::size_t>(n);
   }
+  written_.append(reinterpret_cast<const char*>(record), record_size_);
   position_bytes_ += record_size_;
   size_bytes_ = position_bytes_;
   return 0;
@@ -285,42 +321,90 @@ int DosFile::WriteText(std::string_view text) {
     const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      // As with records: the text is written whole or not at all.
+      (void)::ftruncate(fd_, static_cast<off_t>(position_bytes_));
+      (void)::lseek(fd_, static_cast<off_t>(position_bytes_), SEEK_SET);
       return DosErrorFromErrno(errno);
     }
     done += static_cast<std::size_t>(n);
   }
+  written_.append(text);
   position_bytes_ += text.size();
   return 0;
 }
 
-int DosFile::Close() {
-  if (fd_ < 0) return doserr::kFileNotOpen;
-  if (int f = Fault(FileStep::kClose)) return f;
-  if (writing_) {
-    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
-      const int e = DosErrorFromErrno(errno);
-      return e;
+namespace {
+
+// Makes a finished rename durable; a directory that cannot be synced is no error.
+void SyncDirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+int WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno);
     }
-    if (::close(fd_) != 0) {
-      const int e = DosErrorFromErrno(errno);
-      fd_ = -1;
-      ::unlink(temp_path_.c_str());
-      temp_path_.clear();
-      writing_ = false;
-      return e;
-    }
-    fd_ = -1;
-    if (::rename(temp_path_.c_str(), path_.c_str()) != 0) {
-      const int e = DosErrorFromErrno(errno);
-      ::unlink(temp_path_.c_str());
-      temp_path_.clear();
-      writing_ = false;
-      return e;
-    }
-    temp_path_.clear();
-    writing_ = false;
-    return 0;
+    done += static_cast<std::size_t>(n);
   }
+  return 0;
+}
+
+}  // namespace
+
+// Flushes the temporary file and renames it over the target. On any failure the temporary file
+// is removed and the rewrite stays pending with its bytes in memory.
+int DosFile::Commit() {
+  if (commit_pending_) {
+    // The previous attempt removed its temporary file: write the bytes out again.
+    if (int e = CreateTemp()) return e;
+    if (int e = WriteAll(fd_, written_)) {
+      DiscardTemp();
+      return e;
+    }
+  }
+  commit_pending_ = true;
+  if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+    const int e = DosErrorFromErrno(errno);
+    DiscardTemp();
+    return e;
+  }
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) {
+    const int e = DosErrorFromErrno(errno);
+    DiscardTemp();
+    return e;
+  }
+  if (int f = Fault(FileStep::kCommit)) {
+    DiscardTemp();
+    return f;
+  }
+  if (::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+    const int e = DosErrorFromErrno(errno);
+    DiscardTemp();
+    return e;
+  }
+  temp_path_.clear();
+  SyncDirectoryOf(path_);
+  commit_pending_ = false;
+  writing_ = false;
+  written_.clear();
+  return 0;
+}
+
+int DosFile::Close() {
+  if (fd_ < 0 && !commit_pending_) return doserr::kFileNotOpen;
+  if (int f = Fault(FileStep::kClose)) return f;
+  if (writing_) return Commit();
   ::close(fd_);
   fd_ = -1;
   return 0;

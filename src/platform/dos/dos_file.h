@@ -2,7 +2,8 @@
 // number (0 = done). Names may use '\' or '/'; a component not found as spelled is looked up
 // case-insensitively in its directory. A rewrite is a safe save: the records go to a temporary
 // file in the same directory, which Close() flushes and renames over the old file; a rewrite that
-// fails or is abandoned leaves the old file whole.
+// fails or is abandoned leaves the old file whole. The bytes of a rewrite are also kept in memory
+// until it is committed, so a Close that fails can be repeated without losing them.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,8 @@ inline constexpr int kPathNotFound = 3;
 inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
 inline constexpr int kInvalidHandle = 6;
+inline constexpr int kInsufficientMemory = 8;
+inline constexpr int kRenameAcrossDrives = 17;
 inline constexpr int kReadPastEnd = 100;
 inline constexpr int kDiskFull = 101;
 inline constexpr int kFileNotAssigned = 102;
@@ -36,7 +39,9 @@ int DosErrorFromErrno(int errno_value);
 std::string ResolvePath(std::string_view dos_name);
 
 // Fault injection for tests: a hook that may fail a step with a DOS number before it runs.
-enum class FileStep { kOpen, kCreate, kRead, kWrite, kClose };
+// kCommit fails a rewrite's Close after its temporary file is written and flushed, just before
+// it would be renamed over the old file (as a failing flush or rename does).
+enum class FileStep { kOpen, kCreate, kRead, kWrite, kClose, kCommit };
 using FileFaultHook = std::function<int(FileStep step, const std::string& path)>;
 
 class DosFile {
@@ -55,6 +60,7 @@ class DosFile {
   int ReadRecord(std::uint8_t* record);  // 100 when no whole record is left
   int WriteRecord(const std::uint8_t* record);
   bool Eof() const;  // no whole record left to read
+  std::uint64_t RemainingBytes() const;  // bytes not yet read (a partial record at the end)
 
   // Text files: lines end in LF or CR LF; ReadLine keeps at most max_chars of each line.
   int ResetText();
@@ -63,14 +69,20 @@ class DosFile {
   int RewriteText();
   int WriteText(std::string_view text);
 
+  // Ends reading, or commits a rewrite. A failed commit leaves the old file whole and the
+  // rewrite pending: calling Close again repeats the commit with the same bytes.
   int Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || commit_pending_; }
 
  private:
   int Fault(FileStep step) const;
   int OpenForReading();
   int OpenForWriting();
   int FillBuffer() const;
+  int CreateTemp();
+  int Commit();
+  void DiscardTemp();
+  void Abandon();
 
   const FileFaultHook* faults_ = nullptr;
   std::string name_;
@@ -78,6 +90,8 @@ class DosFile {
   std::string temp_path_;
   bool assigned_ = false;
   bool writing_ = false;
+  bool commit_pending_ = false;  // a Close failed; the bytes wait in written_
+  std::string written_;          // the bytes of the rewrite so far
   int fd_ = -1;
   std::size_t record_size_ = 128;
   std::uint64_t size_bytes_ = 0;
