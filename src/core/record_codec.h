@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/records.h"
 #include "ui/colors.h"
@@ -16,6 +17,19 @@ inline constexpr std::size_t kObserverRecordBytes = 61;
 inline constexpr std::size_t kSystemDefaultsBytes = 463;
 inline constexpr std::size_t kColorSetBytes = 12;
 
+// Satellite names are cut to this many characters on loading (the capacity stays 20).
+inline constexpr std::size_t kLoadedNameChars = 10;
+
+// Text fields: a length byte, then `capacity` character bytes. Writing keeps at most `capacity`
+// characters and fills the unused bytes with 0; reading cuts a length byte above the capacity
+// to the capacity.
+void EncodeText(std::string_view text, std::size_t capacity, std::uint8_t* out);
+std::string DecodeText(const std::uint8_t* in, std::size_t capacity);
+
+// Little-endian 16-bit integers.
+void EncodeInt16(std::int16_t value, std::uint8_t* out);
+std::int16_t DecodeInt16(const std::uint8_t* in);
+
 void EncodeObjectRecord(const ObjectRecord& record, std::uint8_t* out);
 ObjectRecord DecodeObjectRecord(const std::uint8_t* in);  // the name as stored
 void EncodeObserverRecord(const ObserverRecord& record, std::uint8_t* out);
@@ -23,11 +37,39 @@ ObserverRecord DecodeObserverRecord(const std::uint8_t* in);
 void EncodeSystemDefaults(const SystemDefaults& record, std::uint8_t* out);
 SystemDefaults DecodeSystemDefaults(const std::uint8_t* in);
 void EncodeColorSet(const ui::ColorSet& colors, std::uint8_t* out);
+// Colour numbers are kept to 0..15, as the screen uses them.
 ui::ColorSet DecodeColorSet(const std::uint8_t* in);
+
+// The SYSTEM.DEF record ORB21 creates when there is none: the usual printer sequences, metric
+// measures, UTC, every text empty.
+SystemDefaults FactorySystemDefaults();
+
+// What a load had to leave out or cut (for a tool's notes).
+struct LoadNotes {
+  std::size_t records_ignored = 0;  // beyond the 100 a table holds
+  std::size_t partial_bytes = 0;    // a partial last record
+  std::size_t names_cut = 0;        // satellite names longer than 10 characters
+};
 
 // Loads a whole file as ORB21 does (names cut to 10, at most 100 records, a partial last record
 // ignored); false with a message when the file cannot be read. A missing file is an error here.
 bool LoadObjectTable(const std::string& path, ObjectTable& table, std::string& error);
 bool LoadObserverTable(const std::string& path, ObserverTable& table, std::string& error);
+bool LoadObjectTable(const std::string& path, ObjectTable& table, std::string& error,
+                     LoadNotes& notes);
+bool LoadObserverTable(const std::string& path, ObserverTable& table, std::string& error,
+                       LoadNotes& notes);
+// Reads the first record of a settings file; false with a message when it is missing or short.
+bool LoadSystemDefaults(const std::string& path, SystemDefaults& defaults, std::string& error);
+bool LoadColorSet(const std::string& path, ui::ColorSet& colors, std::string& error);
+
+// Writes a whole table as a safe save (a temporary file renamed over the old one); false with a
+// message when it cannot be written, the old file then left as it was. More than 100 entries
+// are refused.
+bool SaveObjectTable(const std::string& path, const ObjectTable& table, std::string& error);
+bool SaveObserverTable(const std::string& path, const ObserverTable& table, std::string& error);
+
+// True when the file can be opened for reading.
+bool CatalogueFileExists(const std::string& path);
 
 }  // namespace orb::core
