@@ -89,7 +89,9 @@ Program::Program() { WireServices(); }
 
 Program::~Program() { ui::SetOutOfMemoryUi(nullptr); }
 
-void Program::WireServices() {}
+void Program::WireServices() {
+  core.services.LoadViewParameters = [this] { graphics::LoadViewParameters(core, graphics); };
+}
 
 bool Program::ChooseDisplay(const Options& o, std::string& error) {
   if (!o.clock.empty()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "graphics/graphics.h"
 #include "platform/platform.h"
 #include "ui/ui.h"
 
@@ -46,6 +47,7 @@ class Program {
   platform::Platform platform;
   ui::Ui ui{platform};
   core::Core core{ui};
+  graphics::GraphicsState graphics;
 
  private:
   bool ChooseDisplay(const Options& options, std::string& error);

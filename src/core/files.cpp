@@ -15,17 +15,9 @@ namespace {
 constexpr std::string_view kSystemFileName = "SYSTEM.DEF";
 constexpr std::string_view kColorFileName = "COLORS.DEF";
 
-// One file step under the error dialog: repeated while the dialog reports an error and the
-// user has not abandoned. False when the whole file operation is to be abandoned, which is also
-// the case when AbortRequested was already set before the step.
 template <typename Step>
 bool Attempt(Core& core, std::string_view name, Step step) {
-  for (;;) {
-    const int error = step();
-    const bool failed = ui::IoErrorDialog(core.ui, name, error);
-    if (core.ui.AbortRequested) return false;
-    if (!failed) return true;
-  }
+  return RetryFileStep(core, name, step);
 }
 
 // Fills a table from a file of fixed-size records; Decode turns one record into an entry.
@@ -80,6 +72,15 @@ bool WriteSettingsRecord(Core& core, std::string_view name, const std::uint8_t* 
 }
 
 }  // namespace
+
+bool RetryFileStep(Core& core, std::string_view file_name, const std::function<int()>& step) {
+  for (;;) {
+    const int error = step();
+    const bool failed = ui::IoErrorDialog(core.ui, file_name, error);
+    if (core.ui.AbortRequested) return false;
+    if (!failed) return true;
+  }
+}
 
 void ReadSystemDefaults(Core& core) {
   core.ui.AbortRequested = false;

@@ -2,11 +2,18 @@
 // step is repeated while the dialog reports its error, until the user abandons with ESC.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace orb::core {
 
 struct Core;
+
+// One step of a file operation (assign, open, read, write, close) under the error dialog: the
+// step is repeated while IoErrorDialog reports its error number and AbortRequested stays clear.
+// False when the caller is to abandon the whole operation, which is also the case when
+// AbortRequested was already set before the step.
+bool RetryFileStep(Core& core, std::string_view file_name, const std::function<int()>& step);
 
 // SYSTEM.DEF and COLORS.DEF in the current directory, each created with defaults when missing.
 void ReadSystemDefaults(Core& core);
