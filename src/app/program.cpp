@@ -91,6 +91,8 @@ Program::~Program() { ui::SetOutOfMemoryUi(nullptr); }
 
 void Program::WireServices() {
   core.services.LoadViewParameters = [this] { graphics::LoadViewParameters(core, graphics); };
+  core.services.LoadHelpFile = [this] { help::LoadHelpFile(ui, help); };
+  core.services.ShowHelp = [this](int topic) { help::ShowHelp(ui, help, topic); };
 }
 
 bool Program::ChooseDisplay(const Options& o, std::string& error) {

@@ -8,6 +8,7 @@
 
 #include "core/core.h"
 #include "graphics/graphics.h"
+#include "help/help.h"
 #include "platform/platform.h"
 #include "ui/ui.h"
 
@@ -48,6 +49,7 @@ class Program {
   ui::Ui ui{platform};
   core::Core core{ui};
   graphics::GraphicsState graphics;
+  help::HelpState help;
 
  private:
   bool ChooseDisplay(const Options& options, std::string& error);
