@@ -2,6 +2,7 @@
 
 #include "core/core.h"
 #include "core/startup.h"
+#include "help/topics.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
 
@@ -110,7 +111,8 @@ void RunMenu(Core& core, int& selection, int count, const MenuEntries& entries) 
 void MainMenu(Core& core) {
   ui::Ui& ui = core.ui;
   const MenuEntries entries{{"SETUP", "TRACK", "CONFIGURE", "QUIT", "", ""},
-                            {1000, 2000, 3000, 4000}};
+                            {help::kTopicMainSetup, help::kTopicMainTrack,
+                             help::kTopicMainConfigure, help::kTopicMainQuit}};
   ui.AbortRequested = false;
   int selection = 1;
   ui::SetCursorHidden(ui, true);
@@ -136,18 +138,28 @@ void MainMenu(Core& core) {
 }
 
 void SetupMenu(Core& core) {
-  RunSubMenu(core, {"SETUP", 2, {{"OBSERVERS", "SATELLITES", "", "", "", ""}, {1100, 1200}},
+  RunSubMenu(core, {"SETUP",
+                    2,
+                    {{"OBSERVERS", "SATELLITES", "", "", "", ""},
+                     {help::kTopicSetupObservers, help::kTopicSetupSatellites}},
                     {&Services::ObserverEditor, &Services::SatelliteEditor, nullptr}});
 }
 
 void TrackMenu(Core& core) {
-  RunSubMenu(core, {"TRACK", 2, {{"GRAPHICS", "TEXT", "", "", "", ""}, {2100, 2600}},
+  RunSubMenu(core, {"TRACK",
+                    2,
+                    {{"GRAPHICS", "TEXT", "", "", "", ""},
+                     {help::kTopicTrackGraphics, help::kTopicTrackText}},
                     {&Services::RunGraphicsTrack, &Services::TextTrack, nullptr}});
 }
 
 void ConfigureMenu(Core& core) {
   RunSubMenu(core,
-             {"CONFIGURE", 3, {{"SYSTEM", "PRINTER", "DISPLAY", "", "", ""}, {3200, 3300, 3100}},
+             {"CONFIGURE",
+              3,
+              {{"SYSTEM", "PRINTER", "DISPLAY", "", "", ""},
+               {help::kTopicConfigureSystem, help::kTopicConfigurePrinter,
+                help::kTopicConfigureDisplay}},
               {&Services::SystemConfiguration, &Services::PrinterConfiguration,
                &Services::ColourConfiguration}});
 }

@@ -28,8 +28,8 @@ inline constexpr int kHelpWindow = 16;
 
 struct HelpPage {
   std::int16_t topic = 0;
-  std::int16_t previous = 0;  // PgUp / Up
-  std::int16_t next = 0;      // PgDn / Down
+  std::int16_t previous = 0;                        // PgUp / Up
+  std::int16_t next = 0;                            // PgDn / Down
   std::array<std::string, kHelpTextLines> lines{};  // at most kHelpLineChars each
 };
 

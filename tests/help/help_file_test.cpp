@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "help/help.h"
 #include "help_harness.h"
@@ -22,12 +22,12 @@ TEST(ParseTopicNumber, ReadsBlankFreeSixteenBitIntegers) {
     int value;
   };
   const Case cases[] = {
-      {"1000", true, 1000},  {" 1 100", true, 1100}, {"  0  ", true, 0},
-      {"-5", true, -5},      {"+7", true, 7},        {"32767", true, 32767},
-      {"-32768", true, -32768}, {"32768", false, 0}, {"-32769", false, 0},
-      {"", false, 0},        {"   ", false, 0},      {"12a", false, 0},
-      {"1-2", false, 0},     {"+-3", false, 0},      {"-", false, 0},
-      {"\t5", false, 0},     {"99999999999", false, 0}, {"1.5", false, 0},
+      {"1000", true, 1000},     {" 1 100", true, 1100},    {"  0  ", true, 0},
+      {"-5", true, -5},         {"+7", true, 7},           {"32767", true, 32767},
+      {"-32768", true, -32768}, {"32768", false, 0},       {"-32769", false, 0},
+      {"", false, 0},           {"   ", false, 0},         {"12a", false, 0},
+      {"1-2", false, 0},        {"+-3", false, 0},         {"-", false, 0},
+      {"\t5", false, 0},        {"99999999999", false, 0}, {"1.5", false, 0},
   };
   for (const Case& c : cases) {
     std::int16_t number = 1234;
@@ -42,7 +42,8 @@ class HelpFileTest : public ::testing::Test {
 };
 
 TEST_F(HelpFileTest, LoadsPagesInFileOrderWithTheirLinks) {
-  dir.WriteFile("HELP.TXT", FullPage(1000, 4000, 1001, "FIRST") + FullPage(1001, 1000, 0, "SECOND"));
+  dir.WriteFile("HELP.TXT",
+                FullPage(1000, 4000, 1001, "FIRST") + FullPage(1001, 1000, 0, "SECOND"));
   HelpHarness h("", dir.Path());
   LoadHelpFile(h.ui, h.help);
   ASSERT_TRUE(h.help.HelpLoaded);
@@ -126,8 +127,8 @@ TEST_F(HelpFileTest, BadNumberLineShowsLastCompleteTopicAndWaitsForEnter) {
   const Case cases[] = {
       {FullPage(1000, 0, 1001, "A") + FullPage(1001, 1000, 0, "B") + "12a\n0\n0\n", "1001"},
       {FullPage(1000, 0, 0, "A") + "1001\n\n0\n", "1000"},  // an empty number line
-      {"x1000\n0\n0\n", ""},                             // no complete page yet
-      {"", ""},                                          // an empty file has no number
+      {"x1000\n0\n0\n", ""},                                // no complete page yet
+      {"", ""},                                             // an empty file has no number
   };
   for (const Case& c : cases) {
     dir.WriteFile("HELP.TXT", c.file);

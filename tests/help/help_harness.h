@@ -2,6 +2,8 @@
 // display fed by a key script, for the help loader and viewer tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,8 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/core.h"
 #include "core/startup.h"
@@ -60,8 +60,8 @@ class ScratchDir {
 // One help page in the file format: three number lines, then the text lines as given.
 inline std::string Page(int topic, int previous, int next, const std::vector<std::string>& lines,
                         const char* eol = "\n") {
-  std::string out = std::to_string(topic) + eol + std::to_string(previous) + eol +
-                    std::to_string(next) + eol;
+  std::string out =
+      std::to_string(topic) + eol + std::to_string(previous) + eol + std::to_string(next) + eol;
   for (const std::string& line : lines) out += line + eol;
   return out;
 }
@@ -81,7 +81,9 @@ struct Snap {
   std::vector<std::string> attrs;
 
   // Row r (1-based) of window 16's text area: screen row r + 4, columns 5 to 50.
-  std::string HelpRow(int r) const { return rows.at(static_cast<std::size_t>(r + 3)).substr(4, 46); }
+  std::string HelpRow(int r) const {
+    return rows.at(static_cast<std::size_t>(r + 3)).substr(4, 46);
+  }
   bool Contains(const std::string& text) const {
     for (const std::string& row : rows) {
       if (row.find(text) != std::string::npos) return true;

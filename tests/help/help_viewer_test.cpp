@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "help/help.h"
 #include "help_harness.h"
@@ -47,23 +47,23 @@ std::string Chain() {
 TEST_F(HelpViewerTest, DrawsTitlesAndThePageInWindowSixteen) {
   Show(Chain(), 1000, "snap=page Esc");
   const Snap snap = Read("page");
-  EXPECT_EQ(snap.HelpRow(1), std::string(12, ' ') + "ORBITEER 2.1 ASSISTANT" + std::string(12, ' '));
+  EXPECT_EQ(snap.HelpRow(1),
+            std::string(12, ' ') + "ORBITEER 2.1 ASSISTANT" + std::string(12, ' '));
   EXPECT_EQ(snap.HelpRow(2), std::string(46, '_'));
   EXPECT_EQ(snap.HelpRow(3), ("  MAIN" + std::string(46, ' ')).substr(0, 46));
   EXPECT_EQ(snap.HelpRow(4).substr(0, 16), "  1000 line 2   ");
   EXPECT_EQ(snap.HelpRow(17).substr(0, 16), "  1000 line 15  ");
   EXPECT_EQ(snap.HelpRow(18), std::string(46, ' '));
-  EXPECT_EQ(snap.HelpRow(19),
-            "   USE PGUP/PGDN TO VIEW MORE | ESC = EXIT    ");
+  EXPECT_EQ(snap.HelpRow(19), "   USE PGUP/PGDN TO VIEW MORE | ESC = EXIT    ");
   // Titles in T, the text in H (attributes are two hex digits per cell).
   const ui::ColorSet& c = harness->ui.colors;
   char title[3], text[3];
   std::snprintf(title, sizeof title, "%02X", c.Title());
   std::snprintf(text, sizeof text, "%02X", c.Highlight());
-  EXPECT_EQ(snap.attrs[4].substr(2 * 4, 2), title);   // row 1, column 1 of the window
-  EXPECT_EQ(snap.attrs[22].substr(2 * 48, 2), title); // row 19, column 45
-  EXPECT_EQ(snap.attrs[22].substr(2 * 49, 2), text);  // the footer is 45 wide
-  EXPECT_EQ(snap.attrs[6].substr(2 * 6, 2), text);    // row 3, column 3
+  EXPECT_EQ(snap.attrs[4].substr(2 * 4, 2), title);    // row 1, column 1 of the window
+  EXPECT_EQ(snap.attrs[22].substr(2 * 48, 2), title);  // row 19, column 45
+  EXPECT_EQ(snap.attrs[22].substr(2 * 49, 2), text);   // the footer is 45 wide
+  EXPECT_EQ(snap.attrs[6].substr(2 * 6, 2), text);     // row 3, column 3
 }
 
 TEST_F(HelpViewerTest, KeysFollowTheLinksAndHomeReturnsToTheTopicAskedFor) {
@@ -75,7 +75,7 @@ TEST_F(HelpViewerTest, KeysFollowTheLinksAndHomeReturnsToTheTopicAskedFor) {
   EXPECT_EQ(FirstLine("c"), "MAIN 2");  // PgUp: previous
   EXPECT_EQ(FirstLine("d"), "MAIN");    // Up: previous
   EXPECT_EQ(FirstLine("e"), "QUIT");
-  EXPECT_EQ(FirstLine("f"), "MAIN");    // Down: next
+  EXPECT_EQ(FirstLine("f"), "MAIN");  // Down: next
   EXPECT_EQ(FirstLine("g"), "MAIN 3");
   EXPECT_EQ(FirstLine("h"), "MAIN 2");  // Home: the topic first asked for
   EXPECT_EQ(FirstLine("i"), "MAIN 2");  // other command keys show it again
