@@ -1,0 +1,178 @@
+#include "orbit/propagation.h"
+
+#include <cmath>
+
+#include "orbit/constants.h"
+#include "orbit/functions.h"
+
+namespace orb::orbit {
+namespace {
+
+// The time in UTC.
+TimeRecord ToUtc(const TimeRecord& time, TimeBase time_base, const WorkingObserver& observer) {
+  TimeRecord utc = time;
+  if (time_base == TimeBase::kLocal) {
+    utc.day = static_cast<double>(time.day) - static_cast<double>(observer.time_zone_days);
+    NormaliseTime(utc);
+  }
+  return utc;
+}
+
+// The size of the orbit and its drift rate: a, sqrt(1 - e^2) and k.
+void DeriveShape(double mean_motion, double eccentricity, OrbitState& orbit) {
+  orbit.semi_major_axis_km = Power(kSemiMajorAxisFactor / (mean_motion * mean_motion), kOneThird);
+  const double s = 1.0 - eccentricity * eccentricity;
+  orbit.sqrt_one_minus_e2 = std::sqrt(s);
+  const double a_km = orbit.semi_major_axis_km;
+  orbit.drift_deg_per_day = kDriftDegPerDay * Power(kEarthRadiusKm / a_km, kDriftExponent) / (s * s);
+  orbit.derived_mean_motion = mean_motion;
+  orbit.derived_eccentricity = eccentricity;
+}
+
+// The drifted node and perigee at UTC `utc`, as the P and Q vectors.
+void DeriveOrientation(const WorkingSatellite& satellite, const TimeRecord& utc,
+                       OrbitState& orbit) {
+  const TimeRecord epoch{satellite.epoch_year, satellite.epoch_day};
+  const double dt_days = DaysBetween(utc, epoch);
+  const double k = orbit.drift_deg_per_day;
+  const double incl = satellite.inclination_rad;
+  const double cos_i = std::cos(incl);
+  const double sin_i = std::sin(incl);
+  const double node = RadiansPerDegree * (DegreesPerRadian * static_cast<double>(satellite.right_ascension_rad) -
+                                          cos_i * k * dt_days);
+  const double perigee =
+      RadiansPerDegree * ((kPerigeeDriftFactor * cos_i * cos_i - kPerigeeDriftOffset) * k * dt_days +
+                          DegreesPerRadian * static_cast<double>(satellite.argument_of_perigee_rad));
+  const double cos_node = std::cos(node);
+  const double sin_node = std::sin(node);
+  const double cos_perigee = std::cos(perigee);
+  const double sin_perigee = std::sin(perigee);
+  orbit.px = cos_node * cos_perigee - cos_i * sin_node * sin_perigee;
+  orbit.qx = -cos_node * sin_perigee - cos_i * sin_node * cos_perigee;
+  orbit.py = sin_node * cos_perigee + cos_i * cos_node * sin_perigee;
+  orbit.qy = cos_i * cos_node * cos_perigee - sin_node * sin_perigee;
+  orbit.pz = sin_i * sin_perigee;
+  orbit.qz = sin_i * cos_perigee;
+}
+
+// PrepareOrbit at a time already in UTC, reusing the shape when it was derived from the same
+// elements.
+void DeriveOrbit(const WorkingSatellite& satellite, const TimeRecord& utc, OrbitState& orbit) {
+  const double n = satellite.mean_motion_rev_per_day;
+  const double e = satellite.eccentricity;
+  if (orbit.derived_mean_motion != n || orbit.derived_eccentricity != e || n <= 0.0) {
+    DeriveShape(n, e, orbit);
+  }
+  DeriveOrientation(satellite, utc, orbit);
+}
+
+}  // namespace
+
+const char* OrbitStatusText(OrbitStatus status) {
+  switch (status) {
+    case OrbitStatus::kOk:
+      return "ok";
+    case OrbitStatus::kMeanMotionNotPositive:
+      return "mean motion is not above 0";
+    case OrbitStatus::kEccentricityOutOfRange:
+      return "eccentricity is not below 1";
+    case OrbitStatus::kNoConvergence:
+      return "Kepler's equation does not converge";
+  }
+  return "unknown";
+}
+
+OrbitStatus CheckOrbitElements(const WorkingSatellite& satellite) {
+  const double n = satellite.mean_motion_rev_per_day;
+  const double e = satellite.eccentricity;
+  if (!(n > 0.0)) return OrbitStatus::kMeanMotionNotPositive;
+  if (!(e < 1.0) || !(1.0 - e * e > 0.0)) return OrbitStatus::kEccentricityOutOfRange;
+  return OrbitStatus::kOk;
+}
+
+OrbitStatus PrepareOrbit(const WorkingSatellite& satellite, const WorkingObserver& observer,
+                         const TimeRecord& time, TimeBase time_base, OrbitState& orbit) {
+  const OrbitStatus status = CheckOrbitElements(satellite);
+  if (status != OrbitStatus::kOk) {
+    orbit = OrbitState{};
+    return status;
+  }
+  DeriveShape(satellite.mean_motion_rev_per_day, satellite.eccentricity, orbit);
+  DeriveOrientation(satellite, ToUtc(time, time_base, observer), orbit);
+  return OrbitStatus::kOk;
+}
+
+bool SolveKepler(double mean_anomaly_rad, double eccentricity, KeplerSolution& solution) {
+  const double m = mean_anomaly_rad;
+  const double e = eccentricity;
+  double ecc_anomaly = m + e * std::sin(m) + 0.5 * e * e * std::sin(2.0 * m);
+  for (int pass = 1; pass <= kKeplerMaxPasses; ++pass) {
+    const double sin_e = std::sin(ecc_anomaly);
+    const double cos_e = std::cos(ecc_anomaly);
+    const double d = 1.0 - e * cos_e;
+    const double f = (ecc_anomaly - e * sin_e) - m;
+    ecc_anomaly -= f / d;
+    if (std::fabs(f) < kKeplerToleranceRad) {
+      solution = KeplerSolution{sin_e, cos_e, d, pass};
+      return true;
+    }
+  }
+  return false;
+}
+
+OrbitStatus ComputeSatelliteState(Real6 valid_revolution, Real6& revolution,
+                                  const WorkingObserver& observer,
+                                  const WorkingSatellite& satellite, const TimeRecord& time,
+                                  TimeBase time_base, const StationRecord& station,
+                                  OrbitState orbit, GroundPoint& point, SatelliteState& state) {
+  const OrbitStatus status = CheckOrbitElements(satellite);
+  if (status != OrbitStatus::kOk) return status;
+
+  const TimeRecord utc = ToUtc(time, time_base, observer);
+  const TimeRecord epoch{satellite.epoch_year, satellite.epoch_day};
+  const double dt_days = DaysBetween(utc, epoch);
+  const double n = satellite.mean_motion_rev_per_day;
+  const double decay = satellite.decay_rate;
+  const double growth_rev = n * dt_days + decay * dt_days * dt_days;
+  const Real6 step_revolution = static_cast<double>(satellite.revolution_number) + growth_rev;
+  const double m_rev = static_cast<double>(satellite.mean_anomaly_rad) / TwoPi + growth_rev;
+  orbit.mean_anomaly_rad = TwoPi * (m_rev - std::trunc(m_rev));
+
+  if (step_revolution != valid_revolution) DeriveOrbit(satellite, utc, orbit);
+
+  const double e = satellite.eccentricity;
+  KeplerSolution kepler;
+  if (!SolveKepler(orbit.mean_anomaly_rad, e, kepler)) return OrbitStatus::kNoConvergence;
+
+  const double a_km = orbit.semi_major_axis_km;
+  const double x_km = a_km * (kepler.cos_e - e);
+  const double y_km = a_km * static_cast<double>(orbit.sqrt_one_minus_e2) * kepler.sin_e;
+  const double r_km = a_km * kepler.d;
+
+  const double eq_x = static_cast<double>(orbit.px) * x_km + static_cast<double>(orbit.qx) * y_km;
+  const double eq_y = static_cast<double>(orbit.py) * x_km + static_cast<double>(orbit.qy) * y_km;
+  const double eq_z = static_cast<double>(orbit.pz) * x_km + static_cast<double>(orbit.qz) * y_km;
+
+  double theta = YearStartSiderealAngle(utc.year) + kSiderealRevPerDay * static_cast<double>(utc.day);
+  theta = TwoPi * (theta - std::trunc(theta));
+  const double cos_theta = std::cos(theta);
+  const double sin_theta = std::sin(theta);
+  const EarthFixedPosition fixed{eq_x * cos_theta + eq_y * sin_theta,
+                                 eq_y * cos_theta - eq_x * sin_theta, eq_z};
+
+  revolution = step_revolution;
+  point.longitude_rad = TwoPi - Atan2Full(fixed.x_km, fixed.y_km);
+  point.latitude_rad = ArcSin(eq_z / r_km);
+  point.altitude_km = r_km - kEarthRadiusKm;
+  point.time = utc;
+  if (time_base == TimeBase::kLocal) {
+    point.time.day = static_cast<double>(utc.day) + static_cast<double>(observer.time_zone_days);
+    NormaliseTime(point.time);
+  }
+  point.revolution = revolution;
+
+  ComputeLookAngles(fixed, station, point.time, state);
+  return OrbitStatus::kOk;
+}
+
+}  // namespace orb::orbit
