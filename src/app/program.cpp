@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "platform/display/headless.h"
 #include "platform/display/terminal.h"
+#include "track/text_track.h"
 #include "ui/globals.h"
 
 namespace orb::app {
@@ -93,6 +94,7 @@ void Program::WireServices() {
   core.services.LoadViewParameters = [this] { graphics::LoadViewParameters(core, graphics); };
   core.services.LoadHelpFile = [this] { help::LoadHelpFile(ui, help); };
   core.services.ShowHelp = [this](int topic) { help::ShowHelp(ui, help, topic); };
+  core.services.TextTrack = [this] { track::TextTrack(core, track); };
 }
 
 bool Program::ChooseDisplay(const Options& o, std::string& error) {

@@ -9,6 +9,7 @@
 #include "core/core.h"
 #include "graphics/graphics.h"
 #include "help/help.h"
+#include "track/track.h"
 #include "platform/platform.h"
 #include "ui/ui.h"
 
@@ -50,6 +51,7 @@ class Program {
   core::Core core{ui};
   graphics::GraphicsState graphics;
   help::HelpState help;
+  track::TrackShared track;
 
  private:
   bool ChooseDisplay(const Options& options, std::string& error);

@@ -1,0 +1,122 @@
+#include "track/print.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/core.h"
+#include "orbit/constants.h"
+#include "orbit/geometry.h"
+#include "orbit/time_record.h"
+#include "track/format.h"
+#include "ui/text_utils.h"
+
+namespace orb::track {
+namespace {
+
+
+// Writes a line unless an earlier write of the call failed.
+void Line(core::Core& core, PrintState& state, const std::string& text) {
+  if (state.printer_error) return;
+  ui::PrintLine(core.ui, text, state.printer_error);
+}
+
+double Deg(double rad) { return rad * orbit::DegreesPerRadian; }
+
+void PageHeadings(core::Core& core, PrintState& state, const SatelliteCopy& satellite,
+                  const ObserverCopy& observer) {
+  const core::SystemDefaults& d = core.defaults;
+  const ui::ConversionFactors& f = core.ui.factors;
+  const orbit::WorkingObserver& o = observer.values;
+  const double lat = Deg(o.latitude_rad);
+  const double lon = Deg(o.longitude_rad);
+  const std::string distance = d.metric ? "(KM)" : "(MI)";
+  Line(core, state, d.cpi12_on);
+  Line(core, state, ui::CentreText("      Orbital predictions from  ORBITEER 2.1", 96));
+  Line(core, state, "");
+  Line(core, state, "      " + d.double_width_on + "Satellite: " + d.bold_on + satellite.name +
+                        d.double_width_off + d.bold_off);
+  Line(core, state, "      " + d.double_width_on + "Observation Point: " + d.bold_on +
+                        observer.description + d.double_width_off + d.bold_off);
+  Line(core, state,
+       "      LAT: " + Fixed(std::fabs(lat), 6, 2) + (lat > 0 ? " N" : " S") +
+           "              LON: " + Fixed(std::fabs(lon), 7, 2) + (lon > 0 ? " W" : " E") +
+           "      HEIGHT: " + Fixed(o.height_m * f.height_display, 8, 1) +
+           (d.metric ? " (Meters) ABOVE MSL" : " (FT) ABOVE MSL"));
+  Line(core, state,
+       "      MINIMUM  ELEV.: " + Fixed(Deg(o.minimum_elevation_rad), 4, 1) +
+           "           TIME ZONE: " + Fixed(o.time_zone_days * 24.0, 3, 0));
+  Line(core, state, "");
+  Line(core, state, "      " + d.bold_on +
+                        "DATE/          TIME       ELEV   AZIM    RANGE      LAT      LON       "
+                        "ALT      FREQ ");
+  Line(core, state, "      REVOLUTION #  " + std::string(d.utc ? "(UTC)  " : "(LOCAL)") +
+                        std::string(21, ' ') + distance + std::string(25, ' ') + distance +
+                        "     (MHZ)");
+  Line(core, state, "      " + std::string(87, '_') + d.bold_off);
+}
+
+}  // namespace
+
+void PrintPredictionPoint(core::Core& core, const TrackShared& shared, PrintState& state,
+                          Real6 increment_days, const SatelliteCopy& satellite,
+                          const ObserverCopy& observer, const orbit::GroundPoint& point,
+                          const orbit::SatelliteState& look) {
+  if (!state.printing) return;
+  const core::SystemDefaults& d = core.defaults;
+  const ui::ConversionFactors& f = core.ui.factors;
+  const bool above = look.elevation_rad > observer.values.minimum_elevation_rad;
+  if (shared.PrintAllPoints || above) {
+    std::int16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    orbit::TimeRecordToDate(point.time, year, month, day, hour, minute, second);
+    if (state.line_counter == 1) PageHeadings(core, state, satellite, observer);
+    const double gap_days = std::fabs(orbit::DaysBetween(point.time, state.last_printed));
+    const bool new_day = std::trunc(point.time.day.ToDouble()) !=
+                         std::trunc(state.last_printed.day.ToDouble());
+    if (state.line_counter == 1 || gap_days > 1.1 * std::fabs(increment_days.ToDouble()) ||
+        new_day) {
+      const std::string date = std::string(MonthName(month)) + " " + Width(day, 2) + ", " +
+                               Width(year, 4);
+      Line(core, state, d.bold_on);
+      Line(core, state, "      " + ui::PadRight(date, 18));
+      Line(core, state, "      REV # " + Fixed(point.revolution, 5, 0) + d.bold_off);
+      state.line_counter += 3;
+    }
+    std::string line = std::string(20, ' ') + TwoDigits(hour) + ":" + TwoDigits(minute) + ":" +
+                       TwoDigits(second);
+    if (above) {
+      line += d.bold_on + "  " + Fixed(Deg(look.elevation_rad), 6, 1) + "  " +
+              Fixed(Deg(look.azimuth_rad), 6, 1) + "  " +
+              Fixed(look.range_km * f.distance_display, 6, 0) + d.bold_off;
+    } else {
+      line += std::string(24, ' ');
+    }
+    const double lat = Deg(point.latitude_rad);
+    line += "    " + Fixed(std::fabs(lat), 5, 1) + (lat < 0 ? " S" : " N");
+    const double lon = SignedLongitudeDeg(Deg(point.longitude_rad));
+    line += "  " + Fixed(std::fabs(lon), 6, 1) + (lon < 0 ? " E" : " W");
+    line += "  " + Fixed(point.altitude_km * f.distance_display, 6, 0);
+    if (above) {
+      const double base = satellite.values.base_frequency_mhz;
+      const double shifted = orbit::DopplerFrequency(base, look.range_rate_km_s);
+      line += "  " + d.bold_on + Fixed(shifted, 11, 6) + d.bold_off;
+    }
+    Line(core, state, line);
+    state.line_counter += 1;
+    state.last_printed = point.time;
+  }
+  if (state.printer_error && state.printing) state.printing = false;
+}
+
+void ApplyPageRule(core::Core& core, PrintState& state) {
+  if (state.printer_error || !state.printing) return;
+  if (state.line_counter % 6 == 0) {
+    Line(core, state, "");
+    state.line_counter += 1;
+  }
+  if (state.line_counter > 45 && !state.printer_error) {
+    ui::PrintText(core.ui, core.defaults.form_feed, state.printer_error);
+    state.line_counter = 1;
+  }
+}
+
+}  // namespace orb::track

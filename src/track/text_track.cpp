@@ -1,0 +1,441 @@
+#include "track/text_track.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/core.h"
+#include "help/topics.h"
+#include "orbit/constants.h"
+#include "orbit/propagation.h"
+#include "orbit/time_record.h"
+#include "track/format.h"
+#include "track/print.h"
+#include "track/setup_screen.h"
+#include "ui/keys.h"
+#include "ui/text_utils.h"
+
+namespace orb::track {
+namespace {
+
+constexpr int kTrackWindow = 10;
+constexpr int kAttentionWindow = 250;
+constexpr int kFieldRow = 7;
+constexpr int kStatusRow = 19;
+constexpr double kHalfSecondDays = 5.787037037e-06;
+constexpr double kValidRevolution = 99999.0;
+
+struct Field {
+  int column;
+  int width;
+};
+// Fields 1..10 of row 7; index 0 unused.
+constexpr Field kFields[11] = {{0, 0},  {63, 2}, {60, 2}, {57, 2}, {55, 1}, {43, 2},
+                               {40, 2}, {37, 2}, {25, 4}, {22, 2}, {11, 9}};
+
+// Reads one line from the keyboard, echoing what is typed, until Enter.
+void ReadLineEchoing(ui::Ui& ui) {
+  std::string typed;
+  for (;;) {
+    const std::uint8_t key = ui.platform.ReadKey();
+    if (key == 0) {
+      ui.platform.ReadKey();  // extended keys have no character
+      continue;
+    }
+    if (key == 13) break;
+    if (key == 8) {
+      if (!typed.empty()) {
+        typed.pop_back();
+        ui.screen.Write("\b \b");
+      }
+      continue;
+    }
+    typed.push_back(static_cast<char>(key));
+    ui.screen.Write(std::string(1, static_cast<char>(key)));
+  }
+  ui.screen.WriteLn();
+}
+
+class TextTrackRun {
+ public:
+  TextTrackRun(core::Core& core, TrackShared& shared)
+      : core_(core), ui_(core.ui), screen_(core.ui.screen), shared_(shared) {}
+
+  void Run();
+
+ private:
+  bool Utc() const { return core_.defaults.utc != 0; }
+  orbit::TimeBase Base() const { return Utc() ? orbit::TimeBase::kUtc : orbit::TimeBase::kLocal; }
+  void ReadClock(orbit::TimeRecord& time) const;
+  void DrawScreen();
+  void DrawField(int field, const std::string& text);
+  void DrawIncrementFields();
+  void DrawDateFields(const orbit::TimeRecord& time);
+  void DrawModeWord();
+  void ShowValues();
+  void TimeStep(bool start);
+  ui::CommandCode KeyStep(bool pausing);
+  void ChangeField(bool up);
+  void At(int column, int row, std::uint8_t attr, int blanks, const std::string& text = "");
+
+  core::Core& core_;
+  ui::Ui& ui_;
+  platform::TextScreen& screen_;
+  TrackShared& shared_;
+
+  SatelliteCopy satellite_;
+  orbit::TimeRecord time_;
+  orbit::TimeRecord last_step_;
+  PrintState print_;
+  Real6 increment_ = orbit::DaysPerSecond;
+  bool real_time_ = true;
+  int selected_field_ = 0;
+  int saved_field_ = 0;
+  orbit::OrbitState orbit_;
+  orbit::StationRecord station_;
+  orbit::GroundPoint point_;
+  orbit::SatelliteState look_;
+  Real6 revolution_ = 0.0;
+};
+
+void TextTrackRun::At(int column, int row, std::uint8_t attr, int blanks, const std::string& text) {
+  screen_.SetTextAttr(attr);
+  screen_.GotoXY(column, row);
+  ui::WriteSpaces(ui_, blanks);
+  if (!text.empty()) {
+    screen_.GotoXY(column, row);
+    screen_.Write(text);
+  }
+}
+
+void TextTrackRun::ReadClock(orbit::TimeRecord& time) const {
+  const platform::DateTime now = core_.platform.clock.Read(Utc());
+  orbit::DateToTimeRecord(static_cast<std::int16_t>(now.year), static_cast<std::int16_t>(now.month),
+                          static_cast<std::int16_t>(now.day), static_cast<std::int16_t>(now.hour),
+                          static_cast<std::int16_t>(now.minute),
+                          static_cast<std::int16_t>(now.second),
+                          static_cast<std::int16_t>(now.hundredths), time);
+}
+
+void TextTrackRun::DrawScreen() {
+  const ui::ColorSet& c = ui_.colors;
+  const core::SystemDefaults& d = core_.defaults;
+  const orbit::WorkingObserver& o = shared_.CurrentObserver.values;
+  const bool metric = d.metric != 0;
+  ui::OpenWindowPair(ui_, kTrackWindow);
+  screen_.SetTextAttr(c.Normal());
+  screen_.ClearScreen();
+  auto centred = [&](int row, std::uint8_t attr, const std::string& text, int width = 75) {
+    screen_.SetTextAttr(attr);
+    screen_.GotoXY(1, row);
+    screen_.Write(ui::CentreText(text, width));
+  };
+  auto label = [&](int column, int row, const std::string& text) {
+    screen_.SetTextAttr(c.Normal());
+    screen_.GotoXY(column, row);
+    screen_.Write(text);
+  };
+  const double lat = o.latitude_rad * orbit::DegreesPerRadian;
+  const double lon = o.longitude_rad * orbit::DegreesPerRadian;
+  const std::string lat_text = Fixed(lat, 5, 2) + (lat < 0 ? "S" : "N");
+  const std::string lon_text = Fixed(lon, 6, 2) + (lon < 0 ? "E" : "W");
+  const std::string zone_text = Fixed(o.time_zone_days * 24.0, 3, 0);
+  const std::string elevation_text = Fixed(o.minimum_elevation_rad * orbit::DegreesPerRadian, 5, 2);
+  const std::string height_text = Fixed(o.height_m * ui_.factors.height_display, 5, 0) +
+                                  (metric ? " METERS" : " FEET");
+  centred(1, c.Title(), "CURRENT TRACKING DATA FOR " + satellite_.name);
+  centred(2, c.Title(), "CURRENT OBSERVATION POINT: " + shared_.CurrentObserver.description);
+  centred(3, c.Title(),
+          lat_text + " Lat   " + lon_text + " Lon   " + "  Time Zone: " + zone_text);
+  centred(4, c.Title(),
+          "MINIMUM ELEVATION: " + elevation_text + "   HEIGHT ABOVE M.S.L.:" + height_text);
+  centred(5, c.Title(), std::string(75, '_'));
+  label(17, 6, std::string("Date                Time") + (d.utc ? " (UTC)" : " (LOCAL)"));
+  label(55, 6, "Interval");
+  for (int column : {24}) label(column, 7, ",");
+  for (int column : {39, 42, 59, 62}) label(column, 7, ":");
+  centred(8, c.Normal(), "********** S A T E L L I T E    D A T A **********");
+  label(5, 9, "Revolution Number");
+  label(5, 11, "Latitude");
+  label(30, 11, "Longitude");
+  label(55, 11, metric ? "Altitude (KM)" : "Altitude (MI)");
+  centred(14, c.Normal(), "************ T R A C K I N G   D A T A ***********");
+  label(5, 15, "Azimuth");
+  label(30, 15, "Elevation");
+  label(55, 15, metric ? "Slant Range (KM)" : "Slant Range (MI)");
+  label(15, 17, metric ? "Range Rate (KM/SEC)" : "Range Rate (MI/SEC)");
+  label(40, 17, "Frequency (MHZ)");
+  centred(20, c.Highlight(), "PRESS F1 FOR HELP", 73);
+  centred(21, c.Highlight(), "PRESS ESC TO END TRACKING", 73);
+}
+
+void TextTrackRun::DrawField(int field, const std::string& text) {
+  const Field& f = kFields[field];
+  At(f.column, kFieldRow, field == selected_field_ ? ui_.colors.DataEntry() : ui_.colors.Highlight(),
+     f.width, text);
+}
+
+void TextTrackRun::DrawIncrementFields() {
+  if (real_time_) {
+    for (int field = 1; field <= 4; ++field) DrawField(field, "");
+    return;
+  }
+  if (std::fabs(increment_.ToDouble()) < kHalfSecondDays) increment_ = 0.0;
+  // |increment| to the nearest second, as the time of day of the calendar conversion.
+  const Real6 shown = std::fabs(increment_.ToDouble()) + kHalfSecondDays;
+  double f = shown.ToDouble() - std::trunc(shown.ToDouble());
+  const int hour = static_cast<int>(std::trunc(24.0 * f));
+  f = 24.0 * f - hour;
+  const int minute = static_cast<int>(std::trunc(60.0 * f));
+  f = 60.0 * f - minute;
+  const int second = static_cast<int>(std::trunc(60.0 * f));
+  DrawField(4, increment_.ToDouble() >= 0.0 ? "+" : "-");
+  DrawField(3, TwoDigits(hour));
+  DrawField(2, TwoDigits(minute));
+  DrawField(1, TwoDigits(second));
+}
+
+void TextTrackRun::DrawDateFields(const orbit::TimeRecord& time) {
+  std::int16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  orbit::TimeRecordToDate(time, year, month, day, hour, minute, second);
+  DrawField(10, ui::PadLeft(ui::RemoveBlanks(MonthName(month)), 9));
+  DrawField(9, Width(day, 2));
+  DrawField(8, Width(year, 4));
+  DrawField(7, TwoDigits(hour));
+  DrawField(6, TwoDigits(minute));
+  DrawField(5, TwoDigits(second));
+}
+
+void TextTrackRun::DrawModeWord() {
+  At(12, kStatusRow, ui_.colors.DataEntry(), 15, real_time_ ? "REAL TIME TRACK" : "FAST TRACK     ");
+}
+
+void TextTrackRun::ShowValues() {
+  const ui::ColorSet& c = ui_.colors;
+  const double distance = ui_.factors.distance_display;
+  const std::uint8_t value = c.Highlight();
+  At(5, 10, value, 7, Fixed(point_.revolution, 5, 0));
+  const double lat = point_.latitude_rad * orbit::DegreesPerRadian;
+  At(5, 12, value, 6, Fixed(std::fabs(lat), 6, 2) + (lat >= 0 ? " N" : " S"));
+  const double lon = SignedLongitudeDeg(point_.longitude_rad * orbit::DegreesPerRadian);
+  At(30, 12, value, 9, Fixed(std::fabs(lon), 7, 2) + (lon > 0 ? " W" : " E"));
+  At(55, 12, value, 6, Fixed(point_.altitude_km * distance, 6, 0));
+  At(5, 16, value, 6);
+  At(30, 16, value, 6);
+  At(55, 16, value, 7);
+  At(15, 18, value, 5);
+  At(40, 18, value, 11);
+  if (look_.elevation_rad > shared_.CurrentObserver.values.minimum_elevation_rad) {
+    At(5, 16, value, 0, Fixed(look_.azimuth_rad * orbit::DegreesPerRadian, 6, 2));
+    At(30, 16, value, 0, Fixed(look_.elevation_rad * orbit::DegreesPerRadian, 6, 2));
+    At(55, 16, value, 0, Fixed(look_.range_km * distance, 6, 0));
+    At(15, 18, value, 0, Fixed(look_.range_rate_km_s * distance, 5, 1));
+    const double base = satellite_.values.base_frequency_mhz;
+    if (base > 0.0) {
+      At(40, 18, value, 0, Fixed(orbit::DopplerFrequency(base, look_.range_rate_km_s), 11, 6));
+    }
+  }
+  DrawDateFields(point_.time);
+}
+
+void TextTrackRun::ChangeField(bool up) {
+  const double sign = up ? 1.0 : -1.0;
+  auto add_days = [&](double days) {
+    time_.day = time_.day.ToDouble() + sign * days;
+    orbit::NormaliseTime(time_);
+  };
+  switch (selected_field_) {
+    case 10: {
+      std::int16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+      orbit::TimeRecordToDate(time_, year, month, day, hour, minute, second);
+      month = static_cast<std::int16_t>(month + (up ? 1 : -1));
+      if (month > 12) {
+        month = 1;
+        ++year;
+      } else if (month < 1) {
+        month = 12;
+        --year;
+      }
+      orbit::DateToTimeRecord(year, month, day, hour, minute, second, 0, time_);
+      break;
+    }
+    case 9: add_days(1.0); break;
+    case 8: time_.year = static_cast<std::int16_t>(time_.year + (up ? 1 : -1)); break;
+    case 7: add_days(1.0 / 24.0); break;
+    case 6: add_days(1.0 / 1440.0); break;
+    case 5: add_days(1.0 / 86400.0); break;
+    case 4: increment_ = -increment_.ToDouble(); break;
+    case 3: increment_ = increment_.ToDouble() + sign / 24.0; break;
+    case 2: increment_ = increment_.ToDouble() + sign / 1440.0; break;
+    case 1: increment_ = increment_.ToDouble() + sign / 86400.0; break;
+    default: break;
+  }
+}
+
+ui::CommandCode TextTrackRun::KeyStep(bool pausing) {
+  ui::CommandCode command = ui::cmd::kNone;
+  char character = 0;
+  ui::PollKeyCommand(ui_, command, character);
+  switch (command) {
+    case ui::cmd::kF1:
+      core::ShowHelp(core_, help::kTopicTextTrack);
+      break;
+    case ui::cmd::kF2:
+      if (real_time_) {
+        selected_field_ = saved_field_;
+        real_time_ = false;
+      } else {
+        saved_field_ = selected_field_;
+        selected_field_ = 0;
+        ReadClock(time_);
+        real_time_ = true;
+      }
+      DrawIncrementFields();
+      DrawModeWord();
+      break;
+    case ui::cmd::kF3:
+      if (pausing) break;
+      At(36, kStatusRow, ui_.colors.DataEntry(), 7, "PAUSING");
+      while (KeyStep(true) != ui::cmd::kF3 && !ui_.AbortRequested) {
+      }
+      At(36, kStatusRow, ui_.colors.Normal(), 7);
+      break;
+    case ui::cmd::kF4:
+      if (print_.printing) {
+        if (!print_.printer_error) print_.line_counter = 1;
+        print_.printing = false;
+      } else if (!real_time_) {
+        print_.printing = true;
+      }
+      if (print_.printing) {
+        At(54, kStatusRow, ui_.colors.DataEntry(), 8, "PRINTING");
+      } else {
+        At(54, kStatusRow, ui_.colors.Normal(), 8);
+      }
+      break;
+    case ui::cmd::kF10: {
+      std::int16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+      orbit::TimeRecordToDate(time_, year, month, day, hour, minute, second);
+      core_.platform.clock.Set({year, month, day, hour, minute, second, 0}, Utc());
+      break;
+    }
+    case ui::cmd::kLeft:
+    case ui::cmd::kRight:
+    case ui::cmd::kUp:
+    case ui::cmd::kDown:
+      if (!real_time_) {
+        if (command == ui::cmd::kLeft) {
+          selected_field_ = selected_field_ == 10 ? 0 : selected_field_ + 1;
+        } else if (command == ui::cmd::kRight) {
+          selected_field_ = selected_field_ == 0 ? 10 : selected_field_ - 1;
+        } else if (selected_field_ != 0) {
+          ChangeField(command == ui::cmd::kUp);
+        }
+      }
+      DrawIncrementFields();
+      DrawDateFields(time_);
+      break;
+    default:
+      break;
+  }
+  return command;
+}
+
+void TextTrackRun::TimeStep(bool start) {
+  if (start) {
+    ReadClock(time_);
+    last_step_ = time_;
+    DrawModeWord();
+  }
+  if (!real_time_) {
+    time_.day = time_.day.ToDouble() + increment_.ToDouble();
+    orbit::NormaliseTime(time_);
+    KeyStep(false);
+    return;
+  }
+  do {
+    KeyStep(false);
+    ReadClock(time_);
+  } while (!(orbit::DaysBetween(time_, last_step_) >= orbit::DaysPerSecond) &&
+           !ui_.AbortRequested && real_time_);
+  last_step_ = time_;
+}
+
+void TextTrackRun::Run() {
+  if (core_.objects.empty() || core_.observers.empty()) {
+    ShowTrackProblem(core_, {"SORRY...CANNOT BEGIN SATELLITE TRACKING!",
+                             "THIS IS BECAUSE OBSERVER AND/OR OBJECT DATA COULDN'T BE LOCATED.", "",
+                             "This could be because the DATA PATH is not properly",
+                             "defined in the CONFIG SYSTEM option.", "",
+                             "PRESS RETURN TO GO BACK..."});
+    return;
+  }
+  ui_.AbortRequested = false;
+  SelectObjectAndObserver(core_, shared_, satellite_);
+  if (ui_.AbortRequested) return;
+  // Elements the model cannot compute never start a track.
+  const orbit::OrbitStatus status = orbit::CheckOrbitElements(satellite_.values);
+  if (status != orbit::OrbitStatus::kOk) {
+    ShowTrackProblem(core_, {"SORRY...CANNOT TRACK " + satellite_.name + "!",
+                             ui::UpperCase(orbit::OrbitStatusText(status)), "",
+                             "Check its orbital elements in the SETUP SATELLITES option.", "",
+                             "PRESS RETURN TO GO BACK..."});
+    return;
+  }
+  const int remembered = ui::CurrentWindow(ui_);
+  DrawScreen();
+  TimeStep(true);
+  DrawIncrementFields();
+  look_.previous_range_km = 0.0;
+  orbit::ComputeStation(shared_.CurrentObserver.values, station_);
+  orbit::PrepareOrbit(satellite_.values, shared_.CurrentObserver.values, time_, Base(), orbit_);
+  bool failed = false;
+  while (!ui_.AbortRequested) {
+    const orbit::OrbitStatus step = orbit::ComputeSatelliteState(
+        kValidRevolution, revolution_, shared_.CurrentObserver.values, satellite_.values, time_,
+        Base(), station_, orbit_, point_, look_);
+    if (step != orbit::OrbitStatus::kOk) {
+      failed = true;
+      break;
+    }
+    ShowValues();
+    PrintPredictionPoint(core_, shared_, print_, increment_, satellite_, shared_.CurrentObserver,
+                         point_, look_);
+    ApplyPageRule(core_, print_);
+    if (print_.printer_error) {
+      print_.printing = false;
+      print_.printer_error = false;
+      print_.line_counter = 1;
+      At(54, kStatusRow, ui_.colors.Normal(), 8);
+    }
+    TimeStep(false);
+  }
+  ui::CloseWindowPair(ui_, kTrackWindow);
+  ui::SelectWindow(ui_, remembered);
+  if (failed) {
+    ShowTrackProblem(core_, {"SORRY...TRACKING OF " + satellite_.name + " HAS STOPPED!",
+                             "ITS POSITION COULD NOT BE COMPUTED FOR THIS TIME.", "",
+                             "Check its orbital elements in the SETUP SATELLITES option.", "",
+                             "PRESS RETURN TO GO BACK..."});
+  }
+}
+
+}  // namespace
+
+void ShowTrackProblem(core::Core& core, const std::vector<std::string>& lines) {
+  ui::Ui& ui = core.ui;
+  const int remembered = ui::CurrentWindow(ui);
+  ui::OpenWindowPair(ui, kAttentionWindow);
+  ui.screen.GotoXY(1, 2);
+  for (const std::string& line : lines) ui.screen.WriteLn(ui::CentreText(line, 68));
+  ReadLineEchoing(ui);
+  ui::CloseWindowPair(ui, kAttentionWindow);
+  ui::SelectWindow(ui, remembered);
+}
+
+void TextTrack(core::Core& core, TrackShared& shared) {
+  TextTrackRun run(core, shared);
+  run.Run();
+  core.ui.AbortRequested = false;
+}
+
+}  // namespace orb::track
