@@ -1,5 +1,7 @@
 // The shipped HELP.TXT: a page for every topic the program asks for, within the format and
 // the help window, its links all leading somewhere.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,8 +9,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "help/help.h"
 #include "help/topics.h"
