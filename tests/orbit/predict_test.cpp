@@ -1,0 +1,465 @@
+// orbtool predict against a reference written separately from the orbit library: the same
+// formulas in vector form (rotation matrices, atan2, a year-by-year day count), with its own
+// rounding to 6-byte reals where the program stores times.
+
+#include "predict.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/record_codec.h"
+#include "core/records.h"
+
+namespace orb::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- The reference ----------------------------------------------------------------------
+
+constexpr double kPiRef = 3.14159265358979323846;
+constexpr double kStoredRadiansPerDegree = 0.017453292519945762;  // working copies use it
+
+// The nearest value with a 40-bit mantissa, halfway cases away from zero.
+double Round6(double v) {
+  if (v == 0.0) return 0.0;
+  int exponent = 0;
+  const double mantissa = std::frexp(v, &exponent);
+  return std::ldexp(std::round(std::ldexp(mantissa, 40)), exponent - 40);
+}
+
+bool Leap(int year) { return year % 4 == 0; }
+int YearLength(int year) { return Leap(year) ? 366 : 365; }
+int MonthLength(int year, int month) {
+  static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return lengths[month - 1] + (month == 2 && Leap(year) ? 1 : 0);
+}
+
+struct RefTime {
+  int year = 0;
+  double day = 0.0;  // always a stored (rounded) value
+};
+
+RefTime Normalised(RefTime t) {
+  if (t.day >= YearLength(t.year) + 1.0) {
+    t.day = Round6(t.day - YearLength(t.year));
+    ++t.year;
+  } else if (t.day < 1.0) {
+    --t.year;
+    t.day = Round6(t.day + YearLength(t.year));
+  }
+  return t;
+}
+
+RefTime FromDate(int y, int mo, int d, int h, int mi, int s, int hh) {
+  double day = d;
+  for (int m = 1; m < mo; ++m) day += MonthLength(y, m);
+  day += (60.0 * h + mi + s / 60.0 + hh / 6000.0) / 1440.0;
+  return Normalised({y, Round6(day)});
+}
+
+std::string DateText(const RefTime& t) {
+  const double whole = std::trunc(t.day);
+  int rest = static_cast<int>(whole);
+  int month = 1;
+  while (month < 12 && rest > MonthLength(t.year, month)) rest -= MonthLength(t.year, month++);
+  double f = t.day - whole;
+  const int hour = static_cast<int>(std::trunc(24.0 * f));
+  f = 24.0 * f - hour;
+  const int minute = static_cast<int>(std::trunc(60.0 * f));
+  f = 60.0 * f - minute;
+  const int second = static_cast<int>(std::trunc(60.0 * f));
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d,%02d:%02d:%02d", t.year, month, rest, hour,
+                minute, second);
+  return text;
+}
+
+double DaysFrom(const RefTime& b, const RefTime& a) {  // a - b
+  double days = a.day - b.day;
+  for (int y = b.year; y < a.year; ++y) days += YearLength(y);
+  for (int y = a.year; y < b.year; ++y) days -= YearLength(y);
+  return days;
+}
+
+struct Vec {
+  double x = 0, y = 0, z = 0;
+};
+Vec RotZ(const Vec& v, double a) {
+  return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a), v.z};
+}
+Vec RotX(const Vec& v, double a) {
+  return {v.x, v.y * std::cos(a) - v.z * std::sin(a), v.y * std::sin(a) + v.z * std::cos(a)};
+}
+double Dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double Norm(const Vec& v) { return std::sqrt(Dot(v, v)); }
+Vec Minus(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+double Positive(double a) {  // into [0, 2 pi)
+  a = std::fmod(a, 2 * kPiRef);
+  return a < 0 ? a + 2 * kPiRef : a;
+}
+
+struct RefRow {
+  RefTime time;
+  double lon_w_deg, lat_deg, alt_km, rev, az_deg, el_deg, range_km, range_rate_km_s, doppler_mhz;
+};
+
+struct RefElements {
+  int epoch_year;
+  double epoch_day, decay, incl, node, ecc, perigee, anomaly, n, rev, freq;  // radians
+};
+
+struct RefPlace {
+  double lon_w, lat, tz_days, height_m;
+};
+
+class Reference {
+ public:
+  Reference(const core::ObjectRecord& s, const core::ObserverRecord& o, bool local)
+      : local_(local) {
+    const auto rad = [](double deg) { return Round6(deg * kStoredRadiansPerDegree); };
+    el_ = {s.epoch_year, s.epoch_day, s.decay_rate, rad(s.inclination_deg),
+           rad(s.right_ascension_deg), s.eccentricity, rad(s.argument_of_perigee_deg),
+           rad(s.mean_anomaly_deg), s.mean_motion_rev_per_day, s.revolution_number,
+           s.base_frequency_mhz};
+    place_ = {rad(o.longitude_deg), rad(o.latitude_deg), Round6(o.time_zone_h / 24.0), o.height_m};
+    const double phi = place_.lat;
+    const double radius = place_.height_m / 1000.0 +
+                          6378.16 * (0.9983236 + 0.0016764 * std::cos(2 * phi));
+    const double geocentric = std::atan(0.9966472 * 0.9966472 * std::tan(phi));
+    const double east = -place_.lon_w;
+    station_ = {radius * std::cos(geocentric) * std::cos(east),
+                radius * std::cos(geocentric) * std::sin(east), radius * std::sin(geocentric)};
+    up_ = {std::cos(phi) * std::cos(east), std::cos(phi) * std::sin(east), std::sin(phi)};
+    north_ = {-std::sin(phi) * std::cos(east), -std::sin(phi) * std::sin(east), std::cos(phi)};
+    east_ = {-std::sin(east), std::cos(east), 0.0};
+  }
+
+  RefRow Step(const RefTime& t) {
+    RefTime ut = t;
+    if (local_) ut = Normalised({t.year, Round6(t.day - place_.tz_days)});
+    const double dt = DaysFrom({el_.epoch_year, el_.epoch_day}, ut);
+    const double growth = el_.n * dt + el_.decay * dt * dt;
+    const double m_rev = el_.anomaly / (2 * kPiRef) + growth;
+    const double m = 2 * kPiRef * (m_rev - std::trunc(m_rev));
+
+    const double a = std::pow(7.5369793e13 / (el_.n * el_.n), 0.3333333333334849);  // 1/3 as stored
+    const double s = 1 - el_.ecc * el_.ecc;
+    const double k_rad = 9.95 * std::pow(6378.16 / a, 3.5) / (s * s) * kPiRef / 180.0;
+    const double node = el_.node - std::cos(el_.incl) * k_rad * dt;
+    const double perigee =
+        el_.perigee + (2.5 * std::cos(el_.incl) * std::cos(el_.incl) - 0.5) * k_rad * dt;
+
+    // Newton passes from the second-order start; the values before the last correction.
+    const double e = el_.ecc;
+    double ecc_anomaly = m + e * std::sin(m) + 0.5 * e * e * std::sin(2 * m);
+    double used = ecc_anomaly;
+    for (;;) {
+      used = ecc_anomaly;
+      const double f = used - e * std::sin(used) - m;
+      ecc_anomaly = used - f / (1 - e * std::cos(used));
+      if (std::fabs(f) < 1e-6) break;
+    }
+    const Vec in_plane{a * (std::cos(used) - e), a * std::sqrt(s) * std::sin(used), 0.0};
+    const Vec inertial = RotZ(RotX(RotZ(in_plane, perigee), el_.incl), node);
+
+    const int q = (ut.year - 1981) / 4;
+    const int r = ut.year - 1981 - 4 * q;
+    const double theta_rev = 0.2765959911 + 8.54333e-05 * q - 0.000663119 * r + 1.0027379 * ut.day;
+    const double theta = 2 * kPiRef * (theta_rev - std::trunc(theta_rev));
+    const Vec fixed = RotZ(inertial, -theta);
+
+    RefRow row{};
+    row.time = t;
+    if (local_) row.time = Normalised({ut.year, Round6(ut.day + place_.tz_days)});
+    else row.time = ut;
+    const double radius = Norm(fixed);
+    double lon_w = Positive(-std::atan2(fixed.y, fixed.x));
+    if (lon_w == 0.0) lon_w = 2 * kPiRef;
+    row.lon_w_deg = lon_w * 180 / kPiRef;
+    row.lat_deg = std::asin(fixed.z / radius) * 180 / kPiRef;
+    row.alt_km = radius - 6378.16;
+    row.rev = el_.rev + growth;
+
+    const Vec rho = Minus(fixed, station_);
+    row.range_km = Norm(rho);
+    const double elapsed = has_previous_ ? DaysFrom(previous_time_, row.time) : 0.0;
+    row.range_rate_km_s = (!has_previous_ || elapsed == 0.0)
+                              ? 0.0
+                              : (row.range_km - previous_range_) / elapsed / 86400.0;
+    has_previous_ = true;
+    previous_time_ = row.time;
+    previous_range_ = row.range_km;
+    row.el_deg = std::asin(Dot(rho, up_) / row.range_km) * 180 / kPiRef;
+    row.az_deg = Positive(std::atan2(Dot(rho, east_), Dot(rho, north_))) * 180 / kPiRef;
+    row.doppler_mhz = el_.freq * (1 - row.range_rate_km_s / 299792.5);
+    return row;
+  }
+
+  double Frequency() const { return el_.freq; }
+
+ private:
+  bool local_;
+  RefElements el_{};
+  RefPlace place_{};
+  Vec station_, up_, north_, east_;
+  bool has_previous_ = false;
+  RefTime previous_time_;
+  double previous_range_ = 0.0;
+};
+
+// ---- Catalogues and runs ----------------------------------------------------------------
+
+core::ObjectRecord Satellite(const char* name, int epoch_year, double epoch_day, double decay,
+                             double incl, double node, double ecc, double perigee, double anomaly,
+                             double n, double rev, double freq) {
+  core::ObjectRecord r;
+  r.name = name;
+  r.epoch_year = static_cast<std::int16_t>(epoch_year);
+  r.epoch_day = epoch_day;
+  r.decay_rate = decay;
+  r.inclination_deg = incl;
+  r.right_ascension_deg = node;
+  r.eccentricity = ecc;
+  r.argument_of_perigee_deg = perigee;
+  r.mean_anomaly_deg = anomaly;
+  r.mean_motion_rev_per_day = n;
+  r.revolution_number = rev;
+  r.base_frequency_mhz = freq;
+  return r;
+}
+
+core::ObserverRecord Place(const char* name, double lon_w, double lat, double tz_h, double h_m) {
+  core::ObserverRecord r;
+  r.description = name;
+  r.longitude_deg = lon_w;
+  r.latitude_deg = lat;
+  r.time_zone_h = tz_h;
+  r.height_m = h_m;
+  return r;
+}
+
+const core::ObjectTable& Satellites() {
+  static const core::ObjectTable table = {
+      Satellite("LOW", 1992, 59.5, 2e-5, 51.6, 120.0, 0.0006, 90.0, 10.0, 15.5, 12000, 145.8),
+      Satellite("MOLNIYA", 1991, 350.25, 0.0, 63.4, 300.0, 0.72, 270.0, 350.0, 2.006, 900, 435.0),
+      Satellite("GEO", 1992, 300.0, 0.0, 0.05, 80.0, 0.0002, 200.0, 100.0, 1.00273, 500, 0.0),
+      Satellite("POLAR", 1993, 10.5, -1e-6, 98.7, 15.0, 0.001, 45.0, 200.0, 14.2, 3000, 137.5),
+      Satellite("HYPER", 1992, 1.0, 0.0, 30.0, 0.0, 1.5, 0.0, 0.0, 3.0, 1, 0.0),
+      Satellite("STILL", 1992, 1.0, 0.0, 30.0, 0.0, 0.1, 0.0, 0.0, 0.0, 1, 0.0),
+      Satellite("DUP", 1992, 1.0, 0.0, 30.0, 0.0, 0.1, 0.0, 0.0, 14.0, 1, 0.0),
+      Satellite("DUP", 1992, 1.0, 0.0, 30.0, 0.0, 0.1, 0.0, 0.0, 2.0, 1, 0.0),
+  };
+  return table;
+}
+
+const core::ObserverTable& Places() {
+  static const core::ObserverTable table = {
+      Place("WEST NORTH", 77.0, 38.9, -5, 100),   Place("EAST SOUTH", -151.2, -33.9, 10, 50),
+      Place("GREENWICH", 0.0, 51.48, 0, 46),      Place("ANDES", 70.3, -24.6, -4, 2400),
+      Place("TOKYO", -139.7, 35.7, 9, 40),
+  };
+  return table;
+}
+
+class PredictTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = fs::temp_directory_path() / ("orb21_predict_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    std::string error;
+    ASSERT_TRUE(core::SaveObjectTable((dir_ / "OBJECTS.DAT").string(), Satellites(), error)) << error;
+    ASSERT_TRUE(core::SaveObserverTable((dir_ / "OBSERVER.DAT").string(), Places(), error)) << error;
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  struct Result {
+    int code = 0;
+    std::string out, err;
+  };
+  static Result Predict(std::vector<std::string> args) {
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    Result r;
+    r.code = RunPredict(args);
+    r.out = ::testing::internal::GetCapturedStdout();
+    r.err = ::testing::internal::GetCapturedStderr();
+    return r;
+  }
+  static std::vector<std::string> Args(const std::string& sat, const std::string& observer,
+                                       const std::string& start, const std::string& step,
+                                       const std::string& count) {
+    return {"--objects", (dir_ / "OBJECTS.DAT").string(), "--observers",
+            (dir_ / "OBSERVER.DAT").string(), "--sat", sat, "--observer", observer,
+            "--start", start, "--step", step, "--count", count};
+  }
+
+  static fs::path dir_;
+};
+fs::path PredictTest::dir_;
+
+constexpr const char* kHeader =
+    "year,day,date,time,lon_w_deg,lat_deg,alt_km,rev,az_deg,el_deg,range_km,range_rate_km_s,"
+    "doppler_mhz";
+
+std::vector<std::string> Split(const std::string& line, char sep) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  std::string field;
+  while (std::getline(in, field, sep)) fields.push_back(field);
+  return fields;
+}
+
+double AngleGap(double a_deg, double b_deg) {  // shortest way round
+  return std::fabs(std::remainder(a_deg - b_deg, 360.0));
+}
+
+TEST_F(PredictTest, AgreesWithTheReference) {
+  struct Case {
+    const char* sat;
+    const char* observer;
+    const char* start;
+    int step_s;
+    int count;
+    bool local;
+  } cases[] = {
+      {"LOW", "WEST NORTH", "1992-02-28T23:00:00", 60, 1500, false},  // over the leap day
+      {"LOW", "EAST SOUTH", "1992-12-31T20:00:00.50", 30, 1000, true},  // local year end
+      {"MOLNIYA", "ANDES", "1991-12-31T12:00:00", 600, 400, false},
+      {"MOLNIYA", "TOKYO", "1992-03-01T05:00:00", -300, 400, true},  // backwards, leap day
+      {"GEO", "GREENWICH", "1992-12-31T00:00:00", 3600, 72, false},
+      {"GEO", "WEST NORTH", "1993-01-01T02:00:00", -1800, 100, true},
+      {"POLAR", "ANDES", "1993-01-01T00:00:00", 1, 300, true},
+      {"LOW", "TOKYO", "1996-02-29T12:00:00", 120, 500, false},  // four years from the epoch
+      {"POLAR", "EAST SOUTH", "1992-06-15T06:30:00", 45, 600, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sat << " from " << c.observer << " at " << c.start
+                                    << " step " << c.step_s << (c.local ? " local" : " UTC"));
+    std::vector<std::string> args =
+        Args(c.sat, c.observer, c.start, std::to_string(c.step_s), std::to_string(c.count));
+    if (c.local) args.push_back("--local");
+    const Result r = Predict(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<std::string> lines = Split(r.out, '\n');
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.count) + 1);
+    ASSERT_EQ(lines[0], kHeader);
+
+    const core::ObjectRecord* sat = nullptr;
+    for (const auto& s : Satellites()) if (s.name == c.sat) sat = &s;
+    const core::ObserverRecord* place = nullptr;
+    for (const auto& p : Places()) if (p.description == c.observer) place = &p;
+    Reference ref(*sat, *place, c.local);
+
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, hh = 0;
+    const int parsed = std::sscanf(c.start, "%d-%d-%dT%d:%d:%d.%d", &y, &mo, &d, &h, &mi, &s, &hh);
+    ASSERT_GE(parsed, 6);
+    RefTime t = FromDate(y, mo, d, h, mi, s, hh);
+    const double step_days = Round6(c.step_s / 86400.0);
+    for (int i = 0; i < c.count; ++i) {
+      SCOPED_TRACE(testing::Message() << "row " << i + 1 << ": " << lines[i + 1]);
+      const RefRow want = ref.Step(t);
+      const std::vector<std::string> f = Split(lines[i + 1], ',');
+      ASSERT_EQ(f.size(), 13u);
+      EXPECT_EQ(std::stoi(f[0]), want.time.year);
+      EXPECT_NEAR(std::stod(f[1]), want.time.day, 1e-9);
+      EXPECT_EQ(f[2] + "," + f[3], DateText(want.time));
+      EXPECT_LT(AngleGap(std::stod(f[4]), want.lon_w_deg), 1e-6);
+      EXPECT_NEAR(std::stod(f[5]), want.lat_deg, 1e-6);
+      EXPECT_NEAR(std::stod(f[6]), want.alt_km, 1e-6 * (want.alt_km + 6378.16));
+      EXPECT_NEAR(std::stod(f[7]), want.rev, 1e-6);
+      EXPECT_LT(AngleGap(std::stod(f[8]), want.az_deg), 1e-6);
+      EXPECT_NEAR(std::stod(f[9]), want.el_deg, 1e-6);
+      EXPECT_NEAR(std::stod(f[10]), want.range_km, 1e-6 * want.range_km);
+      EXPECT_NEAR(std::stod(f[11]), want.range_rate_km_s, 1e-6);
+      EXPECT_NEAR(std::stod(f[12]), want.doppler_mhz, 1e-6);
+      if (::testing::Test::HasFailure()) return;  // the first differing row says enough
+      t = Normalised({t.year, Round6(t.day + step_days)});
+    }
+  }
+}
+
+TEST_F(PredictTest, TwelveSignificantDigits) {
+  const Result r = Predict(Args("LOW", "GREENWICH", "1992-03-01T00:00:00", "60", "2"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> lines = Split(r.out, '\n');
+  ASSERT_EQ(lines.size(), 3u);
+  const std::vector<std::string> f = Split(lines[2], ',');
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%.12g", std::stod(f[10]));
+  EXPECT_EQ(f[10], expected);
+  EXPECT_EQ(f[1].size(), std::string("61.0006944444").size());  // 12 digits of the day
+  EXPECT_EQ(Split(lines[1], ',')[11], "0");  // no previous range: range rate 0
+}
+
+TEST_F(PredictTest, LastOfEqualNamesIsUsed) {
+  const Result r = Predict(Args("DUP", "GREENWICH", "1992-01-01T00:00:00", "60", "1"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> f = Split(Split(r.out, '\n')[1], ',');
+  EXPECT_GT(std::stod(f[6]), 10000.0);  // 2 revolutions a day: high orbit, not the 14 of the first
+}
+
+TEST_F(PredictTest, ErrorsAndUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* message;  // part of the text on the error stream
+  } cases[] = {
+      {Args("NONE", "GREENWICH", "1992-01-01T00:00:00", "60", "3"), 1, "no satellite named \"NONE\""},
+      {Args("LOW", "NOWHERE", "1992-01-01T00:00:00", "60", "3"), 1, "no observer named \"NOWHERE\""},
+      {Args("HYPER", "GREENWICH", "1992-01-01T00:00:00", "60", "3"), 1, "eccentricity"},
+      {Args("STILL", "GREENWICH", "1992-01-01T00:00:00", "60", "3"), 1, "mean motion"},
+      {{"--objects", "/nonexistent/OBJECTS.DAT", "--observers", "x", "--sat", "LOW",
+        "--observer", "GREENWICH", "--start", "1992-01-01T00:00:00", "--step", "1", "--count",
+        "1"},
+       1, "/nonexistent/OBJECTS.DAT"},
+      {Args("LOW", "GREENWICH", "1991-02-29T00:00:00", "60", "3"), 2, "--start"},
+      {Args("LOW", "GREENWICH", "1992-13-01T00:00:00", "60", "3"), 2, "--start"},
+      {Args("LOW", "GREENWICH", "1992-01-01T24:00:00", "60", "3"), 2, "--start"},
+      {Args("LOW", "GREENWICH", "1992-01-01 00:00:00", "60", "3"), 2, "--start"},
+      {Args("LOW", "GREENWICH", "1992-01-01T00:00:00.123", "60", "3"), 2, "--start"},
+      {Args("LOW", "GREENWICH", "1992-01-01T00:00:00", "sixty", "3"), 2, "--step"},
+      {Args("LOW", "GREENWICH", "1992-01-01T00:00:00", "31536001", "3"), 2, "--step"},
+      {Args("LOW", "GREENWICH", "1992-01-01T00:00:00", "60", "-3"), 2, "--count"},
+      {{"--sat", "LOW"}, 2, "is missing"},
+      {{"--frobnicate"}, 2, "unknown argument"},
+      {{"--format=json"}, 2, "csv"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    const Result r = Predict(c.args);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(PredictTest, FlagFormsAndHelp) {
+  std::vector<std::string> args = {"--objects=" + (dir_ / "OBJECTS.DAT").string(),
+                                   "--observers=" + (dir_ / "OBSERVER.DAT").string(),
+                                   "--sat=GEO", "--observer=GREENWICH",
+                                   "--start=1992-01-01T00:00:00", "--step=-60", "--count=0",
+                                   "--format=csv"};
+  Result r = Predict(args);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, std::string(kHeader) + "\n");
+  r = Predict({"--help"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, PredictUsage());
+}
+
+}  // namespace
+}  // namespace orb::tools
