@@ -53,6 +53,18 @@ inline std::vector<std::string> SnapLines(const std::filesystem::path& dir, cons
   return lines;
 }
 
+// Columns from..from+count-1 (1-based, in characters) of a UTF-8 snapshot line.
+inline std::string Cells(const std::string& line, int from, int count) {
+  std::string out;
+  int column = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const bool starts = (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+    if (starts) ++column;
+    if (column >= from && column < from + count) out.push_back(line[i]);
+  }
+  return out;
+}
+
 // Runs ORB21 headless with the script; snapshots go to the current directory.
 inline int RunHeadless(const std::string& script, std::vector<std::string> extra = {}) {
   app::Program program;
