@@ -1,26 +1,496 @@
 #include "platform/display/terminal.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display/cp437.h"
+#include "platform/display/term_input.h"
+#include "platform/display/term_output.h"
+#include "platform/platform.h"
+
 namespace orb::platform {
 namespace {
 
-// Placeholder until the terminal backend is built: refuses to start.
-class UnavailableTerminal final : public Display {
+// Alternate screen (saving the cursor), no line wrap, cursor hidden, bracketed paste off.
+constexpr std::string_view kEnterSequence =
+    "\033[?1049h\033[?7l\033[?25l\033[?2004l\033[0m\033[H\033[2J";
+// Default colours, cursor shown, line wrap on, normal screen (cursor as it was).
+constexpr std::string_view kLeaveSequence = "\033[0m\033[?25h\033[?7h\033[?1049l";
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+                                 SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int kHandledSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV,
+                                   SIGBUS,  SIGFPE,  SIGILL, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kSignalSlots = 65;
+
+// What the signal handlers need to put the terminal back. A handler can reach nothing but
+// namespace-scope storage, so this is the one piece of such state in the program: the running
+// terminal display fills it in Start and clears it in Stop; only one can run at a time.
+struct SignalRestore {
+  volatile std::sig_atomic_t active = 0;   // the terminal is in the program's mode
+  volatile std::sig_atomic_t changed = 0;  // resized, or resumed after a stop: redraw
+  int input_fd = -1;
+  int output_fd = -1;
+  int wake_fd = -1;  // write end of the pipe that wakes a waiting poll()
+  bool atexit_registered = false;
+  struct termios saved {};
+  struct termios raw {};
+  struct sigaction previous[kSignalSlots] {};
+  bool installed[kSignalSlots] = {};
+};
+constinit SignalRestore signal_restore{};
+
+void WriteAllRaw(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// Async-signal-safe: the leave sequence and the saved line mode.
+void RestoreTerminalNow() {
+  if (!signal_restore.active) return;
+  signal_restore.active = 0;
+  WriteAllRaw(signal_restore.output_fd, kLeaveSequence.data(), kLeaveSequence.size());
+  ::tcsetattr(signal_restore.input_fd, TCSANOW, &signal_restore.saved);
+}
+
+void Wake() {
+  if (signal_restore.wake_fd < 0) return;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(signal_restore.wake_fd, &byte, 1);
+}
+
+void OnFatalSignal(int sig, siginfo_t* info, void*) {
+  const int saved_errno = errno;
+  RestoreTerminalNow();
+  if (sig > 0 && sig < kSignalSlots && signal_restore.installed[sig]) {
+    ::sigaction(sig, &signal_restore.previous[sig], nullptr);
+    signal_restore.installed[sig] = false;
+  }
+  // A fault repeats when the handler returns and then meets the previous action; a signal
+  // sent by someone is sent again, to be delivered when the handler returns.
+  const bool sent = info == nullptr || info->si_code <= 0;
+  const bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+  if (sent || !fault) ::raise(sig);
+  errno = saved_errno;
+}
+
+void OnResize(int) {
+  const int saved_errno = errno;
+  signal_restore.changed = 1;
+  Wake();
+  errno = saved_errno;
+}
+
+// Ctrl+Z: the terminal as it was, then stop as the default action would.
+void OnStop(int) {
+  const int saved_errno = errno;
+  const bool was_active = signal_restore.active != 0;
+  RestoreTerminalNow();
+  struct sigaction stop_default {};
+  stop_default.sa_handler = SIG_DFL;
+  sigemptyset(&stop_default.sa_mask);
+  ::sigaction(SIGTSTP, &stop_default, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  ::raise(SIGTSTP);
+  // Continued (OnResume has run): catch the next Ctrl+Z again.
+  ::sigprocmask(SIG_BLOCK, &unblock, nullptr);
+  struct sigaction again {};
+  again.sa_handler = OnStop;
+  sigemptyset(&again.sa_mask);
+  again.sa_flags = SA_RESTART;
+  ::sigaction(SIGTSTP, &again, nullptr);
+  if (was_active && !signal_restore.active) {
+    // Resumed without a SIGCONT handler run (it was blocked): take the terminal back here.
+    signal_restore.changed = 1;
+    Wake();
+  }
+  errno = saved_errno;
+}
+
+// Continued after a stop: the program's terminal mode again, and a full redraw. In the
+// background the terminal is left alone until the program is brought to the foreground.
+void OnResume(int) {
+  const int saved_errno = errno;
+  if (signal_restore.input_fd >= 0 && signal_restore.output_fd >= 0 && !signal_restore.active &&
+      signal_restore.wake_fd >= 0 && ::tcgetpgrp(signal_restore.input_fd) == ::getpgrp()) {
+    ::tcsetattr(signal_restore.input_fd, TCSANOW, &signal_restore.raw);
+    WriteAllRaw(signal_restore.output_fd, kEnterSequence.data(), kEnterSequence.size());
+    signal_restore.active = 1;
+  }
+  signal_restore.changed = 1;
+  Wake();
+  errno = saved_errno;
+}
+
+void RestoreAtExit() { RestoreTerminalNow(); }
+
+void InstallHandler(int sig, bool only_if_not_ignored) {
+  struct sigaction previous {};
+  if (::sigaction(sig, nullptr, &previous) != 0) return;
+  if (only_if_not_ignored && previous.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  for (int blocked : kHandledSignals) sigaddset(&action.sa_mask, blocked);
+  if (sig == SIGWINCH) {
+    action.sa_handler = OnResize;
+    action.sa_flags = SA_RESTART;
+  } else if (sig == SIGTSTP) {
+    action.sa_handler = OnStop;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+  } else if (sig == SIGCONT) {
+    action.sa_handler = OnResume;
+    action.sa_flags = SA_RESTART;
+  } else {
+    action.sa_sigaction = OnFatalSignal;
+    action.sa_flags = SA_SIGINFO;
+  }
+  signal_restore.previous[sig] = previous;
+  signal_restore.installed[sig] = true;
+  ::sigaction(sig, &action, nullptr);
+}
+
+void BlockHandledSignals(sigset_t& old_mask) {
+  sigset_t mask;
+  sigemptyset(&mask);
+  for (int sig : kHandledSignals) sigaddset(&mask, sig);
+  ::sigprocmask(SIG_BLOCK, &mask, &old_mask);
+}
+
+class TerminalDisplay final : public Display {
  public:
-  bool Start(std::string& reason) override {
-    reason = "the terminal display is not built yet";
+  TerminalDisplay(const TextScreen& screen, int input_fd, int output_fd)
+      : screen_(screen), input_fd_(input_fd), output_fd_(output_fd) {}
+  ~TerminalDisplay() override { Stop(screen_, false); }
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  bool Start(std::string& reason) override;
+  void Present(const TextScreen& screen) override;
+  void PollInput(KeyQueue& keys) override;
+  void WaitInput(KeyQueue& keys) override;
+  void Idle() override;
+  void Stop(const TextScreen& screen, bool keep_text) override;
+
+ private:
+  using SteadyClock = std::chrono::steady_clock;
+
+  void Write(std::string_view bytes);
+  void QuerySize();
+  bool TooSmall() const { return columns_ < kTextColumns || rows_ < kTextRows; }
+  // A resize or resume since the last look: the new size, and the screen drawn anew.
+  void TakeTerminalChanges();
+  // Waits up to timeout_ms (-1: no limit) for input or a signal.
+  void WaitReady(int timeout_ms);
+  // Reads what the terminal has sent, without waiting.
+  void ReadAvailable();
+  [[noreturn]] void EndOfInput();
+
+  const TextScreen& screen_;
+  int input_fd_ = 0;
+  int output_fd_ = 1;
+  bool started_ = false;
+  bool output_failed_ = false;
+  int wake_read_fd_ = -1;
+  int wake_write_fd_ = -1;
+  TerminalRenderer renderer_{ColorMode::kPalette256};
+  TerminalKeyParser parser_;
+  std::vector<std::uint8_t> parsed_;
+  SteadyClock::time_point last_input_{};
+  int columns_ = kTextColumns;
+  int rows_ = kTextRows;
+  bool notice_shown_ = false;
+  std::string frame_;
+};
+
+bool TerminalDisplay::Start(std::string& reason) {
+  if (started_) return true;
+  if (!::isatty(input_fd_)) {
+    reason = "standard input is not a terminal";
     return false;
   }
-  void Present(const TextScreen&) override {}
-  void PollInput(KeyQueue&) override {}
-  void WaitInput(KeyQueue& keys) override { keys.PushChar(27); }
-  void Idle() override {}
-  void Stop(const TextScreen&, bool) override {}
-};
+  if (!::isatty(output_fd_)) {
+    reason = "standard output is not a terminal";
+    return false;
+  }
+  const char* term = std::getenv("TERM");
+  if (term != nullptr && std::string_view(term) == "dumb") {
+    reason = "TERM=dumb cannot show the screen";
+    return false;
+  }
+  if (signal_restore.active || signal_restore.wake_fd >= 0) {
+    reason = "another terminal display is running";
+    return false;
+  }
+  struct termios saved {};
+  if (::tcgetattr(input_fd_, &saved) != 0) {
+    reason = std::string("cannot read the terminal mode: ") + std::strerror(errno);
+    return false;
+  }
+  int wake[2] = {-1, -1};
+  if (::pipe(wake) != 0) {
+    reason = std::string("cannot create a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  for (int fd : wake) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  wake_read_fd_ = wake[0];
+  wake_write_fd_ = wake[1];
+
+  struct termios raw = saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                        ICRNL | IXON);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  // ISIG stays on: Ctrl+C ends the program (through the handler that restores the terminal).
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+
+  const char* colorterm = std::getenv("COLORTERM");
+  renderer_ = TerminalRenderer(ChooseColorMode(term ? term : "", colorterm ? colorterm : ""));
+
+  sigset_t old_mask;
+  BlockHandledSignals(old_mask);
+  signal_restore.input_fd = input_fd_;
+  signal_restore.output_fd = output_fd_;
+  signal_restore.wake_fd = wake_write_fd_;
+  signal_restore.saved = saved;
+  signal_restore.raw = raw;
+  signal_restore.changed = 0;
+  for (int sig : kFatalSignals) InstallHandler(sig, true);
+  InstallHandler(SIGTSTP, true);
+  InstallHandler(SIGCONT, false);
+  InstallHandler(SIGWINCH, false);
+  if (!signal_restore.atexit_registered) {
+    signal_restore.atexit_registered = std::atexit(RestoreAtExit) == 0;
+  }
+  if (::tcsetattr(input_fd_, TCSADRAIN, &raw) != 0) {
+    reason = std::string("cannot set the terminal mode: ") + std::strerror(errno);
+    for (int sig : kHandledSignals) {
+      if (signal_restore.installed[sig]) ::sigaction(sig, &signal_restore.previous[sig], nullptr);
+      signal_restore.installed[sig] = false;
+    }
+    signal_restore.wake_fd = -1;
+    ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    ::close(wake_read_fd_);
+    ::close(wake_write_fd_);
+    wake_read_fd_ = wake_write_fd_ = -1;
+    return false;
+  }
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  signal_restore.active = 1;
+  started_ = true;
+  output_failed_ = false;
+  Write(kEnterSequence);
+  QuerySize();
+  renderer_.Invalidate();
+  notice_shown_ = false;
+  ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  return true;
+}
+
+void TerminalDisplay::Write(std::string_view bytes) {
+  if (output_failed_) return;
+  const char* data = bytes.data();
+  std::size_t size = bytes.size();
+  while (size > 0) {
+    const ssize_t n = ::write(output_fd_, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{output_fd_, POLLOUT, 0};
+      if (::poll(&out, 1, 1000) > 0) continue;
+    }
+    output_failed_ = true;  // the terminal is gone; input will tell the program
+    return;
+  }
+}
+
+void TerminalDisplay::QuerySize() {
+  struct winsize size {};
+  if (::ioctl(output_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    columns_ = size.ws_col;
+    rows_ = size.ws_row;
+  } else {
+    columns_ = kTextColumns;  // size unknown: assume it fits
+    rows_ = kTextRows;
+  }
+}
+
+void TerminalDisplay::TakeTerminalChanges() {
+  if (!started_ || !signal_restore.changed) return;
+  signal_restore.changed = 0;
+  QuerySize();
+  renderer_.Invalidate();
+  notice_shown_ = false;
+  Present(screen_);
+}
+
+void TerminalDisplay::Present(const TextScreen& screen) {
+  if (!started_) return;
+  TakeTerminalChanges();
+  if (!signal_restore.active) return;  // suspended, or in the background after a stop
+  if (TooSmall()) {
+    if (!notice_shown_) {
+      frame_.clear();
+      renderer_.RenderTooSmall(columns_, rows_, frame_);
+      Write(frame_);
+      notice_shown_ = true;
+    }
+    return;
+  }
+  if (!renderer_.NeedsFrame(screen)) return;
+  frame_.clear();
+  renderer_.RenderFrame(screen, frame_);
+  Write(frame_);
+}
+
+void TerminalDisplay::WaitReady(int timeout_ms) {
+  pollfd fds[2] = {{input_fd_, POLLIN, 0}, {wake_read_fd_, POLLIN, 0}};
+  if (::poll(fds, 2, timeout_ms) > 0 && (fds[1].revents & POLLIN)) {
+    char drain[64];
+    while (::read(wake_read_fd_, drain, sizeof drain) > 0) {
+    }
+  }
+}
+
+void TerminalDisplay::ReadAvailable() {
+  char buffer[4096];
+  for (int round = 0; round < 16; ++round) {
+    pollfd in{input_fd_, POLLIN, 0};
+    const int ready = ::poll(&in, 1, 0);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    if ((in.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return;
+    const ssize_t n = ::read(input_fd_, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n <= 0) EndOfInput();
+    parser_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), parsed_);
+    last_input_ = SteadyClock::now();
+  }
+}
+
+void TerminalDisplay::EndOfInput() {
+  // The terminal closed (hang-up without the signal): nothing more can be typed.
+  Stop(screen_, false);
+  throw ProgramExit{1, false};
+}
+
+void TerminalDisplay::PollInput(KeyQueue& keys) {
+  if (!started_) return;
+  TakeTerminalChanges();
+  ReadAvailable();
+  if (parser_.Pending() &&
+      SteadyClock::now() - last_input_ >= std::chrono::milliseconds(kEscapeDelayMs)) {
+    parser_.Flush(parsed_);
+  }
+  // Keys typed while the notice covers the screen would act unseen: they are dropped.
+  if (!TooSmall()) {
+    for (std::uint8_t b : parsed_) keys.PushChar(b);
+  }
+  parsed_.clear();
+}
+
+void TerminalDisplay::WaitInput(KeyQueue& keys) {
+  if (!started_) {
+    keys.PushChar(27);  // not running: never block
+    return;
+  }
+  for (;;) {
+    PollInput(keys);
+    if (!keys.Empty()) return;
+    int timeout_ms = -1;
+    if (parser_.Pending()) {
+      const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+          SteadyClock::now() - last_input_);
+      timeout_ms = static_cast<int>(std::max<std::int64_t>(1, kEscapeDelayMs - waited.count()));
+    }
+    WaitReady(timeout_ms);
+  }
+}
+
+void TerminalDisplay::Idle() {
+  if (started_) WaitReady(10);
+}
+
+void TerminalDisplay::Stop(const TextScreen& screen, bool keep_text) {
+  if (!started_) return;
+  started_ = false;
+  sigset_t old_mask;
+  BlockHandledSignals(old_mask);
+  if (signal_restore.active) {
+    signal_restore.active = 0;
+    Write(kLeaveSequence);
+    ::tcsetattr(input_fd_, TCSADRAIN, &signal_restore.saved);
+  }
+  for (int sig : kHandledSignals) {
+    if (signal_restore.installed[sig]) ::sigaction(sig, &signal_restore.previous[sig], nullptr);
+    signal_restore.installed[sig] = false;
+  }
+  signal_restore.wake_fd = -1;
+  signal_restore.input_fd = -1;
+  signal_restore.output_fd = -1;
+  signal_restore.changed = 0;
+  ::close(wake_read_fd_);
+  ::close(wake_write_fd_);
+  wake_read_fd_ = wake_write_fd_ = -1;
+  ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  if (keep_text) Write(ScreenTextForExit(screen));
+}
 
 }  // namespace
 
-std::unique_ptr<Display> MakeTerminalDisplay(const TextScreen&) {
-  return std::make_unique<UnavailableTerminal>();
+std::string ScreenTextForExit(const TextScreen& screen) {
+  std::vector<std::string> rows;
+  for (int r = 1; r <= kTextRows; ++r) {
+    std::string row;
+    int last = 0;
+    for (int c = 1; c <= kTextColumns; ++c) {
+      const std::uint8_t ch = screen.CharAt(c, r);
+      if (ch != 0 && ch != ' ') last = c;
+    }
+    for (int c = 1; c <= last; ++c) AppendUtf8(row, Cp437ToUnicode(screen.CharAt(c, r)));
+    rows.push_back(std::move(row));
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
+std::unique_ptr<Display> MakeTerminalDisplay(const TextScreen& screen, int input_fd,
+                                             int output_fd) {
+  return std::make_unique<TerminalDisplay>(screen, input_fd, output_fd);
 }
 
 }  // namespace orb::platform

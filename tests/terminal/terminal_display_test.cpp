@@ -1,0 +1,194 @@
+// The terminal display over a pseudo-terminal: mode switches, drawing, keys, resize, restore.
+#include "platform/display/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "platform/display/term_input.h"
+#include "platform/keys/key_queue.h"
+
+namespace orb::platform {
+namespace {
+
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    const char* name = ::ptsname(master_);
+    if (name != nullptr) slave_ = ::open(name, O_RDWR | O_NOCTTY);
+    Resize(80, 25);
+  }
+  ~PseudoTerminal() {
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+  }
+  bool Ok() const { return master_ >= 0 && slave_ >= 0; }
+  int Slave() const { return slave_; }
+
+  void Resize(int columns, int rows) {
+    struct winsize size {};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+  }
+  // What the program wrote since the last call.
+  std::string Output() {
+    std::string out;
+    char buffer[8192];
+    pollfd p{master_, POLLIN, 0};
+    while (::poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  struct termios Mode() const {
+    struct termios mode {};
+    ::tcgetattr(slave_, &mode);
+    return mode;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+// Polls until the queue holds count bytes (or the time has passed).
+std::vector<std::uint8_t> PollFor(Display& display, std::size_t count,
+                                  std::chrono::milliseconds timeout = std::chrono::seconds(1)) {
+  KeyQueue queue;
+  std::vector<std::uint8_t> keys;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (keys.size() < count && std::chrono::steady_clock::now() < deadline) {
+    display.PollInput(queue);
+    while (!queue.Empty()) keys.push_back(queue.Pop());
+    if (keys.size() < count) display.Idle();
+  }
+  return keys;
+}
+
+class TerminalDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pty.Ok());
+    ::setenv("TERM", "xterm-256color", 1);
+    ::unsetenv("COLORTERM");
+    display = MakeTerminalDisplay(screen, pty.Slave(), pty.Slave());
+  }
+
+  PseudoTerminal pty;
+  TextScreen screen;
+  std::unique_ptr<Display> display;
+};
+
+TEST_F(TerminalDisplayTest, RefusesWhatIsNotATerminal) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::string reason;
+  EXPECT_FALSE(MakeTerminalDisplay(screen, fds[0], pty.Slave())->Start(reason));
+  EXPECT_EQ(reason, "standard input is not a terminal");
+  EXPECT_FALSE(MakeTerminalDisplay(screen, pty.Slave(), fds[1])->Start(reason));
+  EXPECT_EQ(reason, "standard output is not a terminal");
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
+TEST_F(TerminalDisplayTest, RunsAndRestoresTheTerminal) {
+  const struct termios before = pty.Mode();
+  std::string reason;
+  ASSERT_TRUE(display->Start(reason)) << reason;
+  const std::string entered = pty.Output();
+  EXPECT_NE(entered.find("\033[?1049h"), std::string::npos);  // alternate screen
+  EXPECT_NE(entered.find("\033[?7l"), std::string::npos);     // no line wrap
+  EXPECT_NE(entered.find("\033[?25l"), std::string::npos);    // cursor hidden
+  const struct termios raw = pty.Mode();
+  EXPECT_EQ(raw.c_lflag & (ECHO | ICANON), 0u);
+  EXPECT_NE(raw.c_lflag & ISIG, 0u);  // Ctrl+C still interrupts
+  EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
+
+  std::string second_reason;
+  TextScreen other;
+  EXPECT_FALSE(MakeTerminalDisplay(other, pty.Slave(), pty.Slave())->Start(second_reason));
+  EXPECT_EQ(second_reason, "another terminal display is running");
+
+  screen.SetTextAttr(0x1E);
+  screen.GotoXY(5, 3);
+  screen.Write("HELLO \xB0");
+  display->Present(screen);
+  const std::string frame = pty.Output();
+  EXPECT_NE(frame.find("\033[38;5;227;48;5;19m"), std::string::npos);
+  EXPECT_NE(frame.find("HELLO \xE2\x96\x91"), std::string::npos);
+  display->Present(screen);
+  EXPECT_EQ(pty.Output(), "");  // nothing changed: nothing written
+
+  // Keys: a sequence, Ctrl+X, a lone Esc once the delay has passed.
+  pty.Type("\033[18;3~\x18");
+  EXPECT_EQ(PollFor(*display, 3), (std::vector<std::uint8_t>{0, scan::kAltF1 + 6, 24}));
+  pty.Type("\033");
+  KeyQueue queue;
+  const auto start = std::chrono::steady_clock::now();
+  display->WaitInput(queue);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kEscapeDelayMs));
+  ASSERT_FALSE(queue.Empty());
+  EXPECT_EQ(queue.Pop(), 27);
+
+  // Too small: a notice; large enough again: the screen drawn whole.
+  pty.Resize(60, 20);
+  ::raise(SIGWINCH);
+  display->PollInput(queue);
+  EXPECT_NE(pty.Output().find("ORB21 needs a terminal of at least 80 x 25 - now 60x20"),
+            std::string::npos);
+  pty.Type("q");  // typed while the screen cannot be seen: dropped
+  EXPECT_TRUE(PollFor(*display, 1, std::chrono::milliseconds(200)).empty());
+  pty.Resize(100, 30);
+  ::raise(SIGWINCH);
+  display->PollInput(queue);
+  EXPECT_NE(pty.Output().find("HELLO"), std::string::npos);
+
+  screen.SetTextAttr(0x07);
+  screen.GotoXY(1, 1);
+  screen.Write("BYE   ");
+  display->Present(screen);
+  pty.Output();
+  display->Stop(screen, true);
+  const std::string left = pty.Output();
+  const std::size_t leave = left.find("\033[?1049l");
+  ASSERT_NE(leave, std::string::npos);
+  // The kept text follows the switch back to the normal screen.
+  EXPECT_NE(left.find("BYE\r\n\r\n    HELLO \xE2\x96\x91\r\n", leave), std::string::npos) << left;
+  const struct termios after = pty.Mode();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  display->Stop(screen, true);  // a second Stop does nothing
+  EXPECT_EQ(pty.Output(), "");
+}
+
+TEST(ScreenTextForExit, TrimsBlanksAndEmptyRows) {
+  TextScreen screen;
+  EXPECT_EQ(ScreenTextForExit(screen), "");
+  screen.PutCell(3, 2, 'A', 0x07);
+  screen.PutCell(4, 2, 0, 0x07);   // code 0 is a blank
+  screen.PutCell(5, 2, 0xC4, 0x07);
+  screen.PutCell(80, 4, 'Z', 0x07);
+  EXPECT_EQ(ScreenTextForExit(screen),
+            "\n  A \xE2\x94\x80\n\n" + std::string(79, ' ') + "Z\n");
+}
+
+}  // namespace
+}  // namespace orb::platform

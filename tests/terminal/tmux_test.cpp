@@ -1,0 +1,281 @@
+// The terminal display in a real terminal: tmux runs key_echo (and orb21) in a detached 80x25
+// session; keys are sent with send-keys and the screen is read back with capture-pane.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orb::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+std::string BinaryDir() {
+  const char* dir = std::getenv("ORB21_BINARY_DIR");
+  return dir ? dir : "";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') quoted += "'\\''";
+    else quoted.push_back(c);
+  }
+  return quoted + "'";
+}
+
+// Polls until done() holds, for at most timeout.
+bool WaitUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+// One tmux server on its own socket with one detached 80x25 session; killed on destruction.
+class TmuxSession {
+ public:
+  explicit TmuxSession(const std::string& default_terminal) {
+    static std::atomic<int> counter{0};
+    socket_ = "orb21-term-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    char dir_template[] = "/tmp/orb21-term-XXXXXX";
+    if (::mkdtemp(dir_template) != nullptr) dir_ = dir_template;
+    std::ofstream conf(dir_ / "tmux.conf");
+    conf << "set -g default-terminal " << default_terminal << "\n"
+         << "set -g remain-on-exit on\n"
+         << "set -g status off\n"
+         << "set -g escape-time 0\n";
+  }
+  ~TmuxSession() {
+    Tmux("kill-server");
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  const fs::path& Dir() const { return dir_; }
+
+  // Starts the session running the shell script (in the session's directory).
+  bool Start(const std::string& script) {
+    std::ofstream(dir_ / "run.sh") << "cd " << Quote(dir_.string()) << " || exit 9\n" << script;
+    return Tmux("-f " + Quote((dir_ / "tmux.conf").string()) +
+                " new-session -d -x 80 -y 25 -s main " +
+                Quote("sh " + Quote((dir_ / "run.sh").string()))) == 0;
+  }
+  int SendKeys(const std::string& keys) { return Tmux("send-keys -t main " + keys); }
+  std::string Capture(bool with_colours = false) {
+    return Output(std::string("capture-pane -p ") + (with_colours ? "-e " : "") + "-t main");
+  }
+  // The normal screen with the lines scrolled off it (tmux scrolls one up to say the pane is
+  // dead).
+  std::string CaptureWithHistory() { return Output("capture-pane -p -S - -t main"); }
+  std::string Format(const std::string& format) {
+    std::string value = Output("display-message -p -t main " + Quote(format));
+    while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+    return value;
+  }
+  bool WaitForScreen(const std::string& text) {
+    return WaitUntil([&] { return Capture().find(text) != std::string::npos; });
+  }
+  bool WaitForFormat(const std::string& format, const std::string& value) {
+    return WaitUntil([&] { return Format(format) == value; });
+  }
+  int Tmux(const std::string& arguments) {
+    return std::system(Command(arguments).c_str());
+  }
+
+ private:
+  std::string Command(const std::string& arguments) const {
+    return "env -u TMUX timeout 10 tmux -L " + socket_ + " " + arguments + " 2>/dev/null";
+  }
+  std::string Output(const std::string& arguments) const {
+    std::string out;
+    FILE* pipe = ::popen(Command(arguments).c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+  }
+
+  std::string socket_;
+  fs::path dir_;
+};
+
+// The shell script around a program: exit status and whether the line mode came back as it was.
+// The shell catches Ctrl+C itself (without ignoring it for the program) so that it lives on to
+// report the program's status.
+std::string Wrapped(const std::string& command) {
+  return "trap : INT\nbefore=$(stty -g)\n" + command +
+         "\nstatus=$?\n"
+         "after=$(stty -g)\n"
+         "if [ \"$before\" = \"$after\" ]; then echo 'line mode restored'; fi\n"
+         "echo \"exit status $status\"\n";
+}
+
+std::vector<std::string> RecordLines(const fs::path& record) {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadFile(record));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class KeyEcho : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    key_echo_ = BinaryDir() + "/tests/terminal/key_echo";
+    ASSERT_TRUE(fs::exists(key_echo_)) << key_echo_;
+    session_ = std::make_unique<TmuxSession>(GetParam());
+    record_ = session_->Dir() / "record.txt";
+    ASSERT_TRUE(session_->Start(Wrapped(Quote(key_echo_) + " " + Quote(record_.string()))));
+    ASSERT_TRUE(WaitUntil([&] { return RecordLines(record_).size() == 1; }))
+        << session_->Capture();
+    ASSERT_TRUE(session_->WaitForScreen("KEY ECHO READY")) << session_->Capture();
+  }
+
+  // Sends one key and waits for its record line.
+  std::string Key(const std::string& tmux_key) {
+    const std::size_t before = RecordLines(record_).size();
+    EXPECT_EQ(session_->SendKeys(tmux_key), 0) << tmux_key;
+    if (!WaitUntil([&] { return RecordLines(record_).size() > before; })) return "(no key)";
+    return RecordLines(record_)[before];
+  }
+
+  std::string key_echo_;
+  std::unique_ptr<TmuxSession> session_;
+  fs::path record_;
+};
+
+TEST_P(KeyEcho, KeysArriveAsCommandCodes) {
+  EXPECT_EQ(session_->Format("#{alternate_on}"), "1");
+  EXPECT_NE(session_->Capture().find("╔═══╗ ↑↓ ░▒▓"), std::string::npos) << session_->Capture();
+  EXPECT_NE(session_->Capture(true).find("48;5;19"), std::string::npos);  // blue background
+
+  struct Case {
+    std::string key;
+    std::string record;
+  };
+  std::vector<Case> cases;
+  for (int n = 1; n <= 10; ++n) {
+    cases.push_back({"F" + std::to_string(n), "command=" + std::to_string(37 + n) + " char=0 abort=0"});
+  }
+  const std::vector<Case> more = {
+      {"M-F7", "command=24 char=0 abort=0"},   {"C-F7", "command=34 char=0 abort=0"},
+      {"M-F1", "command=18 char=0 abort=0"},   {"C-F10", "command=37 char=0 abort=0"},
+      {"C-Left", "command=16 char=0 abort=0"}, {"C-Right", "command=15 char=0 abort=0"},
+      {"Home", "command=9 char=0 abort=0"},    {"End", "command=8 char=0 abort=0"},
+      {"PPage", "command=4 char=0 abort=0"},   {"NPage", "command=5 char=0 abort=0"},
+      {"IC", "command=11 char=0 abort=0"},     {"DC", "command=12 char=0 abort=0"},
+      {"Up", "command=0 char=0 abort=0"},      {"Down", "command=1 char=0 abort=0"},
+      {"Right", "command=2 char=0 abort=0"},   {"Left", "command=3 char=0 abort=0"},
+      {"Enter", "command=10 char=0 abort=0"},  {"Escape", "command=50 char=27 abort=1"},
+      {"BSpace", "command=50 char=8 abort=0"}, {"Tab", "command=50 char=9 abort=0"},
+      {"C-x", "command=50 char=24 abort=0"},   {"M-x", "command=17 char=0 abort=0"},
+      {"a", "command=50 char=97 abort=0"},     {"Z", "command=50 char=90 abort=0"},
+      {"-l é", "command=50 char=130 abort=0"},  // UTF-8 to code page 437
+  };
+  cases.insert(cases.end(), more.begin(), more.end());
+  for (const Case& c : cases) EXPECT_EQ(Key(c.key), c.record) << "key " << c.key;
+  EXPECT_NE(session_->Capture().find("KEYS " + std::to_string(cases.size())), std::string::npos);
+
+  // The sentinel: the program ends; the normal screen shows its final text and the shell's.
+  EXPECT_EQ(Key("-l '~'"), "command=50 char=126 abort=0");
+  ASSERT_TRUE(session_->WaitForScreen("exit status 0")) << session_->Capture();
+  const std::string after = session_->CaptureWithHistory();
+  EXPECT_EQ(session_->Format("#{alternate_on}"), "0");
+  EXPECT_NE(after.find("KEY ECHO DONE AFTER " + std::to_string(cases.size() + 1) + " KEYS"),
+            std::string::npos)
+      << after;
+  EXPECT_NE(after.find("line mode restored"), std::string::npos) << after;
+  EXPECT_EQ(after.find("KEY ECHO READY"), std::string::npos) << after;  // alternate screen gone
+}
+
+TEST_P(KeyEcho, CursorShownOnlyWhenAsked) {
+  EXPECT_EQ(session_->Format("#{cursor_flag}"), "0");
+  Key("c");
+  EXPECT_TRUE(session_->WaitForFormat("#{cursor_flag} #{cursor_x} #{cursor_y}", "1 19 11"));
+  Key("c");
+  EXPECT_TRUE(session_->WaitForFormat("#{cursor_flag}", "0"));
+}
+
+TEST_P(KeyEcho, ResizeShowsANoticeThenTheScreen) {
+  ASSERT_EQ(session_->Tmux("resize-window -t main -x 60 -y 20"), 0);
+  EXPECT_TRUE(session_->WaitForScreen("ORB21 needs a terminal of at least 80 x 25 - now 60x20"))
+      << session_->Capture();
+  ASSERT_EQ(session_->Tmux("resize-window -t main -x 80 -y 25"), 0);
+  EXPECT_TRUE(session_->WaitForScreen("KEY ECHO READY")) << session_->Capture();
+  EXPECT_EQ(Key("F2"), "command=39 char=0 abort=0");
+}
+
+TEST_P(KeyEcho, InterruptRestoresTheTerminal) {
+  ASSERT_EQ(session_->SendKeys("C-c"), 0);
+  ASSERT_TRUE(session_->WaitForScreen("exit status 130")) << session_->Capture();
+  EXPECT_EQ(session_->Format("#{alternate_on}"), "0");
+  EXPECT_NE(session_->CaptureWithHistory().find("line mode restored"), std::string::npos);
+}
+
+TEST_P(KeyEcho, SuspendAndResume) {
+  const std::string ready = RecordLines(record_)[0];
+  const std::string pid = ready.substr(ready.find('=') + 1);
+  ASSERT_EQ(std::system(("kill -TSTP " + pid).c_str()), 0);
+  EXPECT_TRUE(session_->WaitForFormat("#{alternate_on}", "0"));
+  ASSERT_EQ(std::system(("kill -CONT " + pid).c_str()), 0);
+  EXPECT_TRUE(session_->WaitForFormat("#{alternate_on}", "1"));
+  EXPECT_TRUE(session_->WaitForScreen("KEY ECHO READY")) << session_->Capture();
+  EXPECT_EQ(Key("F3"), "command=40 char=0 abort=0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, KeyEcho, ::testing::Values("tmux-256color", "xterm-256color"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
+
+TEST(Orb21InTmux, MainMenuThenQuit) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string orb21 = BinaryDir() + "/src/app/orb21";
+  ASSERT_TRUE(fs::exists(orb21)) << orb21;
+  TmuxSession session("tmux-256color");
+  ASSERT_TRUE(session.Start(Wrapped(Quote(orb21) + " --display=terminal")));
+  ASSERT_TRUE(session.WaitForScreen("MAIN MENU")) << session.Capture();
+  EXPECT_EQ(session.Format("#{alternate_on}"), "1");
+  ASSERT_EQ(session.SendKeys("q"), 0);
+  ASSERT_TRUE(session.WaitForScreen("exit status 0")) << session.Capture();
+  const std::string after = session.CaptureWithHistory();
+  EXPECT_EQ(session.Format("#{alternate_on}"), "0");
+  EXPECT_NE(after.find("THANK YOU FOR USING"), std::string::npos) << after;
+  EXPECT_EQ(after.find("MAIN MENU"), std::string::npos) << after;
+  EXPECT_NE(after.find("line mode restored"), std::string::npos) << after;
+}
+
+}  // namespace
+}  // namespace orb::platform
