@@ -183,3 +183,36 @@ TEST(TextTrack, PrintingKeptIntoRealTimeGivesALinePerSecond) {
 
 }  // namespace
 }  // namespace orb
+
+namespace orb {
+namespace {
+
+TEST(TextTrack, F10SetsTheProgramClock) {
+  FastRun run("F2 Left Left Left Left Left Left Left Left Up F10 F2 wait=2s snap=real Esc Esc "
+              "\"q\"");
+  ASSERT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.Snap("real").at(7).substr(3 + 24, 4), "2027") << "the clock now runs in 2027";
+}
+
+TEST(TextTrack, ElementsTheModelCannotComputeDoNotStart) {
+  struct Case {
+    double eccentricity, mean_motion;
+  } cases[] = {{1.2, 15.5}, {1.0, 15.5}, {0.1, 0.0}, {0.1, -3.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.eccentricity);
+    ScratchDir dir("track_bad_elements");
+    core::ObjectRecord bad = LowOrbit("BROKEN");
+    bad.eccentricity = c.eccentricity;
+    bad.mean_motion_rev_per_day = c.mean_motion;
+    WriteCatalogues({bad}, {Site("HOME", 0, 51, 0, 0, 0)});
+    ASSERT_EQ(RunHeadless(kToTextTrack + kAcceptSetup + "snap=problem Enter snap=back Esc \"q\""), 0);
+    const auto problem = SnapLines(dir.Path(), "problem");
+    EXPECT_TRUE(Shows(problem, "ATTENTION - A PROBLEM EXISTS"));
+    EXPECT_TRUE(Shows(problem, "SORRY...CANNOT TRACK BROKEN!"));
+    EXPECT_FALSE(Shows(SnapLines(dir.Path(), "back"), "nan"));
+    EXPECT_TRUE(Shows(SnapLines(dir.Path(), "back"), "GRAPHICS"));
+  }
+}
+
+}  // namespace
+}  // namespace orb
