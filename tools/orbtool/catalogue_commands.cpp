@@ -1,0 +1,556 @@
+#include "catalogue_commands.h"
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "core/record_codec.h"
+#include "observer_import.h"
+#include "platform/display/cp437.h"
+#include "text_fields.h"
+#include "tle_import.h"
+
+namespace orb::tools {
+namespace {
+
+constexpr std::uintmax_t kMaxSourceBytes = 16 * 1024 * 1024;
+
+// Reads a whole text source; false with a message when it cannot be read.
+bool ReadSource(const std::string& path, std::string& text, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  text.clear();
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxSourceBytes) {
+      error = path + ": larger than 16 MB, not an element or observer source";
+      return false;
+    }
+  }
+  if (in.bad()) {
+    error = path + ": read error";
+    return false;
+  }
+  return true;
+}
+
+// "--name=value" or "--name value"; true when args[i] is the option (i then points at its
+// value); value_missing when no value follows.
+bool TakeOption(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+                std::string& value, bool& value_missing) {
+  const std::string& arg = args[i];
+  if (arg == name) {
+    if (i + 1 >= args.size()) {
+      value_missing = true;
+      return true;
+    }
+    value = args[++i];
+    return true;
+  }
+  if (arg.rfind(name + "=", 0) == 0) {
+    value = arg.substr(name.size() + 1);
+    return true;
+  }
+  return false;
+}
+
+std::string Real(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.12g", value);
+  return text;
+}
+
+std::string JsonString(std::string_view utf8) {
+  std::string out = "\"";
+  for (unsigned char c : utf8) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\u%04x", c);
+          out += escape;
+        } else {
+          out.push_back(static_cast<char>(c));
+        }
+    }
+  }
+  return out + "\"";
+}
+
+// A stored text for showing: code page 437 as UTF-8, with byte 0 kept as a character.
+std::string ShownText(std::string_view cp437) {
+  std::string out;
+  for (unsigned char c : cp437) {
+    if (c == 0) {
+      out.push_back('\0');
+    } else {
+      out += platform::Cp437ToUtf8(std::string_view(reinterpret_cast<const char*>(&c), 1));
+    }
+  }
+  return out;
+}
+
+// One listed field: its key, its JSON value and its plain-text value.
+struct Field {
+  std::string key;
+  std::string json;
+  std::string text;
+};
+
+Field RealField(const std::string& key, double value) { return {key, Real(value), Real(value)}; }
+Field IntField(const std::string& key, long value) {
+  return {key, std::to_string(value), std::to_string(value)};
+}
+Field TextField(const std::string& key, std::string_view cp437) {
+  const std::string shown = ShownText(cp437);
+  return {key, JsonString(shown), JsonString(shown)};
+}
+Field BytesField(const std::string& key, std::string_view bytes) {
+  std::string json = "[";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::string number = std::to_string(static_cast<unsigned char>(bytes[i]));
+    json += (i ? ", " : "") + number;
+    text += (i ? " " : "") + number;
+  }
+  return {key, json + "]", text.empty() ? "(none)" : text};
+}
+
+using Entry = std::vector<Field>;
+
+std::vector<Field> ObjectFields(const core::ObjectRecord& r) {
+  return {TextField("name", r.name),
+          RealField("catalogue_number", r.catalogue_number),
+          IntField("epoch_year", r.epoch_year),
+          RealField("epoch_day", r.epoch_day),
+          RealField("decay_rate", r.decay_rate),
+          RealField("inclination_deg", r.inclination_deg),
+          RealField("right_ascension_deg", r.right_ascension_deg),
+          RealField("eccentricity", r.eccentricity),
+          RealField("argument_of_perigee_deg", r.argument_of_perigee_deg),
+          RealField("mean_anomaly_deg", r.mean_anomaly_deg),
+          RealField("mean_motion_rev_per_day", r.mean_motion_rev_per_day),
+          RealField("revolution_number", r.revolution_number),
+          RealField("base_frequency_mhz", r.base_frequency_mhz)};
+}
+
+std::vector<Field> ObserverFields(const core::ObserverRecord& r) {
+  return {TextField("description", r.description),
+          RealField("longitude_w_deg", r.longitude_deg),
+          RealField("latitude_deg", r.latitude_deg),
+          RealField("time_zone_h", r.time_zone_h),
+          RealField("min_elevation_deg", r.minimum_elevation_deg),
+          RealField("height_m", r.height_m)};
+}
+
+std::vector<Field> SettingsFields(const core::SystemDefaults& d) {
+  std::vector<Field> fields = {
+      BytesField("cpi12_on", d.cpi12_on),
+      BytesField("cpi12_off", d.cpi12_off),
+      BytesField("double_width_on", d.double_width_on),
+      BytesField("double_width_off", d.double_width_off),
+      BytesField("bold_on", d.bold_on),
+      BytesField("bold_off", d.bold_off),
+      BytesField("reset", d.reset),
+      BytesField("form_feed", d.form_feed),
+      IntField("metric", d.metric),
+      IntField("utc", d.utc),
+      TextField("map_path", d.map_path),
+      TextField("data_path", d.data_path),
+  };
+  Field satellites{"default_satellites", "[", ""};
+  for (std::size_t i = 0; i < d.default_satellites.size(); ++i) {
+    const std::string shown = JsonString(ShownText(d.default_satellites[i]));
+    satellites.json += (i ? ", " : "") + shown;
+    satellites.text += (i ? " " : "") + shown;
+  }
+  satellites.json += "]";
+  fields.push_back(satellites);
+  fields.push_back(TextField("default_observer", d.default_observer));
+  fields.push_back(TextField("default_map", d.default_map));
+  fields.push_back(TextField("default_globe", d.default_globe));
+  return fields;
+}
+
+std::vector<Field> ColorFields(const ui::ColorSet& c) {
+  return {IntField("screen", c.screen),         IntField("shadow", c.shadow),
+          IntField("normal_fg", c.normal_fg),   IntField("highlight_fg", c.highlight_fg),
+          IntField("data_fg", c.data_fg),       IntField("title_fg", c.title_fg),
+          IntField("error_fg", c.error_fg),     IntField("normal_bg", c.normal_bg),
+          IntField("highlight_bg", c.highlight_bg), IntField("data_bg", c.data_bg),
+          IntField("title_bg", c.title_bg),     IntField("error_bg", c.error_bg)};
+}
+
+std::string JsonObject(const std::vector<Field>& fields, const std::string& indent) {
+  std::string out = "{\n";
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    out += indent + "  " + JsonString(fields[i].key) + ": " + fields[i].json;
+    out += i + 1 < fields.size() ? ",\n" : "\n";
+  }
+  return out + indent + "}";
+}
+
+void PrintEntries(std::ostream& out, const std::string& path, const std::string& kind,
+                  const std::vector<Entry>& entries, bool json) {
+  if (json) {
+    out << "{\n  \"file\": " << JsonString(path) << ",\n  \"count\": " << entries.size()
+        << ",\n  " << JsonString(kind) << ": [";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      out << (i ? ",\n    " : "\n    ") << JsonObject(entries[i], "    ");
+    }
+    out << (entries.empty() ? "]\n}\n" : "\n  ]\n}\n");
+    return;
+  }
+  out << path << ": " << entries.size() << " " << kind << "\n";
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    out << "\n" << (i + 1) << "\n";
+    for (const Field& f : entries[i]) {
+      out << "  " << f.key << std::string(f.key.size() < 24 ? 24 - f.key.size() : 1, ' ')
+          << f.text << "\n";
+    }
+  }
+}
+
+void PrintRecord(std::ostream& out, const std::string& path, const std::vector<Field>& fields,
+                 bool json) {
+  if (json) {
+    std::vector<Field> all = {{"file", JsonString(path), path}};
+    all.insert(all.end(), fields.begin(), fields.end());
+    out << JsonObject(all, "") << "\n";
+    return;
+  }
+  out << path << "\n";
+  for (const Field& f : fields) {
+    out << "  " << f.key << std::string(f.key.size() < 24 ? 24 - f.key.size() : 1, ' ')
+        << f.text << "\n";
+  }
+}
+
+void PrintNotes(std::ostream& err, const std::string& path, const core::LoadNotes& notes) {
+  if (notes.records_ignored > 0) {
+    err << path << ": note: " << notes.records_ignored
+        << " records beyond the first 100 are not loaded\n";
+  }
+  if (notes.partial_bytes > 0) {
+    err << path << ": note: the last " << notes.partial_bytes
+        << " bytes are not a whole record and are ignored\n";
+  }
+  if (notes.names_cut > 0) {
+    err << path << ": note: " << notes.names_cut << " names are cut to 10 characters\n";
+  }
+}
+
+struct Frequency {
+  std::string key;
+  double mhz = 0.0;
+  bool used = false;
+};
+
+bool FrequencyMatches(const Frequency& f, const TleSet& set, const core::ObjectRecord& record) {
+  const long number = ParseCatalogueNumber(f.key);
+  if (number >= 0 && number == set.catalogue_number) return true;
+  const std::string key = Lower(f.key);
+  return !set.name.empty() && (key == Lower(set.name) || key == Lower(record.name));
+}
+
+// Loads an existing catalogue to update, or starts an empty one.
+template <typename Table, typename Load>
+bool LoadForUpdate(const std::string& path, Table& table, Load load, std::ostream& err) {
+  table.clear();
+  if (!core::CatalogueFileExists(path)) return true;
+  std::string error;
+  core::LoadNotes notes;
+  if (!load(path, table, error, notes)) {
+    err << "orbtool: " << error << "\n";
+    return false;
+  }
+  if (notes.records_ignored > 0) {
+    err << "orbtool: " << path << " holds more than 100 records; rewriting it would lose "
+        << notes.records_ignored << " of them. Nothing written.\n";
+    return false;
+  }
+  PrintNotes(err, path, notes);
+  return true;
+}
+
+}  // namespace
+
+std::string CatalogueUsage() {
+  return "  orbtool import-tle FILE... --objects PATH [--freq NAME=MHZ]...\n"
+         "      Reads two- and three-line element sets (an optional name line, with or\n"
+         "      without a leading \"0 \"), checks both checksums and adds them to the\n"
+         "      satellite file PATH (created when missing). A satellite whose catalogue\n"
+         "      number is already there gets the new elements and keeps its name and\n"
+         "      frequency. --freq sets the base frequency (MHz) of the satellite with that\n"
+         "      catalogue number or name. Names are cut to the 10 characters ORB21 keeps.\n"
+         "      Any bad line is reported as FILE:LINE and nothing is written.\n"
+         "  orbtool import-observers FILE --observers PATH\n"
+         "      Reads observers from CSV with the header\n"
+         "        " + std::string(kObserverCsvHeader) + "\n"
+         "      (longitude positive west, time zone in hours added to UTC, height in metres)\n"
+         "      into the observer file PATH; the same description updates in place.\n"
+         "  orbtool list objects|observers|settings|colors PATH [--json]\n"
+         "      Shows every field as ORB21 loads it; reals with 12 significant digits.\n";
+}
+
+int RunImportTle(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> files;
+  std::string objects_path;
+  std::vector<Frequency> frequencies;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string value;
+    bool missing = false;
+    if (TakeOption(args, i, "--objects", value, missing)) {
+      if (missing || value.empty()) {
+        err << "orbtool import-tle: --objects needs a path\n";
+        return kExitBadUsage;
+      }
+      objects_path = value;
+    } else if (TakeOption(args, i, "--freq", value, missing)) {
+      const std::size_t eq = value.rfind('=');
+      const std::optional<double> mhz =
+          eq == std::string::npos ? std::nullopt : ParseDecimal(value.substr(eq + 1));
+      if (missing || eq == std::string::npos || eq == 0 || !mhz || *mhz < 0.0 || *mhz > 1e6) {
+        err << "orbtool import-tle: --freq wants NAME=MHZ, e.g. --freq 25544=145.800\n";
+        return kExitBadUsage;
+      }
+      frequencies.push_back({std::string(Trim(value.substr(0, eq))), *mhz, false});
+    } else if (args[i].rfind("--", 0) == 0) {
+      err << "orbtool import-tle: unknown option " << args[i] << "\n";
+      return kExitBadUsage;
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.empty() || objects_path.empty()) {
+    err << "orbtool import-tle: give the element files and --objects PATH\n";
+    return kExitBadUsage;
+  }
+
+  std::vector<TleSet> sets;
+  bool bad = false;
+  for (const std::string& file : files) {
+    std::string text, error;
+    if (!ReadSource(file, text, error)) {
+      err << "orbtool: " << error << "\n";
+      bad = true;
+      continue;
+    }
+    std::vector<TleSet> file_sets;
+    std::vector<TleError> errors;
+    if (!ParseTleText(text, file_sets, errors)) {
+      for (const TleError& e : errors) err << file << ":" << e.line_number << ": " << e.message << "\n";
+      bad = true;
+    }
+    if (file_sets.empty() && errors.empty()) {
+      err << file << ": holds no element sets\n";
+      bad = true;
+    }
+    sets.insert(sets.end(), file_sets.begin(), file_sets.end());
+  }
+  if (bad) {
+    err << "orbtool: nothing written\n";
+    return kExitBadInput;
+  }
+
+  core::ObjectTable table;
+  const auto load = [](const std::string& p, core::ObjectTable& t, std::string& e,
+                       core::LoadNotes& n) { return core::LoadObjectTable(p, t, e, n); };
+  if (!LoadForUpdate(objects_path, table, load, err)) return kExitBadInput;
+  int added = 0, updated = 0;
+  for (const TleSet& set : sets) {
+    core::ObjectRecord* entry = nullptr;
+    for (core::ObjectRecord& r : table) {
+      if (r.catalogue_number.ToDouble() == static_cast<double>(set.catalogue_number)) {
+        entry = &r;
+        break;
+      }
+    }
+    if (entry) {
+      UpdateElements(set, *entry);
+      ++updated;
+    } else {
+      table.push_back(ToObjectRecord(set));
+      entry = &table.back();
+      ++added;
+    }
+    for (Frequency& f : frequencies) {
+      if (FrequencyMatches(f, set, *entry)) {
+        entry->base_frequency_mhz = f.mhz;
+        f.used = true;
+      }
+    }
+  }
+  bool unused = false;
+  for (const Frequency& f : frequencies) {
+    if (!f.used) {
+      err << "orbtool: --freq " << f.key << " matches no element set of the input\n";
+      unused = true;
+    }
+  }
+  if (unused || table.size() > core::kMaxTableEntries) {
+    if (!unused) {
+      err << "orbtool: " << objects_path << " would hold " << table.size()
+          << " satellites; ORB21 keeps at most 100\n";
+    }
+    err << "orbtool: nothing written\n";
+    return kExitBadInput;
+  }
+  std::string error;
+  if (!core::SaveObjectTable(objects_path, table, error)) {
+    err << "orbtool: " << error << "\n";
+    return kExitBadInput;
+  }
+  out << objects_path << ": " << added << " added, " << updated << " updated, " << table.size()
+      << " satellites\n";
+  return kExitOk;
+}
+
+int RunImportObservers(const std::vector<std::string>& args, std::ostream& out,
+                       std::ostream& err) {
+  std::vector<std::string> files;
+  std::string observers_path;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string value;
+    bool missing = false;
+    if (TakeOption(args, i, "--observers", value, missing)) {
+      if (missing || value.empty()) {
+        err << "orbtool import-observers: --observers needs a path\n";
+        return kExitBadUsage;
+      }
+      observers_path = value;
+    } else if (args[i].rfind("--", 0) == 0) {
+      err << "orbtool import-observers: unknown option " << args[i] << "\n";
+      return kExitBadUsage;
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.size() != 1 || observers_path.empty()) {
+    err << "orbtool import-observers: give one CSV file and --observers PATH\n";
+    return kExitBadUsage;
+  }
+  std::string text, error;
+  if (!ReadSource(files[0], text, error)) {
+    err << "orbtool: " << error << "\nnothing written\n";
+    return kExitBadInput;
+  }
+  std::vector<ObserverRow> rows;
+  std::vector<CsvError> errors;
+  if (!ParseObserverCsv(text, rows, errors)) {
+    for (const CsvError& e : errors) err << files[0] << ":" << e.line_number << ": " << e.message << "\n";
+    err << "orbtool: nothing written\n";
+    return kExitBadInput;
+  }
+  core::ObserverTable table;
+  const auto load = [](const std::string& p, core::ObserverTable& t, std::string& e,
+                       core::LoadNotes& n) { return core::LoadObserverTable(p, t, e, n); };
+  if (!LoadForUpdate(observers_path, table, load, err)) return kExitBadInput;
+  int added = 0, updated = 0;
+  for (const ObserverRow& row : rows) {
+    core::ObserverRecord* entry = nullptr;
+    for (core::ObserverRecord& r : table) {
+      if (r.description == row.record.description) {
+        entry = &r;
+        break;
+      }
+    }
+    if (entry) {
+      *entry = row.record;
+      ++updated;
+    } else {
+      table.push_back(row.record);
+      ++added;
+    }
+  }
+  if (table.size() > core::kMaxTableEntries) {
+    err << "orbtool: " << observers_path << " would hold " << table.size()
+        << " observers; ORB21 keeps at most 100\norbtool: nothing written\n";
+    return kExitBadInput;
+  }
+  if (table.empty()) {
+    err << files[0] << ": holds no observers\norbtool: nothing written\n";
+    return kExitBadInput;
+  }
+  if (!core::SaveObserverTable(observers_path, table, error)) {
+    err << "orbtool: " << error << "\n";
+    return kExitBadInput;
+  }
+  out << observers_path << ": " << added << " added, " << updated << " updated, "
+      << table.size() << " observers\n";
+  return kExitOk;
+}
+
+int RunList(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  bool json = false;
+  std::vector<std::string> positional;
+  for (const std::string& arg : args) {
+    if (arg == "--json") {
+      json = true;
+    } else if (arg.rfind("--", 0) == 0) {
+      err << "orbtool list: unknown option " << arg << "\n";
+      return kExitBadUsage;
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() != 2) {
+    err << "orbtool list: give objects, observers, settings or colors and a PATH\n";
+    return kExitBadUsage;
+  }
+  const std::string& kind = positional[0];
+  const std::string& path = positional[1];
+  std::string error;
+  core::LoadNotes notes;
+  if (kind == "objects") {
+    core::ObjectTable table;
+    if (!core::LoadObjectTable(path, table, error, notes)) {
+      err << "orbtool: " << error << "\n";
+      return kExitBadInput;
+    }
+    PrintNotes(err, path, notes);
+    std::vector<Entry> entries;
+    for (const auto& r : table) entries.push_back(ObjectFields(r));
+    PrintEntries(out, path, "objects", entries, json);
+  } else if (kind == "observers") {
+    core::ObserverTable table;
+    if (!core::LoadObserverTable(path, table, error, notes)) {
+      err << "orbtool: " << error << "\n";
+      return kExitBadInput;
+    }
+    PrintNotes(err, path, notes);
+    std::vector<Entry> entries;
+    for (const auto& r : table) entries.push_back(ObserverFields(r));
+    PrintEntries(out, path, "observers", entries, json);
+  } else if (kind == "settings") {
+    core::SystemDefaults defaults;
+    if (!core::LoadSystemDefaults(path, defaults, error)) {
+      err << "orbtool: " << error << "\n";
+      return kExitBadInput;
+    }
+    PrintRecord(out, path, SettingsFields(defaults), json);
+  } else if (kind == "colors") {
+    ui::ColorSet colors;
+    if (!core::LoadColorSet(path, colors, error)) {
+      err << "orbtool: " << error << "\n";
+      return kExitBadInput;
+    }
+    PrintRecord(out, path, ColorFields(colors), json);
+  } else {
+    err << "orbtool list: unknown kind " << kind << " (objects, observers, settings, colors)\n";
+    return kExitBadUsage;
+  }
+  return kExitOk;
+}
+
+}  // namespace orb::tools

@@ -1,0 +1,47 @@
+// orbtool: the catalogue tool of ORB21.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "catalogue_commands.h"
+#include "predict.h"
+
+namespace {
+
+std::string HelpText() {
+  return "Usage: orbtool COMMAND ...\n"
+         "\n"
+         "The catalogue tool of ORB21: builds and shows the satellite file (OBJECTS.DAT),\n"
+         "the observer file (OBSERVER.DAT) and the settings files (SYSTEM.DEF, COLORS.DEF).\n"
+         "\n"
+         "Commands:\n" +
+         orb::tools::CatalogueUsage() + orb::tools::PredictUsage() +
+         "  orbtool --help\n"
+         "      Shows this text.\n"
+         "\n"
+         "Exit codes: 0 done, 1 bad input (nothing written), 2 bad usage.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> all(argv + 1, argv + argc);
+  if (all.empty()) {
+    std::cerr << HelpText();
+    return orb::tools::kExitBadUsage;
+  }
+  const std::string& command = all[0];
+  const std::vector<std::string> args(all.begin() + 1, all.end());
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::cout << HelpText();
+    return orb::tools::kExitOk;
+  }
+  if (command == "import-tle") return orb::tools::RunImportTle(args, std::cout, std::cerr);
+  if (command == "import-observers") {
+    return orb::tools::RunImportObservers(args, std::cout, std::cerr);
+  }
+  if (command == "list") return orb::tools::RunList(args, std::cout, std::cerr);
+  if (command == "predict") return orb::tools::RunPredict(args);
+  std::cerr << "orbtool: unknown command " << command << "\n\n" << HelpText();
+  return orb::tools::kExitBadUsage;
+}
