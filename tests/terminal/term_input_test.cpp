@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/keys/key_queue.h"
@@ -166,6 +167,18 @@ TEST(TerminalKeyParser, LoneEscWaitsForTheDelay) {
   parser.Flush(keys);
   EXPECT_EQ(keys, (Bytes{'a', 27}));
   EXPECT_FALSE(parser.Pending());
+  // Only a lone Esc waits the short delay; a sequence under way waits the longer one.
+  Bytes none;
+  TerminalKeyParser waiting;
+  const std::pair<std::string, bool> held[] = {
+      {"\033", true}, {"\033\033", true}, {"\033[", false}, {"\033[1;", false},
+      {"\033O", false}, {"\xe2\x94", false}};
+  for (const auto& [bytes, escape_only] : held) {
+    waiting.Feed(bytes, none);
+    EXPECT_TRUE(waiting.Pending()) << Printable(bytes);
+    EXPECT_EQ(waiting.EscapeOnlyPending(), escape_only) << Printable(bytes);
+    waiting.Flush(none);
+  }
   // After the delay the next byte is a key of its own, not Alt + that key.
   parser.Feed("x", keys);
   EXPECT_EQ(keys, (Bytes{'a', 27, 'x'}));

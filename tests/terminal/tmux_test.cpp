@@ -240,6 +240,15 @@ TEST_P(KeyEcho, InterruptRestoresTheTerminal) {
   EXPECT_NE(session_->CaptureWithHistory().find("line mode restored"), std::string::npos);
 }
 
+TEST_P(KeyEcho, TerminateRestoresTheTerminal) {
+  const std::string ready = RecordLines(record_)[0];
+  const std::string pid = ready.substr(ready.find('=') + 1);
+  ASSERT_EQ(std::system(("kill -TERM " + pid).c_str()), 0);
+  ASSERT_TRUE(session_->WaitForScreen("exit status 143")) << session_->Capture();
+  EXPECT_EQ(session_->Format("#{alternate_on}"), "0");
+  EXPECT_NE(session_->CaptureWithHistory().find("line mode restored"), std::string::npos);
+}
+
 TEST_P(KeyEcho, SuspendAndResume) {
   const std::string ready = RecordLines(record_)[0];
   const std::string pid = ready.substr(ready.find('=') + 1);

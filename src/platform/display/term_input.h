@@ -17,6 +17,9 @@ namespace orb::platform {
 
 // How long a lone Esc waits for the rest of a sequence before it counts as the Esc key.
 inline constexpr int kEscapeDelayMs = 30;
+// How long a sequence already under way (or a character split across reads) waits for the
+// rest before it is dropped: longer, so that a slow link does not turn its tail into typing.
+inline constexpr int kSequenceDelayMs = 500;
 
 class TerminalKeyParser {
  public:
@@ -27,6 +30,11 @@ class TerminalKeyParser {
   void Flush(std::vector<std::uint8_t>& keys);
   // Bytes are held back, waiting for the rest of a sequence.
   bool Pending() const { return state_ != State::kGround; }
+  // What is held back is only an Esc (or two): it waits kEscapeDelayMs, anything else
+  // kSequenceDelayMs.
+  bool EscapeOnlyPending() const {
+    return state_ == State::kEscape || state_ == State::kEscapeEscape;
+  }
 
  private:
   enum class State {

@@ -200,6 +200,10 @@ class TerminalDisplay final : public Display {
   void Write(std::string_view bytes);
   void QuerySize();
   bool TooSmall() const { return columns_ < kTextColumns || rows_ < kTextRows; }
+  std::chrono::milliseconds PendingDelay() const {
+    return std::chrono::milliseconds(parser_.EscapeOnlyPending() ? kEscapeDelayMs
+                                                                 : kSequenceDelayMs);
+  }
   // A resize or resume since the last look: the new size, and the screen drawn anew.
   void TakeTerminalChanges();
   // Waits up to timeout_ms (-1: no limit) for input or a signal.
@@ -410,8 +414,7 @@ void TerminalDisplay::PollInput(KeyQueue& keys) {
   if (!started_) return;
   TakeTerminalChanges();
   ReadAvailable();
-  if (parser_.Pending() &&
-      SteadyClock::now() - last_input_ >= std::chrono::milliseconds(kEscapeDelayMs)) {
+  if (parser_.Pending() && SteadyClock::now() - last_input_ >= PendingDelay()) {
     parser_.Flush(parsed_);
   }
   // Keys typed while the notice covers the screen would act unseen: they are dropped.
@@ -433,7 +436,7 @@ void TerminalDisplay::WaitInput(KeyQueue& keys) {
     if (parser_.Pending()) {
       const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
           SteadyClock::now() - last_input_);
-      timeout_ms = static_cast<int>(std::max<std::int64_t>(1, kEscapeDelayMs - waited.count()));
+      timeout_ms = static_cast<int>(std::max<std::int64_t>(1, (PendingDelay() - waited).count()));
     }
     WaitReady(timeout_ms);
   }
