@@ -70,7 +70,7 @@ TEST(Menus, PointerMovesWrapsAndFollowsLetters) {
       {"\"c\" \"p\"", "PRINTER"},               // CONFIGURE menu, PRINTER chosen by letter
       {"\"c\" \"D\"", "DISPLAY"},
       {"\"c\" \"s\"", "SYSTEM"},
-      {"\"t\" Down F1", "TEXT"},                // help keeps the pointer
+      {"\"t\" Down F1 Esc", "TEXT"},            // help keeps the pointer
       {"\"t\" Down Down", "GRAPHICS"},
       {"\"c\" Up", "DISPLAY"},
       {"Down Down Esc", "CONFIGURE"},           // ESC on CONFIGURE redraws the main menu

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <sstream>
 
@@ -16,7 +18,7 @@ namespace {
 class PrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = ::testing::TempDir() + "orb21_print_test.prn";
+    path_ = ::testing::TempDir() + "orb21_print_" + std::to_string(::getpid()) + ".prn";
     std::remove(path_.c_str());
     h.platform.printer.SetTarget(path_);
     core.defaults = core::FactorySystemDefaults();

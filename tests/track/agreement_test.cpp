@@ -1,0 +1,132 @@
+// The printed table of a fast text track against a separately written computation of the same
+// formulas, for the same satellite, observer, start and increment, in UTC and in local time.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "support/program_run.h"
+#include "support/reference_orbit.h"
+#include "track/track_fixture.h"
+
+namespace orb {
+namespace {
+
+using testing::ReadFile;
+using testing::RunHeadless;
+using testing::ScratchDir;
+
+struct PrintedPoint {
+  std::string time;
+  double el = 0, az = 0, range = 0, lat = 0, lon = 0, alt = 0, freq = 0;
+  bool tracking = false;
+};
+
+std::vector<PrintedPoint> ParsePointLines(const std::string& printed) {
+  // Control codes are empty in these runs, so the columns stand as they are.
+  const std::regex tracked(
+      R"(^ {20}(\d\d:\d\d:\d\d)  ([ \-\d.]{6})  ([ \-\d.]{6})  ([ \-\d]{6})    ([ \d.]{5}) ([NS])  ([ \d.]{6}) ([EW])  ([ \-\d]{6})  ([ \-\d.]{11})$)");
+  std::vector<PrintedPoint> points;
+  std::istringstream in(printed);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::smatch m;
+    if (!std::regex_match(line, m, tracked)) continue;
+    PrintedPoint p;
+    p.time = m[1];
+    p.el = std::stod(m[2]);
+    p.az = std::stod(m[3]);
+    p.range = std::stod(m[4]);
+    p.lat = std::stod(m[5]) * (m[6] == "S" ? -1 : 1);
+    p.lon = std::stod(m[7]) * (m[8] == "E" ? -1 : 1);
+    p.alt = std::stod(m[9]);
+    p.freq = std::stod(m[10]);
+    points.push_back(p);
+  }
+  return points;
+}
+
+std::string Hms(const reference::Time& t) {
+  int y, mo, d, h, mi, s;
+  reference::ToCalendar(t, y, mo, d, h, mi, s);
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", h, mi, s);
+  return buffer;
+}
+
+// |printed - exact| within half the last printed digit (and a hair for the arithmetic).
+void ExpectPrinted(double printed, double exact, int decimals, const char* what, std::size_t i) {
+  const double half_unit = 0.5 * std::pow(10.0, -decimals);
+  EXPECT_LE(std::fabs(printed - exact), half_unit + 1e-6) << what << " of point " << i;
+}
+
+struct Case {
+  const char* name;
+  bool utc;
+  double lon_w, lat, tz_h;
+};
+
+class AgreementTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(AgreementTest, PrintedFastTrackEqualsTheFormulas) {
+  const Case& c = GetParam();
+  ScratchDir dir(std::string("agreement_") + c.name);
+  const core::ObjectRecord sat = testing::LowOrbit("ISS");
+  const core::ObserverRecord site = testing::Site("SITE", c.lon_w, c.lat, c.tz_h, -90, 120);
+  testing::WriteCatalogues({sat}, {site});
+  core::SystemDefaults d = core::FactorySystemDefaults();
+  d.utc = c.utc ? 1 : 0;
+  for (std::string* code : {&d.cpi12_on, &d.double_width_on, &d.double_width_off, &d.bold_on,
+                            &d.bold_off, &d.form_feed}) {
+    code->clear();
+  }
+  testing::WriteSettings(d);
+  // Print all points; F2 goes to fast track at once, F4 starts printing with the next step.
+  ASSERT_EQ(RunHeadless("\"t\" Down Enter Enter Enter Up Enter F2 F4 wait=8s Esc Esc \"q\"",
+                        {"--printer=table.prn"}),
+            0);
+  const auto printed = ParsePointLines(ReadFile(dir.Path() / "table.prn"));
+  ASSERT_GE(printed.size(), 700u);
+
+  reference::Elements e;
+  e.epoch_year = sat.epoch_year;
+  e.epoch_day = sat.epoch_day;
+  e.decay_rate = sat.decay_rate;
+  e.inclination_deg = sat.inclination_deg;
+  e.raan_deg = sat.right_ascension_deg;
+  e.eccentricity = sat.eccentricity;
+  e.arg_perigee_deg = sat.argument_of_perigee_deg;
+  e.mean_anomaly_deg = sat.mean_anomaly_deg;
+  e.mean_motion = sat.mean_motion_rev_per_day;
+  e.revolution_number = sat.revolution_number;
+  e.base_frequency_mhz = sat.base_frequency_mhz;
+  reference::Site s{c.lon_w, c.lat, c.tz_h, -90, 120};
+  // The clock starts at 12:00:00.00 (UTC, and the machine's local time in these tests); the
+  // first point is computed there, printing starts with the second.
+  const reference::Time start = reference::FromCalendar(2026, 12, 22, 12, 0, 0, 0);
+  const auto expected = reference::Predict(e, s, start, reference::kDaysPerSecond,
+                                           static_cast<int>(printed.size()) + 1, c.utc);
+  for (std::size_t i = 0; i < printed.size(); ++i) {
+    const reference::Point& x = expected[i + 1];
+    const PrintedPoint& p = printed[i];
+    ASSERT_EQ(p.time, Hms(x.time)) << "point " << i;
+    ExpectPrinted(p.el, x.el_deg, 1, "elevation", i);
+    ExpectPrinted(p.az, x.az_deg, 1, "azimuth", i);
+    ExpectPrinted(p.range, x.range_km, 0, "range", i);
+    ExpectPrinted(p.lat, x.lat_deg, 1, "latitude", i);
+    const double lon = x.lon_w_deg > 180 ? x.lon_w_deg - 360 : x.lon_w_deg;
+    ExpectPrinted(p.lon, lon, 1, "longitude", i);
+    ExpectPrinted(p.alt, x.alt_km, 0, "altitude", i);
+    if (i > 0) ExpectPrinted(p.freq, x.doppler_mhz, 6, "frequency", i);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sites, AgreementTest,
+                         ::testing::Values(Case{"utc_west_north", true, 74.0, 40.7, -5},
+                                           Case{"local_west_north", false, 74.0, 40.7, -5},
+                                           Case{"utc_east_south", true, -151.2, -33.9, 10},
+                                           Case{"local_east_south", false, -151.2, -33.9, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orb
