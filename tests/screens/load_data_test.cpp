@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "core/startup.h"
+#include "support/program_run.h"
+#include "support/ui_fixture.h"
+#include "ui/text_utils.h"
+#include "ui/windows.h"
+
+namespace orb {
+namespace {
+
+// Start-up loading with the later loaders replaced by probes that look at the screen.
+class LoadDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h.Start();
+    core.services.LoadHelpFile = [this] { seen.push_back(h.Row(23, 8, 64)); };
+    core.services.LoadViewParameters = [this] { seen.push_back(h.Row(23, 8, 64)); };
+  }
+  testing::ScratchDir dir{"load_data"};
+  testing::UiHarness h;
+  core::Core core{h.ui};
+  std::vector<std::string> seen;
+};
+
+TEST_F(LoadDataTest, NewDefinesTheWindowsAndShowsEachStep) {
+  core::LoadData(core, "new");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], ui::CentreText("READING HELP FILE", 57));
+  EXPECT_EQ(seen[1], ui::CentreText("READING MAP AND GLOBE DATA", 57));
+  EXPECT_EQ(h.ui.windows.defined_count, 1 + 9 * 2);
+  EXPECT_EQ(ui::CurrentWindow(h.ui), 0);
+  EXPECT_EQ(h.ui.windows.open_count, 1) << "the progress window is closed again";
+  EXPECT_NE(h.Row(22).find("PRESS F1"), std::string::npos) << "the opening screen is back";
+}
+
+TEST_F(LoadDataTest, MapsOnlyRereadsTheMapsOverTheCurrentScreen) {
+  core::LoadData(core, "new");
+  seen.clear();
+  ui::OpenWindowPair(h.ui, 4);
+  h.platform.screen.Write("KEEP");
+  const std::string row7 = h.Row(7);
+  const int defined = h.ui.windows.defined_count;
+  core::LoadData(core, "maps");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], ui::CentreText("READING MAP AND GLOBE DATA", 57));
+  EXPECT_EQ(h.ui.windows.defined_count, defined) << "no window is defined again";
+  EXPECT_EQ(ui::CurrentWindow(h.ui), 4);
+  EXPECT_EQ(h.Row(7), row7) << "the screen is as it was";
+  EXPECT_NE(h.Row(23).find("FOR HELP ON ANY SUBJECT"), std::string::npos);
+}
+
+TEST_F(LoadDataTest, DataAndAllRereadTheCataloguesOnly) {
+  core::LoadData(core, "new");
+  for (const char* selector : {"data", "all"}) {
+    seen.clear();
+    core::LoadData(core, selector);
+    EXPECT_TRUE(seen.empty()) << selector;
+  }
+}
+
+}  // namespace
+}  // namespace orb
