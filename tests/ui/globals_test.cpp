@@ -53,6 +53,9 @@ TEST(OutOfMemory, HandlerWritesItsMessageAndEndsTheRun) {
 }
 
 TEST(OutOfMemory, AFailedRequestEndsTheRunThroughTheHandler) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator ends the process itself";
+#endif
   UiHarness h;
   h.Start();
   const std::size_t absurd = std::size_t{1} << 62;
