@@ -1,0 +1,22 @@
+// The observer CSV reader over any text: accepted rows keep to the record's capacity and the
+// editor's ranges.
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "observer_import.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace orb;
+  std::vector<tools::ObserverRow> rows;
+  std::vector<tools::CsvError> errors;
+  const bool ok = tools::ParseObserverCsv(
+      std::string_view(reinterpret_cast<const char*>(data), size), rows, errors);
+  fuzz::Require(ok == errors.empty(), "result and errors agree");
+  for (const tools::ObserverRow& row : rows) {
+    const core::ObserverRecord& r = row.record;
+    fuzz::Require(!r.description.empty() && r.description.size() <= 30, "description");
+    fuzz::Require(r.latitude_deg >= -90 && r.latitude_deg <= 90, "latitude");
+    fuzz::Require(r.minimum_elevation_deg >= 0 && r.minimum_elevation_deg <= 89, "elevation");
+  }
+  return 0;
+}

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz and runs each for a bounded time
+# (ORB21_FUZZ_SECONDS, default 15). Exits non-zero when a target crashes or a sanitizer reports.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${ORB21_FUZZ_SECONDS:-15}
+build=$(realpath -m "${ORB21_FUZZ_BUILD:-build-fuzz}")
+jobs=$(nproc 2>/dev/null || echo 2)
+
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz.sh: clang++ is needed (Debian package clang)" >&2
+  exit 1
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DORB21_FUZZ=ON -DORB21_BUILD_TESTS=OFF -DORB21_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target orb21_fuzzers -j "$jobs"
+
+# Seeds: the shipped text sources for the text readers; the record readers start from nothing
+# (any bytes make records).
+declare -A seeds=(
+  [fuzz_tle]=data/satellites.tle
+  [fuzz_observer_csv]=data/observers.csv
+)
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+failed=()
+for fuzzer in "$build"/fuzz/fuzz_*; do
+  [[ -x "$fuzzer" && -f "$fuzzer" ]] || continue
+  name=$(basename "$fuzzer")
+  corpus="$build/fuzz-corpus/$name"
+  artifacts="$build/fuzz-artifacts"
+  mkdir -p "$corpus" "$artifacts"
+  if [[ -n "${seeds[$name]:-}" && -f "${seeds[$name]}" ]]; then cp "${seeds[$name]}" "$corpus/seed"; fi
+  echo "== $name (${seconds}s)"
+  if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=20000 \
+      -artifact_prefix="$artifacts/$name-" -print_final_stats=1 "$corpus" \
+      >"$build/$name.log" 2>&1; then
+    tail -n 40 "$build/$name.log" >&2
+    failed+=("$name")
+  else
+    grep -E "^stat::number_of_executed_units|^Done" "$build/$name.log" | tr '\n' ' '
+    echo
+  fi
+done
+
+if ((${#failed[@]} > 0)); then
+  echo "fuzz.sh: failed: ${failed[*]} (inputs in $build/fuzz-artifacts)" >&2
+  exit 1
+fi
+echo "fuzz.sh: all targets ran clean"
