@@ -52,7 +52,7 @@ void ComputeLookAngles(const EarthFixedPosition& satellite, const StationRecord&
     state.range_rate_km_s = (range_km - previous_range_km) / elapsed_days / kSecondsPerDay;
   }
   state.previous_time = time;
-  state.previous_range_km = state.range_km;
+  state.previous_range_km = state.range_km;  // the stored value, copied
 
   const double cos_lat = station.cos_latitude;
   const double sin_lat = station.sin_latitude;

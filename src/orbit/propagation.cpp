@@ -8,12 +8,44 @@
 namespace orb::orbit {
 namespace {
 
-// The time in UTC.
-TimeRecord ToUtc(const TimeRecord& time, TimeBase time_base, const WorkingObserver& observer) {
+// The working satellite's stored values, each read once per step.
+struct Elements {
+  int epoch_year = 0;
+  double epoch_day = 0.0;
+  double decay = 0.0;
+  double inclination = 0.0;
+  double node = 0.0;
+  double eccentricity = 0.0;
+  double perigee = 0.0;
+  double mean_anomaly = 0.0;
+  double mean_motion = 0.0;
+  double revolution = 0.0;
+};
+
+Elements Read(const WorkingSatellite& s) {
+  return Elements{s.epoch_year,          s.epoch_day,         s.decay_rate,
+                  s.inclination_rad,     s.right_ascension_rad, s.eccentricity,
+                  s.argument_of_perigee_rad, s.mean_anomaly_rad, s.mean_motion_rev_per_day,
+                  s.revolution_number};
+}
+
+OrbitStatus Check(double mean_motion, double eccentricity) {
+  if (!(mean_motion > 0.0)) return OrbitStatus::kMeanMotionNotPositive;
+  if (!(eccentricity < 1.0) || !(1.0 - eccentricity * eccentricity > 0.0)) {
+    return OrbitStatus::kEccentricityOutOfRange;
+  }
+  return OrbitStatus::kOk;
+}
+
+// The time in UTC, and its day as stored.
+TimeRecord ToUtc(const TimeRecord& time, TimeBase time_base, const WorkingObserver& observer,
+                 double& utc_day) {
   TimeRecord utc = time;
+  utc_day = time.day;
   if (time_base == TimeBase::kLocal) {
-    utc.day = static_cast<double>(time.day) - static_cast<double>(observer.time_zone_days);
+    utc.day = utc_day - static_cast<double>(observer.time_zone_days);
     NormaliseTime(utc);
+    utc_day = utc.day;
   }
   return utc;
 }
@@ -29,20 +61,15 @@ void DeriveShape(double mean_motion, double eccentricity, OrbitState& orbit) {
   orbit.derived_eccentricity = eccentricity;
 }
 
-// The drifted node and perigee at UTC `utc`, as the P and Q vectors.
-void DeriveOrientation(const WorkingSatellite& satellite, const TimeRecord& utc,
-                       OrbitState& orbit) {
-  const TimeRecord epoch{satellite.epoch_year, satellite.epoch_day};
-  const double dt_days = DaysBetween(utc, epoch);
+// The node and perigee drifted over dt_days from the epoch, as the P and Q vectors.
+void DeriveOrientation(const Elements& el, double dt_days, OrbitState& orbit) {
   const double k = orbit.drift_deg_per_day;
-  const double incl = satellite.inclination_rad;
-  const double cos_i = std::cos(incl);
-  const double sin_i = std::sin(incl);
-  const double node = RadiansPerDegree * (DegreesPerRadian * static_cast<double>(satellite.right_ascension_rad) -
-                                          cos_i * k * dt_days);
+  const double cos_i = std::cos(el.inclination);
+  const double sin_i = std::sin(el.inclination);
+  const double node = RadiansPerDegree * (DegreesPerRadian * el.node - cos_i * k * dt_days);
   const double perigee =
       RadiansPerDegree * ((kPerigeeDriftFactor * cos_i * cos_i - kPerigeeDriftOffset) * k * dt_days +
-                          DegreesPerRadian * static_cast<double>(satellite.argument_of_perigee_rad));
+                          DegreesPerRadian * el.perigee);
   const double cos_node = std::cos(node);
   const double sin_node = std::sin(node);
   const double cos_perigee = std::cos(perigee);
@@ -53,17 +80,6 @@ void DeriveOrientation(const WorkingSatellite& satellite, const TimeRecord& utc,
   orbit.qy = cos_i * cos_node * cos_perigee - sin_node * sin_perigee;
   orbit.pz = sin_i * sin_perigee;
   orbit.qz = sin_i * cos_perigee;
-}
-
-// PrepareOrbit at a time already in UTC, reusing the shape when it was derived from the same
-// elements.
-void DeriveOrbit(const WorkingSatellite& satellite, const TimeRecord& utc, OrbitState& orbit) {
-  const double n = satellite.mean_motion_rev_per_day;
-  const double e = satellite.eccentricity;
-  if (orbit.derived_mean_motion != n || orbit.derived_eccentricity != e || n <= 0.0) {
-    DeriveShape(n, e, orbit);
-  }
-  DeriveOrientation(satellite, utc, orbit);
 }
 
 }  // namespace
@@ -83,22 +99,21 @@ const char* OrbitStatusText(OrbitStatus status) {
 }
 
 OrbitStatus CheckOrbitElements(const WorkingSatellite& satellite) {
-  const double n = satellite.mean_motion_rev_per_day;
-  const double e = satellite.eccentricity;
-  if (!(n > 0.0)) return OrbitStatus::kMeanMotionNotPositive;
-  if (!(e < 1.0) || !(1.0 - e * e > 0.0)) return OrbitStatus::kEccentricityOutOfRange;
-  return OrbitStatus::kOk;
+  return Check(satellite.mean_motion_rev_per_day, satellite.eccentricity);
 }
 
 OrbitStatus PrepareOrbit(const WorkingSatellite& satellite, const WorkingObserver& observer,
                          const TimeRecord& time, TimeBase time_base, OrbitState& orbit) {
-  const OrbitStatus status = CheckOrbitElements(satellite);
+  const Elements el = Read(satellite);
+  const OrbitStatus status = Check(el.mean_motion, el.eccentricity);
   if (status != OrbitStatus::kOk) {
     orbit = OrbitState{};
     return status;
   }
-  DeriveShape(satellite.mean_motion_rev_per_day, satellite.eccentricity, orbit);
-  DeriveOrientation(satellite, ToUtc(time, time_base, observer), orbit);
+  double utc_day = 0.0;
+  const TimeRecord utc = ToUtc(time, time_base, observer, utc_day);
+  DeriveShape(el.mean_motion, el.eccentricity, orbit);
+  DeriveOrientation(el, DaysBetween(utc.year, utc_day, el.epoch_year, el.epoch_day), orbit);
   return OrbitStatus::kOk;
 }
 
@@ -125,22 +140,28 @@ OrbitStatus ComputeSatelliteState(Real6 valid_revolution, Real6& revolution,
                                   const WorkingSatellite& satellite, const TimeRecord& time,
                                   TimeBase time_base, const StationRecord& station,
                                   OrbitState orbit, GroundPoint& point, SatelliteState& state) {
-  const OrbitStatus status = CheckOrbitElements(satellite);
+  const Elements el = Read(satellite);
+  const OrbitStatus status = Check(el.mean_motion, el.eccentricity);
   if (status != OrbitStatus::kOk) return status;
 
-  const TimeRecord utc = ToUtc(time, time_base, observer);
-  const TimeRecord epoch{satellite.epoch_year, satellite.epoch_day};
-  const double dt_days = DaysBetween(utc, epoch);
-  const double n = satellite.mean_motion_rev_per_day;
-  const double decay = satellite.decay_rate;
-  const double growth_rev = n * dt_days + decay * dt_days * dt_days;
-  const Real6 step_revolution = static_cast<double>(satellite.revolution_number) + growth_rev;
-  const double m_rev = static_cast<double>(satellite.mean_anomaly_rad) / TwoPi + growth_rev;
+  double utc_day = 0.0;
+  const TimeRecord utc = ToUtc(time, time_base, observer, utc_day);
+  const double dt_days = DaysBetween(utc.year, utc_day, el.epoch_year, el.epoch_day);
+  const double growth_rev = el.mean_motion * dt_days + el.decay * dt_days * dt_days;
+  const Real6 step_revolution = el.revolution + growth_rev;
+  const double m_rev = el.mean_anomaly / TwoPi + growth_rev;
   orbit.mean_anomaly_rad = TwoPi * (m_rev - std::trunc(m_rev));
 
-  if (step_revolution != valid_revolution) DeriveOrbit(satellite, utc, orbit);
+  // The orbit of this step's time, derived again (reusing the shape of the same elements).
+  if (static_cast<double>(step_revolution) != static_cast<double>(valid_revolution)) {
+    if (orbit.derived_mean_motion != el.mean_motion ||
+        orbit.derived_eccentricity != el.eccentricity) {
+      DeriveShape(el.mean_motion, el.eccentricity, orbit);
+    }
+    DeriveOrientation(el, dt_days, orbit);
+  }
 
-  const double e = satellite.eccentricity;
+  const double e = el.eccentricity;
   KeplerSolution kepler;
   if (!SolveKepler(orbit.mean_anomaly_rad, e, kepler)) return OrbitStatus::kNoConvergence;
 
@@ -153,7 +174,7 @@ OrbitStatus ComputeSatelliteState(Real6 valid_revolution, Real6& revolution,
   const double eq_y = static_cast<double>(orbit.py) * x_km + static_cast<double>(orbit.qy) * y_km;
   const double eq_z = static_cast<double>(orbit.pz) * x_km + static_cast<double>(orbit.qz) * y_km;
 
-  double theta = YearStartSiderealAngle(utc.year) + kSiderealRevPerDay * static_cast<double>(utc.day);
+  double theta = YearStartSiderealAngle(utc.year) + kSiderealRevPerDay * utc_day;
   theta = TwoPi * (theta - std::trunc(theta));
   const double cos_theta = std::cos(theta);
   const double sin_theta = std::sin(theta);
@@ -166,10 +187,10 @@ OrbitStatus ComputeSatelliteState(Real6 valid_revolution, Real6& revolution,
   point.altitude_km = r_km - kEarthRadiusKm;
   point.time = utc;
   if (time_base == TimeBase::kLocal) {
-    point.time.day = static_cast<double>(utc.day) + static_cast<double>(observer.time_zone_days);
+    point.time.day = utc_day + static_cast<double>(observer.time_zone_days);
     NormaliseTime(point.time);
   }
-  point.revolution = revolution;
+  point.revolution = step_revolution;
 
   ComputeLookAngles(fixed, station, point.time, state);
   return OrbitStatus::kOk;

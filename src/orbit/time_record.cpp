@@ -92,11 +92,15 @@ void NormaliseTime(TimeRecord& time) {
 }
 
 double DaysBetween(const TimeRecord& a, const TimeRecord& b) {
-  double r = 365.0 * (a.year - b.year) + (static_cast<double>(a.day) - static_cast<double>(b.day));
-  if (a.year > b.year) {
-    r += LeapYearsBetween(b.year, a.year - 1);
-  } else if (a.year < b.year) {
-    r -= LeapYearsBetween(a.year, b.year - 1);
+  return DaysBetween(a.year, a.day, b.year, b.day);
+}
+
+double DaysBetween(int a_year, double a_day, int b_year, double b_day) {
+  double r = 365.0 * (a_year - b_year) + (a_day - b_day);
+  if (a_year > b_year) {
+    r += LeapYearsBetween(b_year, a_year - 1);
+  } else if (a_year < b_year) {
+    r -= LeapYearsBetween(a_year, b_year - 1);
   }
   return r;
 }

@@ -34,6 +34,8 @@ void NormaliseTime(TimeRecord& time);
 
 // a - b in days, negative when a is earlier.
 double DaysBetween(const TimeRecord& a, const TimeRecord& b);
+// The same from years and day values already read out of their records.
+double DaysBetween(int a_year, double a_day, int b_year, double b_day);
 
 // The sidereal angle of Greenwich at day 0.0 of the year, in revolutions.
 double YearStartSiderealAngle(std::int16_t year);
