@@ -2,6 +2,7 @@
 // constants and the measure factors. One Ui per program run, over its Platform.
 #pragma once
 
+#include "orbit/constants.h"
 #include "orbit/real6.h"
 #include "platform/platform.h"
 #include "ui/colors.h"
@@ -11,11 +12,11 @@ namespace orb::ui {
 
 // Program-wide constants as the program stores them (6-byte reals).
 struct Constants {
-  Real6 HalfPi = 1.5707963267941523;
-  Real6 TwoPi = 6.283185307176609;
-  Real6 DegreesPerRadian = 57.29577951307874;
-  Real6 RadiansPerDegree = 0.017453292519945762;
-  Real6 DaysPerSecond = 1.1574074073997243e-05;
+  Real6 HalfPi = orbit::HalfPi;
+  Real6 TwoPi = orbit::TwoPi;
+  Real6 DegreesPerRadian = orbit::DegreesPerRadian;
+  Real6 RadiansPerDegree = orbit::RadiansPerDegree;
+  Real6 DaysPerSecond = orbit::DaysPerSecond;
 };
 
 struct Ui {
