@@ -49,8 +49,9 @@ std::array<const std::string*, 8> PrinterFields(const SystemDefaults& d) {
 }
 
 std::string DosMessage(const std::string& what, const std::string& path, int number) {
-  return what + " " + path + ": " + ui::DosErrorText(number) + " (DOS error " +
-         std::to_string(number) + ")";
+  std::string text = ui::DosErrorText(number);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return what + " " + path + ": " + text + " (DOS error " + std::to_string(number) + ")";
 }
 
 // Reads every whole record of a file, at most max_records of them.
