@@ -66,18 +66,17 @@ bool ReadRecords(const std::string& path, std::size_t record_bytes, std::size_t 
     return false;
   }
   std::vector<std::uint8_t> record(record_bytes);
-  while (!file.Eof()) {
+  while (!file.Eof() && records.size() < max_records) {
     if (int e = file.ReadRecord(record.data())) {
       error = DosMessage("cannot read", path, e);
       return false;
     }
-    if (records.size() < max_records) {
-      records.push_back(record);
-    } else {
-      ++notes.records_ignored;
-    }
+    records.push_back(record);
   }
-  notes.partial_bytes = file.RemainingBytes();
+  // What lies beyond is counted, not read.
+  const std::uint64_t rest = file.RemainingBytes();
+  notes.records_ignored = static_cast<std::size_t>(rest / record_bytes);
+  notes.partial_bytes = static_cast<std::size_t>(rest % record_bytes);
   file.Close();
   return true;
 }
