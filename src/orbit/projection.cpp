@@ -10,7 +10,7 @@ namespace orb::orbit {
 namespace {
 
 // The program's 16-bit integer arithmetic: results keep their low 16 bits.
-std::int16_t Wrap16(std::int32_t value) { return static_cast<std::int16_t>(value); }
+std::int16_t Wrap16(std::int64_t value) { return static_cast<std::int16_t>(value); }
 
 bool InsideOpen(std::int16_t low, std::int16_t value, std::int16_t high) {
   const auto u = [](std::int16_t v) { return static_cast<std::uint16_t>(v); };
@@ -41,8 +41,8 @@ void MapProject(const ProjectionView& view, double latitude_deg, double west_lon
   const std::int32_t dx = detail::RoundToInt32(view.area_width / (west - east) * (east - west_longitude_deg));
   const std::int32_t dy = detail::RoundToInt32(
       static_cast<double>(view.map_scale) * (MercatorOrdinate(latitude_deg) - MercatorOrdinate(south)));
-  x = Wrap16(Wrap16(view.left + view.x_offset + view.area_width) + dx);
-  y = Wrap16(Wrap16(view.top + view.y_offset + view.area_height) - dy);
+  x = Wrap16(std::int64_t{Wrap16(view.left + view.x_offset + view.area_width)} + dx);
+  y = Wrap16(std::int64_t{Wrap16(view.top + view.y_offset + view.area_height)} - dy);
 }
 
 void GlobeProject(const ProjectionView& view, double latitude_deg, double east_longitude_deg,
@@ -59,8 +59,8 @@ void GlobeProject(const ProjectionView& view, double latitude_deg, double east_l
   const float towards_viewer = rho * std::cos(d);
   const float q = std::sqrt(across * across + up * up);
   const double scale = view.globe_scale_km_per_px;
-  x = Wrap16(view.centre_x - detail::RoundToInt32(across / scale));
-  y = Wrap16(view.centre_y - detail::RoundToInt32(kGlobeAspect * up / scale));
+  x = Wrap16(std::int64_t{view.centre_x} - detail::RoundToInt32(across / scale));
+  y = Wrap16(std::int64_t{view.centre_y} - detail::RoundToInt32(kGlobeAspect * up / scale));
   visible = (towards_viewer >= 0.0F || q > kEarthRadiusKm) &&
             InsideOpen(view.top, y, Wrap16(view.top + view.height)) &&
             InsideOpen(view.left, x, Wrap16(view.left + view.width));

@@ -92,6 +92,18 @@ TEST(MapProjectTest, HalfwayPixelsRoundToEven) {
   }
 }
 
+TEST(MapProjectTest, ExtremeParametersStayDefined) {
+  ProjectionView v = WorldMap();
+  v.map_scale = 1e38;  // pixel offsets beyond any integer: saturated, then kept to 16 bits
+  v.area_width = 32767;
+  v.west_edge_deg = 1e-30;
+  v.east_edge_deg = -1e-30;
+  std::int16_t x = 0, y = 0;
+  MapProject(v, 10.0, 0.0, x, y);
+  MapProject(v, -10.0, 1e-31, x, y);
+  SUCCEED();
+}
+
 // A globe frame at (100, 50), 300 x 200, centre (250, 150), central meridian 30 W, 50 km/px
 // (the Earth's disc 127.6 pixels across the centre).
 ProjectionView Globe() {

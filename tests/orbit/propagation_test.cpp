@@ -355,5 +355,43 @@ TEST(ComputeSatelliteStateTest, UnsolvableKeplerStepsReportAndWriteNothing) {
   EXPECT_GT(failures, 0);
 }
 
+TEST(ComputeSatelliteStateTest, ExtremeStoredValuesGiveFiniteResults) {
+  // Values a corrupt catalogue can hold: every computable step is finite, nothing is undefined.
+  struct Case {
+    double mean_motion, eccentricity, decay, time_zone_days;
+    int epoch_year;
+  } cases[] = {
+      {1e-38, 0.5, 0.0, 0.0, 1990},  {1e38, 0.5, 0.0, 0.0, 1990},
+      {14.2, 0.9999999, 0.0, 0.0, 1990}, {14.2, 0.1, 1e38, 0.0, 1990},
+      {14.2, 0.1, 0.0, 1e30, 1990},  {14.2, 0.1, 0.0, -1e30, 1990},
+      {14.2, 0.1, 0.0, 0.0, -32768}, {14.2, 0.1, 0.0, 0.0, 32767},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "n " << c.mean_motion << " e " << c.eccentricity
+                                    << " decay " << c.decay << " zone " << c.time_zone_days
+                                    << " epoch " << c.epoch_year);
+    WorkingSatellite sat = Circular(c.mean_motion, 45.0);
+    sat.eccentricity = c.eccentricity;
+    sat.decay_rate = c.decay;
+    sat.epoch_year = static_cast<std::int16_t>(c.epoch_year);
+    WorkingObserver obs;
+    obs.time_zone_days = c.time_zone_days;
+    for (TimeBase base : {TimeBase::kUtc, TimeBase::kLocal}) {
+      const Step s = RunStep(sat, obs, TimeRecord{1992, 200.5}, base);
+      if (s.status != OrbitStatus::kOk) {
+        EXPECT_EQ(s.status, OrbitStatus::kNoConvergence);
+        continue;
+      }
+      for (double v : {static_cast<double>(s.point.longitude_rad),
+                       static_cast<double>(s.point.latitude_rad),
+                       static_cast<double>(s.point.altitude_km), static_cast<double>(s.revolution),
+                       static_cast<double>(s.state.range_km), static_cast<double>(s.state.azimuth_rad),
+                       static_cast<double>(s.state.elevation_rad)}) {
+        EXPECT_TRUE(std::isfinite(v));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orb::orbit
