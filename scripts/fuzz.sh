@@ -27,7 +27,9 @@ declare -A seeds=(
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-failed=()
+# The targets run side by side, each for the same bounded time.
+names=()
+pids=()
 for fuzzer in "$build"/fuzz/fuzz_*; do
   [[ -x "$fuzzer" && -f "$fuzzer" ]] || continue
   name=$(basename "$fuzzer")
@@ -35,15 +37,23 @@ for fuzzer in "$build"/fuzz/fuzz_*; do
   artifacts="$build/fuzz-artifacts"
   mkdir -p "$corpus" "$artifacts"
   if [[ -n "${seeds[$name]:-}" && -f "${seeds[$name]}" ]]; then cp "${seeds[$name]}" "$corpus/seed"; fi
-  echo "== $name (${seconds}s)"
-  if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=20000 \
-      -artifact_prefix="$artifacts/$name-" -print_final_stats=1 "$corpus" \
-      >"$build/$name.log" 2>&1; then
+  "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=20000 \
+    -artifact_prefix="$artifacts/$name-" -print_final_stats=1 "$corpus" \
+    >"$build/$name.log" 2>&1 &
+  names+=("$name")
+  pids+=($!)
+done
+echo "fuzz.sh: running ${names[*]} for ${seconds}s each"
+
+failed=()
+for i in "${!pids[@]}"; do
+  name=${names[$i]}
+  if wait "${pids[$i]}"; then
+    echo "$name: $(grep -E '^stat::number_of_executed_units' "$build/$name.log" | awk '{print $2}') runs, clean"
+  else
+    echo "== $name failed:" >&2
     tail -n 40 "$build/$name.log" >&2
     failed+=("$name")
-  else
-    grep -E "^stat::number_of_executed_units|^Done" "$build/$name.log" | tr '\n' ' '
-    echo
   fi
 done
 
