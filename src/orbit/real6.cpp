@@ -1,7 +1,6 @@
 #include "orbit/real6.h"
 
 #include <cmath>
-#include <limits>
 
 namespace orb {
 namespace {
@@ -10,53 +9,17 @@ constexpr int kBias = 129;
 constexpr int kFractionBits = 39;
 constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kFractionBits) - 1;
 
-Real6::Bytes Pack(int exponent, bool negative, std::uint64_t fraction) {
-  Real6::Bytes b{};
-  b[0] = static_cast<std::uint8_t>(exponent);
-  std::uint64_t field = fraction & kFractionMask;
-  if (negative) field |= std::uint64_t{1} << kFractionBits;
-  for (int i = 0; i < 5; ++i) b[1 + i] = static_cast<std::uint8_t>(field >> (8 * i));
-  return b;
-}
-
 }  // namespace
 
-Real6::Real6(double value) {
-  if (std::isnan(value)) {
-    saturated_ = true;
-    return;  // stored as zero
-  }
-  const bool negative = std::signbit(value);
-  double magnitude = std::fabs(value);
-  if (magnitude == 0.0) return;
-  if (std::isinf(magnitude)) {
-    saturated_ = true;
-    bytes_ = Pack(255, negative, kFractionMask);
-    return;
-  }
-  int exp2 = 0;
-  // magnitude = m * 2^exp2 with m in [0.5, 1): as 1.f form, 2m in [1, 2) and exponent exp2 - 1.
-  const double m = std::frexp(magnitude, &exp2);
-  // 40 significant bits (the hidden 1 and 39 fraction bits), rounded half away from zero.
-  const double scaled = std::ldexp(m, kFractionBits + 1);  // in [2^39, 2^40)
-  auto mantissa = static_cast<std::uint64_t>(std::floor(scaled + 0.5));
-  int biased = exp2 - 1 + kBias;
-  if (mantissa >> (kFractionBits + 1)) {  // carry out of the mantissa
-    mantissa >>= 1;
-    ++biased;
-  }
-  if (biased <= 0) return;  // underflow: zero
-  if (biased > 255) {
-    saturated_ = true;
-    bytes_ = Pack(255, negative, kFractionMask);
-    return;
-  }
-  bytes_ = Pack(biased, negative, mantissa & kFractionMask);
-}
-
-Real6 Real6::FromBytes(const Bytes& bytes) {
+Real6 Real6::FromBytes(const Bytes& b) {
   Real6 r;
-  r.bytes_ = bytes;
+  if (b[0] == 0) return r;  // exponent 0 is zero, whatever the other bytes hold
+  std::uint64_t field = 0;
+  for (int i = 0; i < 5; ++i) field |= std::uint64_t{b[1 + i]} << (8 * i);
+  const bool negative = (field >> kFractionBits) & 1;
+  const std::uint64_t mantissa = (field & kFractionMask) | (std::uint64_t{1} << kFractionBits);
+  const double magnitude = std::ldexp(static_cast<double>(mantissa), b[0] - kBias - kFractionBits);
+  r.value_ = negative ? -magnitude : magnitude;
   return r;
 }
 
@@ -66,21 +29,23 @@ Real6 Real6::FromBytes(const std::uint8_t* bytes) {
   return FromBytes(b);
 }
 
+Real6::Bytes Real6::ToBytes() const {
+  Bytes b{};
+  if (value_ == 0.0) return b;
+  int exp2 = 0;
+  const double m = std::frexp(std::fabs(value_), &exp2);  // value = m * 2^exp2, m in [0.5, 1)
+  // value_ is already rounded to 40 significant bits, so this is exact.
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(m, kFractionBits + 1));
+  std::uint64_t field = mantissa & kFractionMask;
+  if (value_ < 0) field |= std::uint64_t{1} << kFractionBits;
+  b[0] = static_cast<std::uint8_t>(exp2 - 1 + kBias);
+  for (int i = 0; i < 5; ++i) b[1 + i] = static_cast<std::uint8_t>(field >> (8 * i));
+  return b;
+}
+
 void Real6::ToBytes(std::uint8_t* out) const {
-  for (int i = 0; i < 6; ++i) out[i] = bytes_[i];
+  const Bytes b = ToBytes();
+  for (int i = 0; i < 6; ++i) out[i] = b[i];
 }
-
-double Real6::ToDouble() const {
-  if (bytes_[0] == 0) return 0.0;
-  std::uint64_t field = 0;
-  for (int i = 0; i < 5; ++i) field |= std::uint64_t{bytes_[1 + i]} << (8 * i);
-  const bool negative = (field >> kFractionBits) & 1;
-  const std::uint64_t mantissa = (field & kFractionMask) | (std::uint64_t{1} << kFractionBits);
-  const double magnitude =
-      std::ldexp(static_cast<double>(mantissa), bytes_[0] - kBias - kFractionBits);
-  return negative ? -magnitude : magnitude;
-}
-
-double RoundToReal6(double value) { return Real6(value).ToDouble(); }
 
 }  // namespace orb
