@@ -2,7 +2,10 @@
 // formulas, for the same satellite, observer, start and increment, in UTC and in local time.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
+
+#include <sys/wait.h>
 #include <sstream>
 
 #include "support/program_run.h"
@@ -44,6 +47,18 @@ std::vector<PrintedPoint> ParsePointLines(const std::string& printed) {
     points.push_back(p);
   }
   return points;
+}
+
+// The point lines (20 blanks, then the time) of a printed table, as they stand.
+std::vector<std::string> RawPointLines(const std::string& printed) {
+  std::vector<std::string> lines;
+  std::istringstream in(printed);
+  const std::regex point(R"(^ {20}\d\d:\d\d:\d\d)");
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (std::regex_search(line, point)) lines.push_back(line);
+  }
+  return lines;
 }
 
 std::string Hms(const reference::Time& t) {
@@ -106,6 +121,24 @@ TEST_P(AgreementTest, PrintedFastTrackEqualsTheFormulas) {
   const reference::Time start = reference::FromCalendar(2026, 12, 22, 12, 0, 0, 0);
   const auto expected = reference::Predict(e, s, start, reference::kDaysPerSecond,
                                            static_cast<int>(printed.size()) + 1, c.utc);
+  // orbtool predict --format=print prints the same lines from the same start and increment
+  // (the track's increment is the stored DaysPerSecond, given here in seconds).
+  char step[64];
+  std::snprintf(step, sizeof step, "%.17g", reference::kDaysPerSecond * 86400.0);
+  const std::string orbtool = std::string(std::getenv("ORB21_BINARY_DIR")) + "/tools/orbtool/orbtool";
+  const std::string command = "'" + orbtool + "' predict --objects OBJECTS.DAT --observers "
+                              "OBSERVER.DAT --sat ISS --observer SITE --start 2026-12-22T12:00:00 "
+                              "--step " + step + " --count " + std::to_string(printed.size() + 1) +
+                              " --format=print --codes=none --all" + (c.utc ? "" : " --local") +
+                              " > orbtool.prn";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const auto track_lines = RawPointLines(ReadFile(dir.Path() / "table.prn"));
+  const auto tool_lines = RawPointLines(ReadFile(dir.Path() / "orbtool.prn"));
+  ASSERT_EQ(tool_lines.size(), track_lines.size() + 1);
+  for (std::size_t i = 0; i < track_lines.size(); ++i) {
+    ASSERT_EQ(tool_lines[i + 1], track_lines[i]) << "point " << i;
+  }
+
   for (std::size_t i = 0; i < printed.size(); ++i) {
     const reference::Point& x = expected[i + 1];
     const PrintedPoint& p = printed[i];
@@ -127,6 +160,29 @@ INSTANTIATE_TEST_SUITE_P(Sites, AgreementTest,
                                            Case{"utc_east_south", true, -151.2, -33.9, 10},
                                            Case{"local_east_south", false, -151.2, -33.9, 10}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orb
+
+namespace orb {
+namespace {
+
+TEST(OrbtoolPrint, ControlCodesAndUsage) {
+  ScratchDir dir("orbtool_print");
+  testing::WriteCatalogues({testing::LowOrbit("ISS")}, {testing::Site("SITE", 0, 51, 0, -90, 0)});
+  const std::string orbtool = std::string(std::getenv("ORB21_BINARY_DIR")) + "/tools/orbtool/orbtool";
+  const std::string base = "'" + orbtool + "' predict --objects OBJECTS.DAT --observers OBSERVER.DAT "
+                           "--sat ISS --observer SITE --start 2026-12-22T12:00:00 --step 60 "
+                           "--count 50 --format=print";
+  ASSERT_EQ(std::system((base + " > escp.prn").c_str()), 0);
+  const std::string escp = ReadFile(dir.Path() / "escp.prn");
+  EXPECT_EQ(escp.substr(0, 2), "\x1BM") << "12 CPI on starts the page";
+  EXPECT_NE(escp.find('\f'), std::string::npos) << "50 points pass 45 counted lines";
+  ASSERT_EQ(std::system((base + " --codes=none > none.prn").c_str()), 0);
+  EXPECT_EQ(ReadFile(dir.Path() / "none.prn").find('\x1B'), std::string::npos);
+  EXPECT_EQ(WEXITSTATUS(std::system((base + " --codes=ibm 2>/dev/null").c_str())), 2);
+  EXPECT_EQ(WEXITSTATUS(std::system((base + "x 2>/dev/null").c_str())), 2);
+}
 
 }  // namespace
 }  // namespace orb

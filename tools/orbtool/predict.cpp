@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/core.h"
+#include "core/files.h"
 #include "core/record_codec.h"
 #include "core/records.h"
 #include "orbit/constants.h"
@@ -20,6 +22,10 @@
 #include "orbit/real6.h"
 #include "orbit/time_record.h"
 #include "orbit/working_records.h"
+#include "platform/platform.h"
+#include "track/print.h"
+#include "track/track.h"
+#include "ui/ui.h"
 
 namespace orb::tools {
 namespace {
@@ -41,6 +47,9 @@ struct PredictOptions {
   std::string step_text;
   std::string count_text;
   bool local = false;
+  bool print = false;         // --format=print: the printed table of the tracks
+  bool control_codes = true;  // --codes=escp (the settings' printer codes) or none
+  bool all_points = false;    // --all: every point, as "print all points" YES
 };
 
 struct StartTime {
@@ -114,33 +123,6 @@ std::optional<long long> ParseCount(const std::string& text) {
   return value;
 }
 
-// The working copies of the track set-up: angles in radians, the time zone in days.
-orbit::WorkingSatellite ToWorking(const core::ObjectRecord& r) {
-  orbit::WorkingSatellite s;
-  s.epoch_year = r.epoch_year;
-  s.epoch_day = r.epoch_day;
-  s.decay_rate = r.decay_rate;
-  s.inclination_rad = r.inclination_deg * orbit::RadiansPerDegree;
-  s.right_ascension_rad = r.right_ascension_deg * orbit::RadiansPerDegree;
-  s.eccentricity = r.eccentricity;
-  s.argument_of_perigee_rad = r.argument_of_perigee_deg * orbit::RadiansPerDegree;
-  s.mean_anomaly_rad = r.mean_anomaly_deg * orbit::RadiansPerDegree;
-  s.mean_motion_rev_per_day = r.mean_motion_rev_per_day;
-  s.revolution_number = r.revolution_number;
-  s.base_frequency_mhz = r.base_frequency_mhz;
-  return s;
-}
-
-orbit::WorkingObserver ToWorking(const core::ObserverRecord& r) {
-  orbit::WorkingObserver o;
-  o.longitude_rad = r.longitude_deg * orbit::RadiansPerDegree;
-  o.latitude_rad = r.latitude_deg * orbit::RadiansPerDegree;
-  o.time_zone_days = r.time_zone_h / 24.0;
-  o.minimum_elevation_rad = r.minimum_elevation_deg * orbit::RadiansPerDegree;
-  o.height_m = r.height_m;
-  return o;
-}
-
 // Parses "--name VALUE" and "--name=VALUE"; false on a malformed command line.
 bool ParseArguments(const std::vector<std::string>& args, PredictOptions& options,
                     std::string& error) {
@@ -160,18 +142,33 @@ bool ParseArguments(const std::vector<std::string>& args, PredictOptions& option
       options.local = true;
       continue;
     }
-    if (arg == "--format=csv") continue;
-    if (arg == "--format") {
-      if (i + 1 >= args.size() || args[i + 1] != "csv") {
-        error = "the only format is csv";
-        return false;
-      }
-      ++i;
+    if (arg == "--all") {
+      options.all_points = true;
       continue;
     }
-    if (arg.rfind("--format=", 0) == 0) {
-      error = "unknown format \"" + arg.substr(9) + "\" (the only format is csv)";
-      return false;
+    if (arg == "--format" || arg.rfind("--format=", 0) == 0 || arg == "--codes" ||
+        arg.rfind("--codes=", 0) == 0) {
+      const bool is_format = arg.rfind("--format", 0) == 0;
+      std::string value;
+      if (arg == "--format" || arg == "--codes") {
+        if (i + 1 >= args.size()) {
+          error = arg + " needs a value";
+          return false;
+        }
+        value = args[++i];
+      } else {
+        value = arg.substr(arg.find('=') + 1);
+      }
+      if (is_format && (value == "csv" || value == "print")) {
+        options.print = value == "print";
+      } else if (!is_format && (value == "none" || value == "escp")) {
+        options.control_codes = value == "escp";
+      } else {
+        error = is_format ? "unknown format \"" + value + "\" (csv or print)"
+                          : "unknown codes \"" + value + "\" (none or escp)";
+        return false;
+      }
+      continue;
     }
     bool matched = false;
     for (std::size_t f = 0; f < std::size(value_flags); ++f) {
@@ -231,9 +228,13 @@ void PrintRow(const orbit::GroundPoint& point, const orbit::SatelliteState& stat
 std::string PredictUsage() {
   return "usage: orbtool predict --objects PATH --observers PATH --sat NAME --observer NAME\n"
          "                       --start YYYY-MM-DDTHH:MM:SS[.hh] --step SECONDS --count N\n"
-         "                       [--local] [--format=csv]\n"
+         "                       [--local] [--format=csv|print] [--codes=none|escp] [--all]\n"
          "  One CSV line per step of SECONDS (negative runs backwards, at most a year), N lines.\n"
-         "  --local: the start and the times shown are the observer's local time, else UTC.\n";
+         "  --local: the start and the times shown are the observer's local time, else UTC.\n"
+         "  --format=print: the printed table of the tracks (page and date headings, one line\n"
+         "  per point above the observer's minimum elevation; --all: every point);\n"
+         "  --codes=escp (default) sends the printer codes of ./SYSTEM.DEF or the defaults,\n"
+         "  --codes=none leaves them out.\n";
 }
 
 int RunPredict(const std::vector<std::string>& args) {
@@ -282,8 +283,10 @@ int RunPredict(const std::vector<std::string>& args) {
                       options.observers_path);
   }
 
-  const orbit::WorkingSatellite satellite = ToWorking(*object);
-  const orbit::WorkingObserver observer = ToWorking(*place);
+  const track::SatelliteCopy satellite_copy = track::WorkingCopy(*object);
+  const track::ObserverCopy observer_copy = track::WorkingCopy(*place);
+  const orbit::WorkingSatellite& satellite = satellite_copy.values;
+  const orbit::WorkingObserver& observer = observer_copy.values;
   const orbit::OrbitStatus check = orbit::CheckOrbitElements(satellite);
   if (check != orbit::OrbitStatus::kOk) {
     return InputError("cannot compute satellite \"" + object->name + "\": " +
@@ -307,9 +310,37 @@ int RunPredict(const std::vector<std::string>& args) {
   Real6 revolution = 0.0;
   const double base_frequency_mhz = satellite.base_frequency_mhz;
 
-  std::fputs("year,day,date,time,lon_w_deg,lat_deg,alt_km,rev,az_deg,el_deg,range_km,"
-             "range_rate_km_s,doppler_mhz\n",
-             stdout);
+  // The printed table goes through the tracks' own printing to a printer on standard output.
+  platform::Platform machine;
+  ui::Ui ui(machine);
+  core::Core core(ui);
+  track::TrackShared shared;
+  track::PrintState print;
+  if (options.print) {
+    std::fflush(stdout);
+    machine.printer.SetTarget("-");
+    core.defaults = core::FactorySystemDefaults();
+    if (options.control_codes && core::CatalogueFileExists("SYSTEM.DEF")) {
+      if (!core::LoadSystemDefaults("SYSTEM.DEF", core.defaults, error)) return InputError(error);
+    }
+    if (!options.control_codes) {
+      for (std::string* code : {&core.defaults.cpi12_on, &core.defaults.cpi12_off,
+                                &core.defaults.double_width_on, &core.defaults.double_width_off,
+                                &core.defaults.bold_on, &core.defaults.bold_off,
+                                &core.defaults.reset, &core.defaults.form_feed}) {
+        code->clear();
+      }
+    }
+    core.defaults.utc = options.local ? 0 : 1;
+    core::SetConversionFactors(core);
+    shared.CurrentObserver = observer_copy;
+    shared.PrintAllPoints = options.all_points;
+    print.printing = true;
+  } else {
+    std::fputs("year,day,date,time,lon_w_deg,lat_deg,alt_km,rev,az_deg,el_deg,range_km,"
+               "range_rate_km_s,doppler_mhz\n",
+               stdout);
+  }
   for (long long i = 0; i < *count; ++i) {
     orbit::GroundPoint point;
     const orbit::OrbitStatus status =
@@ -324,7 +355,14 @@ int RunPredict(const std::vector<std::string>& args) {
       return InputError("cannot compute satellite \"" + object->name + "\" at " + when + ": " +
                         orbit::OrbitStatusText(status));
     }
-    PrintRow(point, state, base_frequency_mhz);
+    if (options.print) {
+      track::PrintPredictionPoint(core, shared, print, increment_days, satellite_copy,
+                                  observer_copy, point, state);
+      track::ApplyPageRule(core, print);
+      if (print.printer_error) return InputError("cannot write the printed table");
+    } else {
+      PrintRow(point, state, base_frequency_mhz);
+    }
     time.day = static_cast<double>(time.day) + static_cast<double>(increment_days);
     orbit::NormaliseTime(time);
   }

@@ -1,5 +1,7 @@
 #include "platform/dos/printer.h"
 
+#include <unistd.h>
+
 #include <csignal>
 
 namespace orb::platform {
@@ -13,7 +15,13 @@ void Printer::SetTarget(std::string target) {
 
 bool Printer::Open() {
   if (out_) return true;
-  if (!target_.empty() && target_[0] == '|') {
+  if (target_ == "-") {
+    // Standard output, through a descriptor of its own so closing the printer leaves it open.
+    const int fd = ::dup(1);
+    out_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!out_ && fd >= 0) ::close(fd);
+    piped_ = false;
+  } else if (!target_.empty() && target_[0] == '|') {
     // A closed pipe must give a write error, not end the program.
     std::signal(SIGPIPE, SIG_IGN);
     out_ = popen(target_.c_str() + 1, "w");

@@ -1,5 +1,5 @@
-// The first parallel printer: a byte sink. A file path (appended to), or "|command" whose
-// standard input receives the bytes. Any write error is the printer error.
+// The first parallel printer: a byte sink. A file path (appended to), "|command" whose standard
+// input receives the bytes, or "-" for standard output. Any write error is the printer error.
 #pragma once
 
 #include <cstdio>
