@@ -30,6 +30,7 @@ asan-test: deps
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@bash bench/track/realtime_cpu.sh $(BUILD) 10
 
 clean:
 	rm -rf build build-asan build-fuzz
