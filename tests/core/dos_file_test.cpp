@@ -228,5 +228,34 @@ TEST(DosFile, TextLinesEndInLfOrCrLf) {
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "thre"}));
 }
 
+TEST(DosFile, TextEndsAtCtrlZ) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"A\r\nB\r\n\x1A", {"A", "B"}},
+      {"A\r\nB\x1AJUNK\r\nMORE\r\n", {"A", "B"}},
+      {"\x1A", {}},
+  };
+  for (const Case& c : cases) {
+    testing::ScratchDir dir("dos_ctrl_z");
+    DosFile out;
+    out.Assign("Z.TXT");
+    ASSERT_EQ(out.RewriteText(), 0);
+    ASSERT_EQ(out.WriteText(c.bytes), 0);
+    ASSERT_EQ(out.Close(), 0);
+    DosFile in;
+    in.Assign("Z.TXT");
+    ASSERT_EQ(in.ResetText(), 0);
+    std::vector<std::string> lines;
+    while (!in.EofText()) {
+      std::string line;
+      ASSERT_EQ(in.ReadLine(line), 0);
+      lines.push_back(line);
+    }
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
 }  // namespace
 }  // namespace orb

@@ -12,6 +12,10 @@
 #include <vector>
 
 namespace orb::platform {
+namespace {
+// DOS editors end a text file with Ctrl+Z; reading stops there.
+constexpr char kEndOfTextMark = 0x1A;
+}  // namespace
 
 int DosErrorFromErrno(int e) {
   switch (e) {
@@ -277,8 +281,11 @@ int DosFile::FillBuffer() const {
 
 bool DosFile::EofText() const {
   if (fd_ < 0 || writing_) return true;
-  if (buffer_pos_ < buffer_.size()) return false;
-  if (FillBuffer() != 0) return true;
+  if (buffer_pos_ >= buffer_.size() && FillBuffer() != 0) return true;
+  if (buffer_pos_ < buffer_.size() && buffer_[buffer_pos_] == kEndOfTextMark) {
+    buffer_pos_ = buffer_.size();
+    at_end_ = true;
+  }
   return buffer_pos_ >= buffer_.size();
 }
 
@@ -290,6 +297,11 @@ int DosFile::ReadLine(std::string& line, std::size_t max_chars) {
   for (;;) {
     while (buffer_pos_ < buffer_.size()) {
       const char c = buffer_[buffer_pos_++];
+      if (c == kEndOfTextMark) {  // what follows a Ctrl+Z is not text
+        buffer_pos_ = buffer_.size();
+        at_end_ = true;
+        break;
+      }
       if (c == '\n') {
         if (!line.empty() && line.back() == '\r' && line.size() <= max_chars) line.pop_back();
         if (line.size() > max_chars) line.resize(max_chars);
