@@ -53,17 +53,10 @@ TEST_F(ErrorDialogTest, TextsByNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
-    Begin("snap=dialog Enter");
-    // The snapshot is taken while the dialog waits; check the screen in the key reader instead.
-    h.SetScript("");
-    bool shown = false;
-    EXPECT_TRUE(EndsProgram(
-        [&] {
-          IoErrorDialog(h.ui, "COLORS.DEF", c.number);
-        },
-        3));
-    shown = Line(c.line) == CentreText(c.text, 68);
-    EXPECT_TRUE(shown) << "line " << c.line << ": [" << Line(c.line) << "]";
+    // With no key to come, the run ends while the dialog waits, so its text is still on show.
+    Begin("");
+    EXPECT_TRUE(EndsProgram([&] { IoErrorDialog(h.ui, "COLORS.DEF", c.number); }, 3));
+    EXPECT_EQ(Line(c.line), CentreText(c.text, 68)) << "line " << c.line;
     EXPECT_EQ(h.platform.screen.CharAt(5, 5), 0xC9);
   }
 }
