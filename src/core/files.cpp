@@ -130,9 +130,9 @@ void SetConversionFactors(Core& core) {
     f.height_display = 1.0;
     f.distance_display = 1.0;
   } else {
-    f.height_entry = 0.3048;
-    f.height_display = 3.2808;
-    f.distance_display = 0.62137;
+    f.height_entry = ui::kMetresPerFoot;
+    f.height_display = ui::kFeetPerMetre;
+    f.distance_display = ui::kMilesPerKilometre;
   }
 }
 

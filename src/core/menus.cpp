@@ -5,6 +5,7 @@
 #include "help/topics.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
+#include "ui/window_numbers.h"
 
 namespace orb::core {
 namespace {
@@ -41,15 +42,15 @@ void RunSubMenu(Core& core, const SubMenu& menu) {
   ui.AbortRequested = false;
   int selection = 1;
   ui::SetCursorHidden(ui, true);
-  ui::OpenWindowPair(ui, 4);
-  DrawMenu(core, menu.count, menu.title, menu.entries, 4);
+  ui::OpenWindowPair(ui, ui::window::kSubMenu);
+  DrawMenu(core, menu.count, menu.title, menu.entries, ui::window::kSubMenu);
   do {
     RunMenu(core, selection, menu.count, menu.entries);
     if (!ui.AbortRequested) {
       RunService(core, core.services.*(menu.actions[selection - 1]));
     }
   } while (!ui.AbortRequested);
-  ui::CloseWindowPair(ui, 4);
+  ui::CloseWindowPair(ui, ui::window::kSubMenu);
 }
 
 }  // namespace
@@ -118,8 +119,8 @@ void MainMenu(Core& core) {
   ui::SetCursorHidden(ui, true);
   do {
     DrawOpeningScreen(core);
-    ui::OpenWindowPair(ui, 2);
-    DrawMenu(core, 4, "MAIN MENU", entries, 2);
+    ui::OpenWindowPair(ui, ui::window::kMainMenu);
+    DrawMenu(core, 4, "MAIN MENU", entries, ui::window::kMainMenu);
     RunMenu(core, selection, 4, entries);
     if (!ui.AbortRequested) {
       switch (selection) {
@@ -129,7 +130,7 @@ void MainMenu(Core& core) {
         default: break;
       }
     }
-    ui::CloseWindowPair(ui, 2);
+    ui::CloseWindowPair(ui, ui::window::kMainMenu);
     ui::SetCursorHidden(ui, true);
     ui.screen.ClearScreen();
   } while (selection != 4);

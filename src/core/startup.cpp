@@ -3,6 +3,7 @@
 #include "core/core.h"
 #include "core/files.h"
 #include "ui/text_utils.h"
+#include "ui/window_numbers.h"
 
 namespace orb::core {
 namespace {
@@ -42,18 +43,18 @@ void DefineStartupWindows(Core& core) {
   const ui::ColorSet& c = ui.colors;
   const std::uint8_t plain = ui::kClearOnOpen | ui::kSaveUnder | ui::kTextOnBorder;
   const std::uint8_t boxed = ui::kClearOnOpen | ui::kSaveUnder | ui::kBordered;
-  ui::DefineWindowPair(ui, 2, 4, 5, 16, 18, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
-  ui::DefineWindowPair(ui, 4, 10, 6, 22, 16, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
-  ui::DefineWindowPair(ui, 8, 40, 1, 75, 24, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
-  ui::DefineWindowPair(ui, 10, 4, 2, 78, 22, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
-  ui::DefineWindowPair(ui, 14, 4, 2, 78, 24, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
-  ui::DefineWindowPair(ui, 16, 5, 5, 50, 23, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
-  ui::DefineWindowPair(ui, 100, 7, 22, 70, 24, c.Normal(), kDoubleFrame, c.Title(),
+  ui::DefineWindowPair(ui, ui::window::kMainMenu, 4, 5, 16, 18, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
+  ui::DefineWindowPair(ui, ui::window::kSubMenu, 10, 6, 22, 16, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
+  ui::DefineWindowPair(ui, ui::window::kSetupScreen, 40, 1, 75, 24, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
+  ui::DefineWindowPair(ui, ui::window::kTextTrack, 4, 2, 78, 22, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
+  ui::DefineWindowPair(ui, ui::window::kConfiguration, 4, 2, 78, 24, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
+  ui::DefineWindowPair(ui, ui::window::kHelp, 5, 5, 50, 23, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
+  ui::DefineWindowPair(ui, ui::window::kLoading, 7, 22, 70, 24, c.Normal(), kDoubleFrame, c.Title(),
                        "Loading ORBITEER Data", "", c.Title(), boxed);
-  ui::DefineWindowPair(ui, 246, 20, 10, 75, 17, c.Error(), kDoubleFrame, c.Error(),
+  ui::DefineWindowPair(ui, ui::window::kWarning, 20, 10, 75, 17, c.Error(), kDoubleFrame, c.Error(),
                        " *** WARNING -- WARNING -- WARNING -- WARNING *** ",
                        " >>>>>>> PRESS ESC TO ABORT THIS PROCESS <<<<<<<", c.Error(), boxed);
-  ui::DefineWindowPair(ui, 250, 5, 5, 75, 17, c.Error(), kDoubleFrame, c.Error(),
+  ui::DefineWindowPair(ui, ui::window::kAttention, 5, 5, 75, 17, c.Error(), kDoubleFrame, c.Error(),
                        " *** ATTENTION - A PROBLEM EXISTS *** ", "", c.Error(), boxed);
 }
 
@@ -104,7 +105,7 @@ void LoadData(Core& core, std::string_view selector) {
     DrawOpeningScreen(core);
   }
   const int remembered = ui::CurrentWindow(ui);
-  ui::OpenWindowPair(ui, 100);
+  ui::OpenWindowPair(ui, ui::window::kLoading);
   ui.screen.SetTextAttr(ui.colors.Normal());
   ui.screen.ClearScreen();
   auto announce = [&](std::string_view message) {
@@ -129,7 +130,7 @@ void LoadData(Core& core, std::string_view selector) {
     announce("READING MAP AND GLOBE DATA");
     RunService(core, core.services.LoadViewParameters);
   }
-  ui::CloseWindowPair(ui, 100);
+  ui::CloseWindowPair(ui, ui::window::kLoading);
   ui::SelectWindow(ui, remembered);
   if (is_new) {
     RunService(core, core.services.InitGraphics);

@@ -24,7 +24,6 @@ inline constexpr int kHelpPageSlots = 100;
 inline constexpr int kHelpTextLines = 15;
 inline constexpr std::size_t kHelpLineChars = 45;
 inline constexpr std::size_t kHelpReadChars = 255;  // a longer line's rest is skipped
-inline constexpr int kHelpWindow = 16;
 
 struct HelpPage {
   std::int16_t topic = 0;

@@ -4,6 +4,7 @@
 #include "help/help.h"
 #include "platform/dos/dos_file.h"
 #include "ui/error_dialog.h"
+#include "ui/keys.h"
 #include "ui/text_utils.h"
 #include "ui/ui.h"
 
@@ -24,8 +25,8 @@ bool Retry(ui::Ui& ui, Step&& step) {
 void WaitForEnter(ui::Ui& ui) {
   for (;;) {
     const std::uint8_t key = ui.platform.ReadKey();
-    if (key == 13) return;
-    if (key == 0) ui.platform.ReadKey();
+    if (key == ui::key::kEnter) return;
+    if (key == ui::key::kExtended) ui.platform.ReadKey();
   }
 }
 

@@ -4,6 +4,7 @@
 #include "ui/keys.h"
 #include "ui/text_utils.h"
 #include "ui/ui.h"
+#include "ui/window_numbers.h"
 #include "ui/windows.h"
 
 namespace orb::help {
@@ -66,7 +67,7 @@ void DrawSorry(ui::Ui& ui) {
 void ShowHelp(ui::Ui& ui, const HelpState& help, int topic) {
   ui.AbortRequested = false;
   const int remembered = ui::CurrentWindow(ui);
-  ui::OpenWindowPair(ui, kHelpWindow);
+  ui::OpenWindowPair(ui, ui::window::kHelp);
   DrawFrame(ui);
 
   int wanted = topic;
@@ -103,7 +104,7 @@ void ShowHelp(ui::Ui& ui, const HelpState& help, int topic) {
   }
 
   ui.AbortRequested = false;
-  ui::CloseWindowPair(ui, kHelpWindow);
+  ui::CloseWindowPair(ui, ui::window::kHelp);
   ui::SelectWindow(ui, remembered);
 }
 

@@ -6,11 +6,11 @@
 #include "help/topics.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
+#include "ui/window_numbers.h"
 
 namespace orb::track {
 namespace {
 
-constexpr int kWindow = 8;
 constexpr int kWidth = 36;
 constexpr int kHintRow = 22;
 
@@ -60,7 +60,7 @@ void SelectObjectAndObserver(core::Core& core, TrackShared& shared, SatelliteCop
   ui::Ui& ui = core.ui;
   auto& screen = ui.screen;
   const int remembered = ui::CurrentWindow(ui);
-  ui::OpenWindowPair(ui, kWindow);
+  ui::OpenWindowPair(ui, ui::window::kSetupScreen);
   screen.SetTextAttr(ui.colors.Normal());
   screen.ClearScreen();
   screen.SetTextAttr(ui.colors.Title());
@@ -129,7 +129,7 @@ void SelectObjectAndObserver(core::Core& core, TrackShared& shared, SatelliteCop
         },
         [&](bool) { shared.PrintAllPoints = !shared.PrintAllPoints; });
   }
-  ui::CloseWindowPair(ui, kWindow);
+  ui::CloseWindowPair(ui, ui::window::kSetupScreen);
   ui::SelectWindow(ui, remembered);
 }
 

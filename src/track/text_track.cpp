@@ -13,12 +13,11 @@
 #include "track/setup_screen.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
+#include "ui/window_numbers.h"
 
 namespace orb::track {
 namespace {
 
-constexpr int kTrackWindow = 10;
-constexpr int kAttentionWindow = 250;
 constexpr int kFieldRow = 7;
 constexpr int kStatusRow = 19;
 constexpr double kHalfSecondDays = 5.787037037e-06;
@@ -37,12 +36,12 @@ void ReadLineEchoing(ui::Ui& ui) {
   std::string typed;
   for (;;) {
     const std::uint8_t key = ui.platform.ReadKey();
-    if (key == 0) {
+    if (key == ui::key::kExtended) {
       ui.platform.ReadKey();  // extended keys have no character
       continue;
     }
-    if (key == 13) break;
-    if (key == 8) {
+    if (key == ui::key::kEnter) break;
+    if (key == ui::key::kBackspace) {
       if (!typed.empty()) {
         typed.pop_back();
         ui.screen.Write("\b \b");
@@ -121,7 +120,7 @@ void TextTrackRun::DrawScreen() {
   const core::SystemDefaults& d = core_.defaults;
   const orbit::WorkingObserver& o = shared_.CurrentObserver.values;
   const bool metric = d.metric != 0;
-  ui::OpenWindowPair(ui_, kTrackWindow);
+  ui::OpenWindowPair(ui_, ui::window::kTextTrack);
   screen_.SetTextAttr(c.Normal());
   screen_.ClearScreen();
   auto centred = [&](int row, std::uint8_t attr, const std::string& text, int width = 75) {
@@ -409,7 +408,7 @@ void TextTrackRun::Run() {
     }
     TimeStep(false);
   }
-  ui::CloseWindowPair(ui_, kTrackWindow);
+  ui::CloseWindowPair(ui_, ui::window::kTextTrack);
   ui::SelectWindow(ui_, remembered);
   if (failed) {
     ShowTrackProblem(core_, {"SORRY...TRACKING OF " + satellite_.name + " HAS STOPPED!",
@@ -424,11 +423,11 @@ void TextTrackRun::Run() {
 void ShowTrackProblem(core::Core& core, const std::vector<std::string>& lines) {
   ui::Ui& ui = core.ui;
   const int remembered = ui::CurrentWindow(ui);
-  ui::OpenWindowPair(ui, kAttentionWindow);
+  ui::OpenWindowPair(ui, ui::window::kAttention);
   ui.screen.GotoXY(1, 2);
-  for (const std::string& line : lines) ui.screen.WriteLn(ui::CentreText(line, 68));
+  for (const std::string& line : lines) ui.screen.WriteLn(ui::CentreText(line, ui::window::kAttentionLineColumns));
   ReadLineEchoing(ui);
-  ui::CloseWindowPair(ui, kAttentionWindow);
+  ui::CloseWindowPair(ui, ui::window::kAttention);
   ui::SelectWindow(ui, remembered);
 }
 

@@ -37,6 +37,11 @@ struct ColorSet {
   std::uint8_t NormalOnScreen() const { return MakeAttribute(normal_fg, screen); }
 };
 
+// The English measures: a foot in metres, a metre in feet, a kilometre in miles.
+inline constexpr double kMetresPerFoot = 0.3048;
+inline constexpr double kFeetPerMetre = 3.2808;
+inline constexpr double kMilesPerKilometre = 0.62137;
+
 // The three factors that turn stored metres and kilometres into the measures shown.
 struct ConversionFactors {
   Real6 height_entry = 1.0;     // shown measure x factor = metres

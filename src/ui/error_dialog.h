@@ -4,7 +4,36 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/dos_file.h"
+
 namespace orb::ui {
+
+// The DOS error numbers the dialog has texts for: the platform's names, and those of the
+// numbers only this dialog tells apart.
+namespace doserr {
+using namespace platform::doserr;
+inline constexpr int kInvalidAccessMode = 12;
+inline constexpr int kInvalidDrive = 15;
+inline constexpr int kRemoveCurrentDirectory = 16;
+inline constexpr int kInvalidNumericFormat = 106;
+inline constexpr int kUnknownUnit = 151;
+inline constexpr int kDriveNotReady = 152;
+inline constexpr int kUnknownCommand = 153;  // first of the drive faults that end the program
+inline constexpr int kCrcError = 154;
+inline constexpr int kBadRequestLength = 155;
+inline constexpr int kSeekError = 156;
+inline constexpr int kUnknownMedia = 157;
+inline constexpr int kSectorNotFound = 158;
+inline constexpr int kPrinterOutOfPaper = 159;
+inline constexpr int kDeviceWriteFault = 160;
+inline constexpr int kDeviceReadFault = 161;
+// kHardwareFailure (162) is the last drive fault.
+}  // namespace doserr
+
+// Drive faults: the dialog shows them and ends the program.
+constexpr bool IsDriveFault(int number) {
+  return number >= doserr::kUnknownCommand && number <= doserr::kHardwareFailure;
+}
 
 struct Ui;
 

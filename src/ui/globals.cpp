@@ -35,7 +35,7 @@ void InitGlobals(Ui& ui) {
   SetOutOfMemoryUi(&ui);
   std::set_new_handler(&OutOfMemoryHandler);
   ui.constants = Constants{};
-  ui.factors.distance_display = 0.62137;
+  ui.factors.distance_display = kMilesPerKilometre;
   ColorSet c;
   if (ui.platform.monochrome) {
     c.normal_fg = 0, c.normal_bg = 1;

@@ -42,15 +42,15 @@ CommandCode CommandForScanCode(std::uint8_t code, bool accept_alt_x) {
 void ReadCommandKey(Ui& ui, CommandCode& command) {
   for (;;) {
     const std::uint8_t key = ui.platform.ReadKey();
-    if (key == 0) {
+    if (key == key::kExtended) {
       command = CommandForScanCode(ui.platform.ReadKey(), false);
       return;
     }
-    if (key == 13) {
+    if (key == key::kEnter) {
       command = cmd::kEnter;
       return;
     }
-    if (key == 27) {
+    if (key == key::kEsc) {
       ui.AbortRequested = true;
       return;
     }
@@ -59,18 +59,18 @@ void ReadCommandKey(Ui& ui, CommandCode& command) {
 
 void ReadKeyCommand(Ui& ui, CommandCode& command, char& character) {
   const std::uint8_t key = ui.platform.ReadKey();
-  if (key == 0) {
+  if (key == key::kExtended) {
     character = 0;
     command = CommandForScanCode(ui.platform.ReadKey(), true);
     return;
   }
-  if (key == 13) {
+  if (key == key::kEnter) {
     command = cmd::kEnter;
     character = 0;
     return;
   }
   character = static_cast<char>(key);
-  if (key == 27) ui.AbortRequested = true;
+  if (key == key::kEsc) ui.AbortRequested = true;
 }
 
 void PollKeyCommand(Ui& ui, CommandCode& command, char& character) {
@@ -95,10 +95,10 @@ CharSet CharRange(char first, char last) {
 std::uint8_t ReadFieldKey(Ui& ui, bool& extended, bool& allowed, const CharSet& allowed_set) {
   std::uint8_t key = ui.platform.ReadKey();
   extended = false;
-  if (key == 0) {
+  if (key == key::kExtended) {
     extended = true;
     key = ui.platform.ReadKey();
-  } else if (key == 27) {
+  } else if (key == key::kEsc) {
     ui.AbortRequested = true;
   }
   allowed = allowed_set.test(key);
@@ -171,19 +171,19 @@ void EditField(Ui& ui, std::string& text, int max_length, const CharSet& allowed
           }
           break;
       }
-    } else if (key == 24) {  // Ctrl+X
+    } else if (key == key::kCtrlX) {
       changed = true;
       work.clear();
       p = 1;
       blank_field();
-    } else if (key == 8) {  // Backspace
+    } else if (key == key::kBackspace) {
       if (p > 1) {
         work.erase(p - 2, 1);
         --p;
       }
       if (work.size() < L) blank_cell(work.size());
       changed = true;
-    } else if (key == 13) {
+    } else if (key == key::kEnter) {
       if (!changed) exit_command = cmd::kEnter;
       done = true;
     } else {

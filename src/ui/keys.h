@@ -12,6 +12,16 @@ struct Ui;
 
 using CommandCode = std::uint8_t;
 
+// The characters the key readers act on. An extended key arrives as kExtended followed by its
+// scan code (platform::scan).
+namespace key {
+inline constexpr std::uint8_t kExtended = 0;
+inline constexpr std::uint8_t kBackspace = 8;
+inline constexpr std::uint8_t kEnter = 13;
+inline constexpr std::uint8_t kCtrlX = 24;
+inline constexpr std::uint8_t kEsc = 27;
+}  // namespace key
+
 namespace cmd {
 inline constexpr CommandCode kUp = 0, kDown = 1, kRight = 2, kLeft = 3, kPgUp = 4, kPgDn = 5;
 inline constexpr CommandCode kEnd = 8, kHome = 9, kEnter = 10, kIns = 11, kDel = 12;

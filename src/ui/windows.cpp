@@ -8,6 +8,9 @@
 namespace orb::ui {
 namespace {
 
+// Bytes of one screen row in video memory: two per cell (character, attribute).
+constexpr int kRowBytes = platform::kTextColumns * 2;
+
 constexpr std::string_view kMessages[] = {
     "",
     "Attempt to redefine Window 0",
@@ -221,7 +224,7 @@ int OpenWindow(Ui& ui, int number) {
     }
     const std::uint8_t* video = ui.screen.Video();
     for (int r = 0; r < height; ++r) {
-      const int offset = (w->top + r - 1) * 160 + (w->left - 1) * 2;
+      const int offset = (w->top + r - 1) * kRowBytes + (w->left - 1) * 2;
       std::copy_n(video + offset, width * 2, w->saved.data() + r * width * 2);
     }
     w->has_saved = true;
@@ -256,7 +259,7 @@ int CloseWindow(Ui& ui, int number) {
     const int height = w->bottom - w->top + 1;
     std::uint8_t* video = ui.screen.Video();
     for (int r = 0; r < height; ++r) {
-      const int offset = (w->top + r - 1) * 160 + (w->left - 1) * 2;
+      const int offset = (w->top + r - 1) * kRowBytes + (w->left - 1) * 2;
       std::copy_n(w->saved.data() + r * width * 2, width * 2, video + offset);
     }
     ui.screen.Touch();
