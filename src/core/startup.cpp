@@ -34,28 +34,76 @@ void WriteTitlePicture(ui::Ui& ui) {
   }
 }
 
-constexpr const char* kDoubleFrame = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";  // ╔═╗║╝═╚║
-
 }  // namespace
 
 void DefineStartupWindows(Core& core) {
   ui::Ui& ui = core.ui;
   const ui::ColorSet& c = ui.colors;
-  const std::uint8_t plain = ui::kClearOnOpen | ui::kSaveUnder | ui::kTextOnBorder;
-  const std::uint8_t boxed = ui::kClearOnOpen | ui::kSaveUnder | ui::kBordered;
-  ui::DefineWindowPair(ui, ui::window::kMainMenu, 4, 5, 16, 18, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
-  ui::DefineWindowPair(ui, ui::window::kSubMenu, 10, 6, 22, 16, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
-  ui::DefineWindowPair(ui, ui::window::kSetupScreen, 40, 1, 75, 24, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
-  ui::DefineWindowPair(ui, ui::window::kTextTrack, 4, 2, 78, 22, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
-  ui::DefineWindowPair(ui, ui::window::kConfiguration, 4, 2, 78, 24, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
-  ui::DefineWindowPair(ui, ui::window::kHelp, 5, 5, 50, 23, c.Normal(), "", c.Title(), "", "", c.Title(), plain);
-  ui::DefineWindowPair(ui, ui::window::kLoading, 7, 22, 70, 24, c.Normal(), kDoubleFrame, c.Title(),
-                       "Loading ORBITEER Data", "", c.Title(), boxed);
-  ui::DefineWindowPair(ui, ui::window::kWarning, 20, 10, 75, 17, c.Error(), kDoubleFrame, c.Error(),
-                       " *** WARNING -- WARNING -- WARNING -- WARNING *** ",
-                       " >>>>>>> PRESS ESC TO ABORT THIS PROCESS <<<<<<<", c.Error(), boxed);
-  ui::DefineWindowPair(ui, ui::window::kAttention, 5, 5, 75, 17, c.Error(), kDoubleFrame, c.Error(),
-                       " *** ATTENTION - A PROBLEM EXISTS *** ", "", c.Error(), boxed);
+  // The screens' windows: filled in N, no frame, text from the first cell.
+  auto plain = [&](int number, int left, int top, int right, int bottom) {
+    ui::DefineWindowPair(ui, {.number = number,
+                              .left = left,
+                              .top = top,
+                              .right = right,
+                              .bottom = bottom,
+                              .fill_attr = c.Normal(),
+                              .frame_attr = c.Title(),
+                              .top_title_attr = c.Title(),
+                              .top_align = ui::TitleAlign::kCentre,
+                              .bottom_title_attr = c.Title(),
+                              .bottom_align = ui::TitleAlign::kCentre,
+                              .style = ui::kClearOnOpen | ui::kSaveUnder | ui::kTextOnBorder});
+  };
+  plain(ui::window::kMainMenu, 4, 5, 16, 18);
+  plain(ui::window::kSubMenu, 10, 6, 22, 16);
+  plain(ui::window::kSetupScreen, 40, 1, 75, 24);
+  plain(ui::window::kTextTrack, 4, 2, 78, 22);
+  plain(ui::window::kConfiguration, 4, 2, 78, 24);
+  plain(ui::window::kHelp, 5, 5, 50, 23);
+  constexpr std::uint8_t kBoxed = ui::kClearOnOpen | ui::kSaveUnder | ui::kBordered;
+  ui::DefineWindowPair(ui, {.number = ui::window::kLoading,
+                            .left = 7,
+                            .top = 22,
+                            .right = 70,
+                            .bottom = 24,
+                            .fill_attr = c.Normal(),
+                            .frame = ui::kDoubleFrame,
+                            .frame_attr = c.Title(),
+                            .top_title = "Loading ORBITEER Data",
+                            .top_title_attr = c.Title(),
+                            .top_align = ui::TitleAlign::kCentre,
+                            .bottom_title_attr = c.Title(),
+                            .bottom_align = ui::TitleAlign::kCentre,
+                            .style = kBoxed});
+  ui::DefineWindowPair(ui, {.number = ui::window::kWarning,
+                            .left = 20,
+                            .top = 10,
+                            .right = 75,
+                            .bottom = 17,
+                            .fill_attr = c.Error(),
+                            .frame = ui::kDoubleFrame,
+                            .frame_attr = c.Error(),
+                            .top_title = " *** WARNING -- WARNING -- WARNING -- WARNING *** ",
+                            .top_title_attr = c.Error(),
+                            .top_align = ui::TitleAlign::kCentre,
+                            .bottom_title = " >>>>>>> PRESS ESC TO ABORT THIS PROCESS <<<<<<<",
+                            .bottom_title_attr = c.Error(),
+                            .bottom_align = ui::TitleAlign::kCentre,
+                            .style = kBoxed});
+  ui::DefineWindowPair(ui, {.number = ui::window::kAttention,
+                            .left = 5,
+                            .top = 5,
+                            .right = 75,
+                            .bottom = 17,
+                            .fill_attr = c.Error(),
+                            .frame = ui::kDoubleFrame,
+                            .frame_attr = c.Error(),
+                            .top_title = " *** ATTENTION - A PROBLEM EXISTS *** ",
+                            .top_title_attr = c.Error(),
+                            .top_align = ui::TitleAlign::kCentre,
+                            .bottom_title_attr = c.Error(),
+                            .bottom_align = ui::TitleAlign::kCentre,
+                            .style = kBoxed});
 }
 
 void DrawOpeningScreen(Core& core) {

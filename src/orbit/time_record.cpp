@@ -25,22 +25,21 @@ int LeapYearsBetween(int first, int last) {
 
 bool IsLeapYear(int year) { return year % 4 == 0; }
 
-void DateToTimeRecord(std::int16_t year, std::int16_t month, std::int16_t day, std::int16_t hour,
-                      std::int16_t minute, std::int16_t second, std::int16_t hundredths,
-                      TimeRecord& time) {
+void DateToTimeRecord(const CalendarTime& date, TimeRecord& time) {
+  const int month = date.month;
   const int month_index = month < 1 ? 0 : (month > 12 ? 11 : month - 1);
-  double d = static_cast<double>(day) + kDaysBeforeMonth[month_index];
-  if (IsLeapYear(year) && month > 2) d += 1.0;
-  d += (60.0 * hour + minute + second / 60.0 + hundredths / 6000.0) / 1440.0;
-  time.year = year;
+  double d = static_cast<double>(date.day) + kDaysBeforeMonth[month_index];
+  if (IsLeapYear(date.year) && month > 2) d += 1.0;
+  d += (60.0 * date.hour + date.minute + date.second / 60.0 + date.hundredths / 6000.0) / 1440.0;
+  time.year = date.year;
   time.day = d;
   NormaliseTime(time);
 }
 
-void TimeRecordToDate(const TimeRecord& time, std::int16_t& year, std::int16_t& month,
-                      std::int16_t& day, std::int16_t& hour, std::int16_t& minute,
-                      std::int16_t& second) {
-  year = time.year;
+void TimeRecordToDate(const TimeRecord& time, CalendarTime& date) {
+  date.year = time.year;
+  std::int16_t& month = date.month;
+  std::int16_t& day = date.day;
   double d = time.day;
   double whole = std::trunc(d);
   bool leap_day = false;
@@ -72,9 +71,10 @@ void TimeRecordToDate(const TimeRecord& time, std::int16_t& year, std::int16_t& 
   f = 24.0 * f - h;
   const double min = std::trunc(60.0 * f);
   f = 60.0 * f - min;
-  hour = detail::TruncToInt16(h);
-  minute = detail::TruncToInt16(min);
-  second = detail::TruncToInt16(std::trunc(60.0 * f));
+  date.hour = detail::TruncToInt16(h);
+  date.minute = detail::TruncToInt16(min);
+  date.second = detail::TruncToInt16(std::trunc(60.0 * f));
+  date.hundredths = 0;
 }
 
 void NormaliseTime(TimeRecord& time) {

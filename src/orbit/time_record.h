@@ -15,18 +15,21 @@ struct TimeRecord {
   Real6 day = 1.0;
 };
 
+// A calendar date and time of day (month 1..12), as the clock gives it and the screens show it.
+struct CalendarTime {
+  std::int16_t year = 1990, month = 1, day = 1;
+  std::int16_t hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
 // Every year divisible by 4 is a leap year.
 bool IsLeapYear(int year);
 
 // Fills time from a calendar date and time of day (month 1..12) and normalises it.
-void DateToTimeRecord(std::int16_t year, std::int16_t month, std::int16_t day, std::int16_t hour,
-                      std::int16_t minute, std::int16_t second, std::int16_t hundredths,
-                      TimeRecord& time);
+void DateToTimeRecord(const CalendarTime& date, TimeRecord& time);
 
-// The calendar date and time of day (seconds truncated) of a normalised time record.
-void TimeRecordToDate(const TimeRecord& time, std::int16_t& year, std::int16_t& month,
-                      std::int16_t& day, std::int16_t& hour, std::int16_t& minute,
-                      std::int16_t& second);
+// The calendar date and time of day (seconds truncated, hundredths 0) of a normalised time
+// record.
+void TimeRecordToDate(const TimeRecord& time, CalendarTime& date);
 
 // Carries a day number that left its year into the next or previous year. One correction per
 // call: a day more than a year out of range is still out of range afterwards.

@@ -66,23 +66,23 @@ void PrintPredictionPoint(core::Core& core, const TrackShared& shared, PrintStat
   const ui::ConversionFactors& f = core.ui.factors;
   const bool above = look.elevation_rad > observer.values.minimum_elevation_rad;
   if (shared.PrintAllPoints || above) {
-    std::int16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    orbit::TimeRecordToDate(point.time, year, month, day, hour, minute, second);
+    orbit::CalendarTime when;
+    orbit::TimeRecordToDate(point.time, when);
     if (state.line_counter == 1) PageHeadings(core, state, satellite, observer);
     const double gap_days = std::fabs(orbit::DaysBetween(point.time, state.last_printed));
     const bool new_day = std::trunc(point.time.day.ToDouble()) !=
                          std::trunc(state.last_printed.day.ToDouble());
     if (state.line_counter == 1 || gap_days > 1.1 * std::fabs(increment_days.ToDouble()) ||
         new_day) {
-      const std::string date = std::string(MonthName(month)) + " " + Width(day, 2) + ", " +
-                               Width(year, 4);
+      const std::string date = std::string(MonthName(when.month)) + " " + Width(when.day, 2) +
+                               ", " + Width(when.year, 4);
       Line(core, state, d.bold_on);
       Line(core, state, "      " + ui::PadRight(date, 18));
       Line(core, state, "      REV # " + Fixed(point.revolution, 5, 0) + d.bold_off);
       state.line_counter += 3;
     }
-    std::string line = std::string(20, ' ') + TwoDigits(hour) + ":" + TwoDigits(minute) + ":" +
-                       TwoDigits(second);
+    std::string line = std::string(20, ' ') + TwoDigits(when.hour) + ":" + TwoDigits(when.minute) +
+                       ":" + TwoDigits(when.second);
     if (above) {
       line += d.bold_on + "  " + Fixed(Deg(look.elevation_rad), 6, 1) + "  " +
               Fixed(Deg(look.azimuth_rad), 6, 1) + "  " +

@@ -11,6 +11,7 @@
 #include "track/format.h"
 #include "track/print.h"
 #include "track/setup_screen.h"
+#include "ui/clock_time.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
 #include "ui/window_numbers.h"
@@ -107,12 +108,7 @@ void TextTrackRun::At(int column, int row, std::uint8_t attr, int blanks, const 
 }
 
 void TextTrackRun::ReadClock(orbit::TimeRecord& time) const {
-  const platform::DateTime now = core_.platform.clock.Read(Utc());
-  orbit::DateToTimeRecord(static_cast<std::int16_t>(now.year), static_cast<std::int16_t>(now.month),
-                          static_cast<std::int16_t>(now.day), static_cast<std::int16_t>(now.hour),
-                          static_cast<std::int16_t>(now.minute),
-                          static_cast<std::int16_t>(now.second),
-                          static_cast<std::int16_t>(now.hundredths), time);
+  ui::ReadClockTime(ui_, Utc(), time);
 }
 
 void TextTrackRun::DrawScreen() {
@@ -194,14 +190,14 @@ void TextTrackRun::DrawIncrementFields() {
 }
 
 void TextTrackRun::DrawDateFields(const orbit::TimeRecord& time) {
-  std::int16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  orbit::TimeRecordToDate(time, year, month, day, hour, minute, second);
-  DrawField(10, ui::PadLeft(ui::RemoveBlanks(MonthName(month)), 9));
-  DrawField(9, Width(day, 2));
-  DrawField(8, Width(year, 4));
-  DrawField(7, TwoDigits(hour));
-  DrawField(6, TwoDigits(minute));
-  DrawField(5, TwoDigits(second));
+  orbit::CalendarTime date;
+  orbit::TimeRecordToDate(time, date);
+  DrawField(10, ui::PadLeft(ui::RemoveBlanks(MonthName(date.month)), 9));
+  DrawField(9, Width(date.day, 2));
+  DrawField(8, Width(date.year, 4));
+  DrawField(7, TwoDigits(date.hour));
+  DrawField(6, TwoDigits(date.minute));
+  DrawField(5, TwoDigits(date.second));
 }
 
 void TextTrackRun::DrawModeWord() {
@@ -244,17 +240,18 @@ void TextTrackRun::ChangeField(bool up) {
   };
   switch (selected_field_) {
     case 10: {
-      std::int16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-      orbit::TimeRecordToDate(time_, year, month, day, hour, minute, second);
-      month = static_cast<std::int16_t>(month + (up ? 1 : -1));
-      if (month > 12) {
-        month = 1;
-        ++year;
-      } else if (month < 1) {
-        month = 12;
-        --year;
+      orbit::CalendarTime date;
+      orbit::TimeRecordToDate(time_, date);
+      date.month = static_cast<std::int16_t>(date.month + (up ? 1 : -1));
+      if (date.month > 12) {
+        date.month = 1;
+        ++date.year;
+      } else if (date.month < 1) {
+        date.month = 12;
+        --date.year;
       }
-      orbit::DateToTimeRecord(year, month, day, hour, minute, second, 0, time_);
+      date.hundredths = 0;
+      orbit::DateToTimeRecord(date, time_);
       break;
     }
     case 9: add_days(1.0); break;
@@ -311,12 +308,9 @@ ui::CommandCode TextTrackRun::KeyStep(bool pausing) {
         At(54, kStatusRow, ui_.colors.Normal(), 8);
       }
       break;
-    case ui::cmd::kF10: {
-      std::int16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-      orbit::TimeRecordToDate(time_, year, month, day, hour, minute, second);
-      core_.platform.clock.Set({year, month, day, hour, minute, second, 0}, Utc());
+    case ui::cmd::kF10:
+      ui::SetClockFromTime(ui_, time_, Utc());
       break;
-    }
     case ui::cmd::kLeft:
     case ui::cmd::kRight:
     case ui::cmd::kUp:

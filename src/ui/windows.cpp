@@ -157,11 +157,8 @@ void InitWindows(Ui& ui) {
   wm.retrace_sync = false;
 }
 
-int DefineWindow(Ui& ui, int number, int left, int top, int right, int bottom,
-                 std::uint8_t fill_attr, std::string_view frame, std::uint8_t frame_attr,
-                 std::string_view top_title, std::uint8_t top_title_attr, TitleAlign top_align,
-                 std::string_view bottom_title, std::uint8_t bottom_title_attr,
-                 TitleAlign bottom_align, std::uint8_t style) {
+int DefineWindow(Ui& ui, const WindowDefinition& d) {
+  const int number = d.number, left = d.left, top = d.top, right = d.right, bottom = d.bottom;
   WindowManager& wm = ui.windows;
   if (number == 0) return Report(ui, 1);
   if (number < 0 || number > 255) return Report(ui, 4);
@@ -188,16 +185,16 @@ int DefineWindow(Ui& ui, int number, int left, int top, int right, int bottom,
   w->top = static_cast<std::uint8_t>(top);
   w->right = static_cast<std::uint8_t>(right);
   w->bottom = static_cast<std::uint8_t>(bottom);
-  w->fill_attr = fill_attr;
-  w->frame = std::string(frame.substr(0, 8));
-  w->top_title = std::string(top_title.substr(0, 80));
-  w->bottom_title = std::string(bottom_title.substr(0, 80));
-  w->top_align = top_align;
-  w->bottom_align = bottom_align;
-  w->frame_attr = frame_attr;
-  w->top_title_attr = top_title_attr;
-  w->bottom_title_attr = bottom_title_attr;
-  w->style = style;
+  w->fill_attr = d.fill_attr;
+  w->frame = std::string(d.frame.substr(0, 8));
+  w->top_title = std::string(d.top_title.substr(0, 80));
+  w->bottom_title = std::string(d.bottom_title.substr(0, 80));
+  w->top_align = d.top_align;
+  w->bottom_align = d.bottom_align;
+  w->frame_attr = d.frame_attr;
+  w->top_title_attr = d.top_title_attr;
+  w->bottom_title_attr = d.bottom_title_attr;
+  w->style = d.style;
   w->state = 0;
   w->recorded_column = 1;
   w->recorded_row = 1;
@@ -303,17 +300,19 @@ void CloseWindowPair(Ui& ui, int number) {
 
 void SetCursorHidden(Ui& ui, bool hidden) { ui.screen.SetCursorHidden(hidden); }
 
-void DefineWindowPair(Ui& ui, int number, int left, int top, int right, int bottom,
-                      std::uint8_t fill_attr, std::string_view frame, std::uint8_t frame_attr,
-                      std::string_view top_title, std::string_view bottom_title,
-                      std::uint8_t title_attr, std::uint8_t style) {
+void DefineWindowPair(Ui& ui, const WindowDefinition& window) {
   const std::uint8_t shadow = ui.colors.Shadow();
-  DefineWindow(ui, number - 1, left - 2, top + 1, right - 2, bottom + 1, shadow, "", shadow, "",
-               ui.colors.Title(), TitleAlign::kLeft, "", ui.colors.Title(), TitleAlign::kLeft,
-               kClearOnOpen | kSaveUnder | kTextOnBorder);
-  DefineWindow(ui, number, left, top, right, bottom, fill_attr, frame, frame_attr, top_title,
-               title_attr, TitleAlign::kCentre, bottom_title, title_attr, TitleAlign::kCentre,
-               style);
+  DefineWindow(ui, {.number = window.number - 1,
+                    .left = window.left - 2,
+                    .top = window.top + 1,
+                    .right = window.right - 2,
+                    .bottom = window.bottom + 1,
+                    .fill_attr = shadow,
+                    .frame_attr = shadow,
+                    .top_title_attr = ui.colors.Title(),
+                    .bottom_title_attr = ui.colors.Title(),
+                    .style = kClearOnOpen | kSaveUnder | kTextOnBorder});
+  DefineWindow(ui, window);
 }
 
 }  // namespace orb::ui

@@ -54,15 +54,32 @@ struct WindowManager {
   bool retrace_sync = false;  // no snow to avoid on the screens shown here
 };
 
+// What DefineWindow records, named so a definition reads as what it is:
+//   DefineWindow(ui, {.number = 8, .left = 40, .top = 1, .right = 75, .bottom = 24, ...});
+// Frame and titles are cut to 8, 80 and 80 characters.
+struct WindowDefinition {
+  int number = 0;
+  int left = 1, top = 1, right = 1, bottom = 1;  // borders included
+  std::uint8_t fill_attr = 0;
+  std::string_view frame = {};  // corners and edges clockwise from the top-left; one repeats
+  std::uint8_t frame_attr = 0;
+  std::string_view top_title = {};
+  std::uint8_t top_title_attr = 0;
+  TitleAlign top_align = TitleAlign::kLeft;
+  std::string_view bottom_title = {};
+  std::uint8_t bottom_title_attr = 0;
+  TitleAlign bottom_align = TitleAlign::kLeft;
+  std::uint8_t style = 0;  // WindowStyle bits
+};
+
+// The frame of the boxed start-up windows: ╔═╗║╝═╚║.
+inline constexpr std::string_view kDoubleFrame = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";
+
 // Messages of the window statuses 1-35 ("" for 0).
 std::string_view WindowStatusMessage(int status);
 
 void InitWindows(Ui& ui);
-int DefineWindow(Ui& ui, int number, int left, int top, int right, int bottom,
-                 std::uint8_t fill_attr, std::string_view frame, std::uint8_t frame_attr,
-                 std::string_view top_title, std::uint8_t top_title_attr, TitleAlign top_align,
-                 std::string_view bottom_title, std::uint8_t bottom_title_attr,
-                 TitleAlign bottom_align, std::uint8_t style);
+int DefineWindow(Ui& ui, const WindowDefinition& definition);
 int OpenWindow(Ui& ui, int number);
 int CloseWindow(Ui& ui, int number);
 int SelectWindow(Ui& ui, int number);
@@ -71,10 +88,8 @@ void OpenWindowPair(Ui& ui, int number);
 void CloseWindowPair(Ui& ui, int number);
 void SetCursorHidden(Ui& ui, bool hidden);
 
-// Defines a window pair of the start-up catalogue: the shadow n-1 and the window n.
-void DefineWindowPair(Ui& ui, int number, int left, int top, int right, int bottom,
-                      std::uint8_t fill_attr, std::string_view frame, std::uint8_t frame_attr,
-                      std::string_view top_title, std::string_view bottom_title,
-                      std::uint8_t title_attr, std::uint8_t style);
+// Defines a window pair: the window as given and, first, its shadow number - 1, two columns to
+// the left and one row lower, in SH with no frame (ClearOnOpen + SaveUnder + TextOnBorder).
+void DefineWindowPair(Ui& ui, const WindowDefinition& window);
 
 }  // namespace orb::ui

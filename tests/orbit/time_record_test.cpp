@@ -12,6 +12,14 @@
 namespace orb::orbit {
 namespace {
 
+CalendarTime Date(int year, int month, int day, int hour, int minute, int second,
+                  int hundredths) {
+  return {static_cast<std::int16_t>(year),   static_cast<std::int16_t>(month),
+          static_cast<std::int16_t>(day),    static_cast<std::int16_t>(hour),
+          static_cast<std::int16_t>(minute), static_cast<std::int16_t>(second),
+          static_cast<std::int16_t>(hundredths)};
+}
+
 std::string Show(const TimeRecord& t) {
   std::ostringstream s;
   s.precision(15);
@@ -42,7 +50,7 @@ TEST(TimeRecordTest, DateToTimeRecordDayNumbers) {
     SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day << " " << c.hour
                                     << ":" << c.minute << ":" << c.second << "." << c.hundredths);
     TimeRecord t;
-    DateToTimeRecord(c.year, c.month, c.day, c.hour, c.minute, c.second, c.hundredths, t);
+    DateToTimeRecord(Date(c.year, c.month, c.day, c.hour, c.minute, c.second, c.hundredths), t);
     EXPECT_EQ(t.year, c.expected_year);
     EXPECT_EQ(static_cast<double>(t.day), RoundToReal6(c.expected_day));
   }
@@ -50,7 +58,7 @@ TEST(TimeRecordTest, DateToTimeRecordDayNumbers) {
 
 TEST(TimeRecordTest, TwelveThirtyOnSecondJanuary) {
   TimeRecord t;
-  DateToTimeRecord(1990, 1, 2, 12, 30, 15, 0, t);
+  DateToTimeRecord(Date(1990, 1, 2, 12, 30, 15, 0), t);
   EXPECT_NEAR(static_cast<double>(t.day), 2.52100694, 5e-9);
 }
 
@@ -99,14 +107,15 @@ TEST(TimeRecordTest, TimeRecordToDateCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.year << "/" << c.day);
     const TimeRecord t{static_cast<std::int16_t>(c.year), c.day};
-    std::int16_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    TimeRecordToDate(t, y, mo, d, h, mi, s);
-    EXPECT_EQ(y, c.year);
-    EXPECT_EQ(mo, c.month);
-    EXPECT_EQ(d, c.day_of_month);
-    EXPECT_EQ(h, c.hour);
-    EXPECT_EQ(mi, c.minute);
-    EXPECT_EQ(s, c.second);
+    CalendarTime date;
+    TimeRecordToDate(t, date);
+    EXPECT_EQ(date.year, c.year);
+    EXPECT_EQ(date.month, c.month);
+    EXPECT_EQ(date.day, c.day_of_month);
+    EXPECT_EQ(date.hour, c.hour);
+    EXPECT_EQ(date.minute, c.minute);
+    EXPECT_EQ(date.second, c.second);
+    EXPECT_EQ(date.hundredths, 0);
   }
 }
 
@@ -117,27 +126,27 @@ TEST(TimeRecordTest, DateRoundTripOverLeapAndCommonYears) {
       const int days = days_in_month[month - 1] + (month == 2 && year == 1992 ? 1 : 0);
       for (int day = 1; day <= days; ++day) {
         TimeRecord t;
-        DateToTimeRecord(year, month, day, 6, 0, 0, 0, t);
-        std::int16_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-        TimeRecordToDate(t, y, mo, d, h, mi, s);
-        ASSERT_EQ(y, year);
-        ASSERT_EQ(mo, month) << year << "-" << month << "-" << day;
-        ASSERT_EQ(d, day) << year << "-" << month << "-" << day;
-        ASSERT_EQ(h, 6);
+        DateToTimeRecord(Date(year, month, day, 6, 0, 0, 0), t);
+        CalendarTime date;
+        TimeRecordToDate(t, date);
+        ASSERT_EQ(date.year, year);
+        ASSERT_EQ(date.month, month) << year << "-" << month << "-" << day;
+        ASSERT_EQ(date.day, day) << year << "-" << month << "-" << day;
+        ASSERT_EQ(date.hour, 6);
       }
     }
   }
 }
 
 TEST(TimeRecordTest, DayBelowOneHasNoUndefinedMonth) {
-  std::int16_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  TimeRecordToDate(TimeRecord{1990, 0.5}, y, mo, d, h, mi, s);
-  EXPECT_EQ(mo, 1);
-  EXPECT_EQ(d, 0);
-  EXPECT_EQ(h, 12);
-  TimeRecordToDate(TimeRecord{1990, 1e30}, y, mo, d, h, mi, s);  // far out of range: no overflow
-  EXPECT_EQ(mo, 12);
-  EXPECT_EQ(d, 32767);
+  CalendarTime date;
+  TimeRecordToDate(TimeRecord{1990, 0.5}, date);
+  EXPECT_EQ(date.month, 1);
+  EXPECT_EQ(date.day, 0);
+  EXPECT_EQ(date.hour, 12);
+  TimeRecordToDate(TimeRecord{1990, 1e30}, date);  // far out of range: no overflow
+  EXPECT_EQ(date.month, 12);
+  EXPECT_EQ(date.day, 32767);
 }
 
 TEST(TimeRecordTest, DaysBetweenBothSigns) {

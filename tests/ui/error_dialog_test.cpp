@@ -16,9 +16,20 @@ class ErrorDialogTest : public ::testing::Test {
     h.SetScript(script);
     h.Start();
     const char* frame = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";
-    DefineWindowPair(h.ui, 250, 5, 5, 75, 17, h.ui.colors.Error(), frame, h.ui.colors.Error(),
-                     " *** ATTENTION - A PROBLEM EXISTS *** ", "", h.ui.colors.Error(),
-                     kClearOnOpen | kSaveUnder | kBordered);
+    DefineWindowPair(h.ui, {.number = 250,
+                            .left = 5,
+                            .top = 5,
+                            .right = 75,
+                            .bottom = 17,
+                            .fill_attr = h.ui.colors.Error(),
+                            .frame = frame,
+                            .frame_attr = h.ui.colors.Error(),
+                            .top_title = " *** ATTENTION - A PROBLEM EXISTS *** ",
+                            .top_title_attr = h.ui.colors.Error(),
+                            .top_align = TitleAlign::kCentre,
+                            .bottom_title_attr = h.ui.colors.Error(),
+                            .bottom_align = TitleAlign::kCentre,
+                            .style = kClearOnOpen | kSaveUnder | kBordered});
   }
   // Line n (1-based) of the dialog's text area: columns 6-73 of row 5 + n.
   std::string Line(int n) const { return h.Row(5 + n, 6, 73); }

@@ -14,8 +14,19 @@ class WindowsTest : public ::testing::Test {
 
   // A bordered window of the given frame and top title, 10 columns wide, at (11,5)-(20,9).
   int DefineBoxed(int number, std::string_view frame, std::string_view title, TitleAlign align) {
-    return DefineWindow(h.ui, number, 11, 5, 20, 9, 0x17, frame, 0x1F, title, 0x1E, align, "",
-                        0x1E, TitleAlign::kLeft, kClearOnOpen | kSaveUnder | kBordered);
+    return DefineWindow(h.ui, {.number = number,
+                               .left = 11,
+                               .top = 5,
+                               .right = 20,
+                               .bottom = 9,
+                               .fill_attr = 0x17,
+                               .frame = frame,
+                               .frame_attr = 0x1F,
+                               .top_title = title,
+                               .top_title_attr = 0x1E,
+                               .top_align = align,
+                               .bottom_title_attr = 0x1E,
+                               .style = kClearOnOpen | kSaveUnder | kBordered});
   }
 
   UiHarness h;
@@ -77,23 +88,19 @@ TEST_F(WindowsTest, StatusesAndTheirMessages) {
   } cases[] = {
       {"define window 0", 1,
        [](Ui& u) {
-         return DefineWindow(u, 0, 1, 1, 5, 5, 0, "", 0, "", 0, TitleAlign::kLeft, "", 0,
-                             TitleAlign::kLeft, 0);
+         return DefineWindow(u, {.number = 0, .left = 1, .top = 1, .right = 5, .bottom = 5});
        }},
       {"redefine", 3,
        [](Ui& u) {
-         return DefineWindow(u, 40, 1, 1, 5, 5, 0, "", 0, "", 0, TitleAlign::kLeft, "", 0,
-                             TitleAlign::kLeft, 0);
+         return DefineWindow(u, {.number = 40, .left = 1, .top = 1, .right = 5, .bottom = 5});
        }},
       {"right < left before the taken slot", 4,
        [](Ui& u) {
-         return DefineWindow(u, 40, 6, 1, 5, 5, 0, "", 0, "", 0, TitleAlign::kLeft, "", 0,
-                             TitleAlign::kLeft, 0);
+         return DefineWindow(u, {.number = 40, .left = 6, .top = 1, .right = 5, .bottom = 5});
        }},
       {"bottom beyond the screen", 4,
        [](Ui& u) {
-         return DefineWindow(u, 41, 1, 1, 5, 26, 0, "", 0, "", 0, TitleAlign::kLeft, "", 0,
-                             TitleAlign::kLeft, 0);
+         return DefineWindow(u, {.number = 41, .left = 1, .top = 1, .right = 5, .bottom = 26});
        }},
       {"open 0", 8, [](Ui& u) { return OpenWindow(u, 0); }},
       {"open undefined", 9, [](Ui& u) { return OpenWindow(u, 77); }},
@@ -116,8 +123,15 @@ TEST_F(WindowsTest, StatusesAndTheirMessages) {
 }
 
 TEST_F(WindowsTest, OpeningAnOpenWindowWritesTheMessageAndChangesNothing) {
-  ASSERT_EQ(DefineWindow(h.ui, 50, 1, 10, 60, 14, 0x17, "*", 0x1F, "", 0, TitleAlign::kLeft, "",
-                         0, TitleAlign::kLeft, kClearOnOpen | kSaveUnder | kBordered),
+  ASSERT_EQ(DefineWindow(h.ui, {.number = 50,
+                                   .left = 1,
+                                   .top = 10,
+                                   .right = 60,
+                                   .bottom = 14,
+                                   .fill_attr = 0x17,
+                                   .frame = "*",
+                                   .frame_attr = 0x1F,
+                                   .style = kClearOnOpen | kSaveUnder | kBordered}),
             0);
   ASSERT_EQ(OpenWindow(h.ui, 50), 0);
   h.platform.screen.GotoXY(3, 2);
@@ -147,8 +161,13 @@ TEST_F(WindowsTest, ClosingRestoresTheScreenAndTheCurrentWindow) {
   screen.SetTextAttr(0x4E);
   screen.GotoXY(7, 3);
   ASSERT_EQ(DefineBoxed(70, "*", "", TitleAlign::kLeft), 0);
-  ASSERT_EQ(DefineWindow(h.ui, 71, 41, 15, 60, 20, 0x20, "", 0, "", 0, TitleAlign::kLeft, "", 0,
-                         TitleAlign::kLeft, kClearOnOpen | kSaveUnder),
+  ASSERT_EQ(DefineWindow(h.ui, {.number = 71,
+                                   .left = 41,
+                                   .top = 15,
+                                   .right = 60,
+                                   .bottom = 20,
+                                   .fill_attr = 0x20,
+                                   .style = kClearOnOpen | kSaveUnder}),
             0);
   for (int c = 11; c <= 20; ++c) screen.PutCell(c, 5, 'x', 0x07);
   const std::string before = h.Row(5);
@@ -173,8 +192,15 @@ TEST_F(WindowsTest, BorderedWindowWritesInsideAndTextOnBorderOnTheFrame) {
   ASSERT_EQ(OpenWindow(h.ui, 80), 0);
   h.platform.screen.Write("hi");
   EXPECT_EQ(h.Row(6, 12, 13), "hi");
-  ASSERT_EQ(DefineWindow(h.ui, 81, 41, 5, 50, 9, 0x17, "*", 0x1F, "", 0, TitleAlign::kLeft, "", 0,
-                         TitleAlign::kLeft, kBordered | kTextOnBorder),
+  ASSERT_EQ(DefineWindow(h.ui, {.number = 81,
+                                   .left = 41,
+                                   .top = 5,
+                                   .right = 50,
+                                   .bottom = 9,
+                                   .fill_attr = 0x17,
+                                   .frame = "*",
+                                   .frame_attr = 0x1F,
+                                   .style = kBordered | kTextOnBorder}),
             0);
   ASSERT_EQ(OpenWindow(h.ui, 81), 0);
   h.platform.screen.Write("on");

@@ -25,6 +25,7 @@
 #include "platform/platform.h"
 #include "track/print.h"
 #include "track/track.h"
+#include "ui/clock_time.h"
 #include "ui/ui.h"
 
 namespace orb::tools {
@@ -52,9 +53,8 @@ struct PredictOptions {
   bool all_points = false;    // --all: every point, as "print all points" YES
 };
 
-struct StartTime {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, hundredths = 0;
-};
+// The clock's own form, so the start goes into a time record as a track's clock reading does.
+using StartTime = platform::DateTime;
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "orbtool predict: %s\n%s", message.c_str(), PredictUsage().c_str());
@@ -211,12 +211,12 @@ bool ParseArguments(const std::vector<std::string>& args, PredictOptions& option
 
 void PrintRow(const orbit::GroundPoint& point, const orbit::SatelliteState& state,
               double base_frequency_mhz) {
-  std::int16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  orbit::TimeRecordToDate(point.time, year, month, day, hour, minute, second);
+  orbit::CalendarTime date;
+  orbit::TimeRecordToDate(point.time, date);
   const double deg = orbit::DegreesPerRadian;
   std::printf("%d,%.12g,%04d-%02d-%02d,%02d:%02d:%02d,%.12g,%.12g,%.12g,%.12g,%.12g,%.12g,%.12g,%.12g,%.12g\n",
-              point.time.year, static_cast<double>(point.time.day), year, month, day, hour, minute,
-              second, point.longitude_rad * deg, point.latitude_rad * deg,
+              point.time.year, static_cast<double>(point.time.day), date.year, date.month, date.day,
+              date.hour, date.minute, date.second, point.longitude_rad * deg, point.latitude_rad * deg,
               static_cast<double>(point.altitude_km), static_cast<double>(point.revolution),
               state.azimuth_rad * deg, state.elevation_rad * deg, static_cast<double>(state.range_km),
               static_cast<double>(state.range_rate_km_s),
@@ -295,10 +295,7 @@ int RunPredict(const std::vector<std::string>& args) {
 
   const orbit::TimeBase time_base = options.local ? orbit::TimeBase::kLocal : orbit::TimeBase::kUtc;
   orbit::TimeRecord time;
-  orbit::DateToTimeRecord(static_cast<std::int16_t>(start->year), static_cast<std::int16_t>(start->month),
-                          static_cast<std::int16_t>(start->day), static_cast<std::int16_t>(start->hour),
-                          static_cast<std::int16_t>(start->minute), static_cast<std::int16_t>(start->second),
-                          static_cast<std::int16_t>(start->hundredths), time);
+  orbit::DateToTimeRecord(ui::CalendarFromClock(*start), time);
   const Real6 increment_days = *step_seconds / orbit::kSecondsPerDay;
 
   orbit::StationRecord station;
@@ -348,10 +345,11 @@ int RunPredict(const std::vector<std::string>& args) {
                                      time, time_base, station, orbit_state, point, state);
     if (status != orbit::OrbitStatus::kOk) {
       std::fflush(stdout);
-      std::int16_t y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-      orbit::TimeRecordToDate(time, y, mo, d, h, mi, s);
+      orbit::CalendarTime at;
+      orbit::TimeRecordToDate(time, at);
       char when[64];
-      std::snprintf(when, sizeof when, "%04d-%02d-%02dT%02d:%02d:%02d", y, mo, d, h, mi, s);
+      std::snprintf(when, sizeof when, "%04d-%02d-%02dT%02d:%02d:%02d", at.year, at.month, at.day,
+                    at.hour, at.minute, at.second);
       return InputError("cannot compute satellite \"" + object->name + "\" at " + when + ": " +
                         orbit::OrbitStatusText(status));
     }
