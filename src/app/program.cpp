@@ -169,7 +169,7 @@ int Program::Run(const std::vector<std::string>& args) {
   try {
     ui::InitWindows(ui);
     ui::InitGlobals(ui);
-    core::LoadData(core, "new");
+    core::LoadData(core, core::LoadSelector::kNew);
     core::MainMenu(core);
   } catch (const platform::ProgramExit& end) {
     exit_code = end.exit_code;

@@ -17,7 +17,7 @@ constexpr std::string_view kColorFileName = "COLORS.DEF";
 
 template <typename Step>
 bool Attempt(Core& core, std::string_view name, Step step) {
-  return RetryFileStep(core, name, step);
+  return ui::RetryFileStep(core.ui, name, step);
 }
 
 // Fills a table from a file of fixed-size records; Decode turns one record into an entry.
@@ -72,15 +72,6 @@ bool WriteSettingsRecord(Core& core, std::string_view name, const std::uint8_t* 
 }
 
 }  // namespace
-
-bool RetryFileStep(Core& core, std::string_view file_name, const std::function<int()>& step) {
-  for (;;) {
-    const int error = step();
-    const bool failed = ui::IoErrorDialog(core.ui, file_name, error);
-    if (core.ui.AbortRequested) return false;
-    if (!failed) return true;
-  }
-}
 
 void ReadSystemDefaults(Core& core) {
   core.ui.AbortRequested = false;

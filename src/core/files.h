@@ -1,19 +1,13 @@
 // Reading and writing of the catalogue and settings files, with the file error dialog: every
-// step is repeated while the dialog reports its error, until the user abandons with ESC.
+// step is repeated while the dialog reports its error, until the user abandons with ESC
+// (ui::RetryFileStep).
 #pragma once
 
-#include <functional>
 #include <string_view>
 
 namespace orb::core {
 
 struct Core;
-
-// One step of a file operation (assign, open, read, write, close) under the error dialog: the
-// step is repeated while IoErrorDialog reports its error number and AbortRequested stays clear.
-// False when the caller is to abandon the whole operation, which is also the case when
-// AbortRequested was already set before the step.
-bool RetryFileStep(Core& core, std::string_view file_name, const std::function<int()>& step);
 
 // SYSTEM.DEF and COLORS.DEF in the current directory, each created with defaults when missing.
 void ReadSystemDefaults(Core& core);

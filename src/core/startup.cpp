@@ -1,5 +1,7 @@
 #include "core/startup.h"
 
+#include <string_view>
+
 #include "core/core.h"
 #include "core/files.h"
 #include "ui/text_utils.h"
@@ -135,7 +137,7 @@ void DrawClosingScreen(Core& core) {
   ui.screen.GotoXY(1, 18);
 }
 
-void LoadData(Core& core, std::string_view selector) {
+void LoadData(Core& core, LoadSelector selector) {
   ui::Ui& ui = core.ui;
   if (core.arguments.size() == 2) {
     core.satellite_file_name = core.arguments[0];
@@ -144,10 +146,10 @@ void LoadData(Core& core, std::string_view selector) {
     core.satellite_file_name = "OBJECTS.DAT";
     core.observer_file_name = "OBSERVER.DAT";
   }
-  const bool is_new = selector == "new";
-  const bool is_data = selector == "data";
-  const bool is_maps = selector == "maps";
-  const bool is_all = selector == "all";
+  const bool is_new = selector == LoadSelector::kNew;
+  const bool is_data = selector == LoadSelector::kData;
+  const bool is_maps = selector == LoadSelector::kMaps;
+  const bool is_all = selector == LoadSelector::kAll;
   if (is_new) {
     DefineStartupWindows(core);
     DrawOpeningScreen(core);

@@ -7,6 +7,7 @@
 #include "core/record_codec.h"
 #include "graphics/graphics.h"
 #include "platform/dos/dos_file.h"
+#include "ui/error_dialog.h"
 #include "ui/text_utils.h"
 
 namespace orb::graphics {
@@ -54,13 +55,13 @@ bool LoadEntry(core::Core& core, const std::string& full_name, Entry& entry, Dec
   if (!ui::FileExists(core.ui, full_name)) return true;  // absent: the entry stays as reset
   platform::DosFile file(&core.platform.file_faults);
   std::array<std::uint8_t, kBytes> bytes{};
-  if (!core::RetryFileStep(core, full_name, [&] { return file.Assign(full_name); })) return false;
-  if (!core::RetryFileStep(core, full_name, [&] { return file.Reset(kBytes); })) return false;
-  if (!core::RetryFileStep(core, full_name, [&] { return file.ReadRecord(bytes.data()); })) {
+  if (!ui::RetryFileStep(core.ui, full_name, [&] { return file.Assign(full_name); })) return false;
+  if (!ui::RetryFileStep(core.ui, full_name, [&] { return file.Reset(kBytes); })) return false;
+  if (!ui::RetryFileStep(core.ui, full_name, [&] { return file.ReadRecord(bytes.data()); })) {
     return false;
   }
   entry = decode(bytes.data());
-  return core::RetryFileStep(core, full_name, [&] { return file.Close(); });
+  return ui::RetryFileStep(core.ui, full_name, [&] { return file.Close(); });
 }
 
 }  // namespace

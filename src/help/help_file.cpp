@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -10,16 +11,6 @@
 
 namespace orb::help {
 namespace {
-
-// Repeats one file step while the error dialog asks for a retry; false once the user gave up.
-template <typename Step>
-bool Retry(ui::Ui& ui, Step&& step) {
-  for (;;) {
-    const int error = step();
-    if (!ui::IoErrorDialog(ui, kHelpFileName, error)) return true;
-    if (ui.AbortRequested) return false;
-  }
-}
 
 // Waits for the line end; every other key, extended ones included, is passed over.
 void WaitForEnter(ui::Ui& ui) {
@@ -59,12 +50,16 @@ void LoadHelpFile(ui::Ui& ui, HelpState& help) {
 
   ui.AbortRequested = false;
   platform::DosFile file(&ui.platform.file_faults);
-  if (!Retry(ui, [&] { return file.Assign(kHelpFileName); })) return;
-  if (!Retry(ui, [&] { return file.ResetText(); })) return;
+  // Each step on the file goes through the error dialog; false once the user gave up.
+  auto step = [&](const std::function<int()>& operation) {
+    return ui::RetryFileStep(ui, kHelpFileName, operation);
+  };
+  if (!step([&] { return file.Assign(kHelpFileName); })) return;
+  if (!step([&] { return file.ResetText(); })) return;
 
   std::string line;
-  auto read_line = [&] { return Retry(ui, [&] { return file.ReadLine(line, kHelpReadChars); }); };
-  auto close_file = [&] { Retry(ui, [&] { return file.Close(); }); };
+  auto read_line = [&] { return step([&] { return file.ReadLine(line, kHelpReadChars); }); };
+  auto close_file = [&] { step([&] { return file.Close(); }); };
 
   int next_slot = 0;
   bool have_complete_page = false;

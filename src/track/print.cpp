@@ -7,12 +7,13 @@
 #include "orbit/constants.h"
 #include "orbit/geometry.h"
 #include "orbit/time_record.h"
-#include "track/format.h"
+#include "ui/format.h"
 #include "ui/text_utils.h"
 
 namespace orb::track {
 namespace {
 
+using ui::Fixed, ui::MonthName, ui::SignedLongitudeDeg, ui::TwoDigits, ui::Width;
 
 // Writes a line unless an earlier write of the call failed.
 void Line(core::Core& core, PrintState& state, const std::string& text) {

@@ -8,10 +8,11 @@
 #include "orbit/constants.h"
 #include "orbit/propagation.h"
 #include "orbit/time_record.h"
-#include "track/format.h"
 #include "track/print.h"
 #include "track/setup_screen.h"
+#include "ui/attention.h"
 #include "ui/clock_time.h"
+#include "ui/format.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
 #include "ui/window_numbers.h"
@@ -31,29 +32,6 @@ struct Field {
 // Fields 1..10 of row 7; index 0 unused.
 constexpr Field kFields[11] = {{0, 0},  {63, 2}, {60, 2}, {57, 2}, {55, 1}, {43, 2},
                                {40, 2}, {37, 2}, {25, 4}, {22, 2}, {11, 9}};
-
-// Reads one line from the keyboard, echoing what is typed, until Enter.
-void ReadLineEchoing(ui::Ui& ui) {
-  std::string typed;
-  for (;;) {
-    const std::uint8_t key = ui.platform.ReadKey();
-    if (key == ui::key::kExtended) {
-      ui.platform.ReadKey();  // extended keys have no character
-      continue;
-    }
-    if (key == ui::key::kEnter) break;
-    if (key == ui::key::kBackspace) {
-      if (!typed.empty()) {
-        typed.pop_back();
-        ui.screen.Write("\b \b");
-      }
-      continue;
-    }
-    typed.push_back(static_cast<char>(key));
-    ui.screen.Write(std::string(1, static_cast<char>(key)));
-  }
-  ui.screen.WriteLn();
-}
 
 class TextTrackRun {
  public:
@@ -131,11 +109,11 @@ void TextTrackRun::DrawScreen() {
   };
   const double lat = o.latitude_rad * orbit::DegreesPerRadian;
   const double lon = o.longitude_rad * orbit::DegreesPerRadian;
-  const std::string lat_text = Fixed(lat, 5, 2) + (lat < 0 ? "S" : "N");
-  const std::string lon_text = Fixed(lon, 6, 2) + (lon < 0 ? "E" : "W");
-  const std::string zone_text = Fixed(o.time_zone_days * 24.0, 3, 0);
-  const std::string elevation_text = Fixed(o.minimum_elevation_rad * orbit::DegreesPerRadian, 5, 2);
-  const std::string height_text = Fixed(o.height_m * ui_.factors.height_display, 5, 0) +
+  const std::string lat_text = ui::Fixed(lat, 5, 2) + (lat < 0 ? "S" : "N");
+  const std::string lon_text = ui::Fixed(lon, 6, 2) + (lon < 0 ? "E" : "W");
+  const std::string zone_text = ui::Fixed(o.time_zone_days * 24.0, 3, 0);
+  const std::string elevation_text = ui::Fixed(o.minimum_elevation_rad * orbit::DegreesPerRadian, 5, 2);
+  const std::string height_text = ui::Fixed(o.height_m * ui_.factors.height_display, 5, 0) +
                                   (metric ? " METERS" : " FEET");
   centred(1, c.Title(), "CURRENT TRACKING DATA FOR " + satellite_.name);
   centred(2, c.Title(), "CURRENT OBSERVATION POINT: " + shared_.CurrentObserver.description);
@@ -184,20 +162,20 @@ void TextTrackRun::DrawIncrementFields() {
   f = 60.0 * f - minute;
   const int second = static_cast<int>(std::trunc(60.0 * f));
   DrawField(4, increment_.ToDouble() >= 0.0 ? "+" : "-");
-  DrawField(3, TwoDigits(hour));
-  DrawField(2, TwoDigits(minute));
-  DrawField(1, TwoDigits(second));
+  DrawField(3, ui::TwoDigits(hour));
+  DrawField(2, ui::TwoDigits(minute));
+  DrawField(1, ui::TwoDigits(second));
 }
 
 void TextTrackRun::DrawDateFields(const orbit::TimeRecord& time) {
   orbit::CalendarTime date;
   orbit::TimeRecordToDate(time, date);
-  DrawField(10, ui::PadLeft(ui::RemoveBlanks(MonthName(date.month)), 9));
-  DrawField(9, Width(date.day, 2));
-  DrawField(8, Width(date.year, 4));
-  DrawField(7, TwoDigits(date.hour));
-  DrawField(6, TwoDigits(date.minute));
-  DrawField(5, TwoDigits(date.second));
+  DrawField(10, ui::PadLeft(ui::RemoveBlanks(ui::MonthName(date.month)), 9));
+  DrawField(9, ui::Width(date.day, 2));
+  DrawField(8, ui::Width(date.year, 4));
+  DrawField(7, ui::TwoDigits(date.hour));
+  DrawField(6, ui::TwoDigits(date.minute));
+  DrawField(5, ui::TwoDigits(date.second));
 }
 
 void TextTrackRun::DrawModeWord() {
@@ -208,25 +186,25 @@ void TextTrackRun::ShowValues() {
   const ui::ColorSet& c = ui_.colors;
   const double distance = ui_.factors.distance_display;
   const std::uint8_t value = c.Highlight();
-  At(5, 10, value, 7, Fixed(point_.revolution, 5, 0));
+  At(5, 10, value, 7, ui::Fixed(point_.revolution, 5, 0));
   const double lat = point_.latitude_rad * orbit::DegreesPerRadian;
-  At(5, 12, value, 6, Fixed(std::fabs(lat), 6, 2) + (lat >= 0 ? " N" : " S"));
-  const double lon = SignedLongitudeDeg(point_.longitude_rad * orbit::DegreesPerRadian);
-  At(30, 12, value, 9, Fixed(std::fabs(lon), 7, 2) + (lon > 0 ? " W" : " E"));
-  At(55, 12, value, 6, Fixed(point_.altitude_km * distance, 6, 0));
+  At(5, 12, value, 6, ui::Fixed(std::fabs(lat), 6, 2) + (lat >= 0 ? " N" : " S"));
+  const double lon = ui::SignedLongitudeDeg(point_.longitude_rad * orbit::DegreesPerRadian);
+  At(30, 12, value, 9, ui::Fixed(std::fabs(lon), 7, 2) + (lon > 0 ? " W" : " E"));
+  At(55, 12, value, 6, ui::Fixed(point_.altitude_km * distance, 6, 0));
   At(5, 16, value, 6);
   At(30, 16, value, 6);
   At(55, 16, value, 7);
   At(15, 18, value, 5);
   At(40, 18, value, 11);
   if (look_.elevation_rad > shared_.CurrentObserver.values.minimum_elevation_rad) {
-    At(5, 16, value, 0, Fixed(look_.azimuth_rad * orbit::DegreesPerRadian, 6, 2));
-    At(30, 16, value, 0, Fixed(look_.elevation_rad * orbit::DegreesPerRadian, 6, 2));
-    At(55, 16, value, 0, Fixed(look_.range_km * distance, 6, 0));
-    At(15, 18, value, 0, Fixed(look_.range_rate_km_s * distance, 5, 1));
+    At(5, 16, value, 0, ui::Fixed(look_.azimuth_rad * orbit::DegreesPerRadian, 6, 2));
+    At(30, 16, value, 0, ui::Fixed(look_.elevation_rad * orbit::DegreesPerRadian, 6, 2));
+    At(55, 16, value, 0, ui::Fixed(look_.range_km * distance, 6, 0));
+    At(15, 18, value, 0, ui::Fixed(look_.range_rate_km_s * distance, 5, 1));
     const double base = satellite_.values.base_frequency_mhz;
     if (base > 0.0) {
-      At(40, 18, value, 0, Fixed(orbit::DopplerFrequency(base, look_.range_rate_km_s), 11, 6));
+      At(40, 18, value, 0, ui::Fixed(orbit::DopplerFrequency(base, look_.range_rate_km_s), 11, 6));
     }
   }
   DrawDateFields(point_.time);
@@ -355,11 +333,11 @@ void TextTrackRun::TimeStep(bool start) {
 
 void TextTrackRun::Run() {
   if (core_.objects.empty() || core_.observers.empty()) {
-    ShowTrackProblem(core_, {"SORRY...CANNOT BEGIN SATELLITE TRACKING!",
-                             "THIS IS BECAUSE OBSERVER AND/OR OBJECT DATA COULDN'T BE LOCATED.", "",
-                             "This could be because the DATA PATH is not properly",
-                             "defined in the CONFIG SYSTEM option.", "",
-                             "PRESS RETURN TO GO BACK..."});
+    ui::ShowAttention(ui_, {"SORRY...CANNOT BEGIN SATELLITE TRACKING!",
+                            "THIS IS BECAUSE OBSERVER AND/OR OBJECT DATA COULDN'T BE LOCATED.", "",
+                            "This could be because the DATA PATH is not properly",
+                            "defined in the CONFIG SYSTEM option.", "",
+                            "PRESS RETURN TO GO BACK..."});
     return;
   }
   ui_.AbortRequested = false;
@@ -368,10 +346,10 @@ void TextTrackRun::Run() {
   // Elements the model cannot compute never start a track.
   const orbit::OrbitStatus status = orbit::CheckOrbitElements(satellite_.values);
   if (status != orbit::OrbitStatus::kOk) {
-    ShowTrackProblem(core_, {"SORRY...CANNOT TRACK " + satellite_.name + "!",
-                             ui::UpperCase(orbit::OrbitStatusText(status)), "",
-                             "Check its orbital elements in the SETUP SATELLITES option.", "",
-                             "PRESS RETURN TO GO BACK..."});
+    ui::ShowAttention(ui_, {"SORRY...CANNOT TRACK " + satellite_.name + "!",
+                            ui::UpperCase(orbit::OrbitStatusText(status)), "",
+                            "Check its orbital elements in the SETUP SATELLITES option.", "",
+                            "PRESS RETURN TO GO BACK..."});
     return;
   }
   const int remembered = ui::CurrentWindow(ui_);
@@ -405,25 +383,14 @@ void TextTrackRun::Run() {
   ui::CloseWindowPair(ui_, ui::window::kTextTrack);
   ui::SelectWindow(ui_, remembered);
   if (failed) {
-    ShowTrackProblem(core_, {"SORRY...TRACKING OF " + satellite_.name + " HAS STOPPED!",
-                             "ITS POSITION COULD NOT BE COMPUTED FOR THIS TIME.", "",
-                             "Check its orbital elements in the SETUP SATELLITES option.", "",
-                             "PRESS RETURN TO GO BACK..."});
+    ui::ShowAttention(ui_, {"SORRY...TRACKING OF " + satellite_.name + " HAS STOPPED!",
+                            "ITS POSITION COULD NOT BE COMPUTED FOR THIS TIME.", "",
+                            "Check its orbital elements in the SETUP SATELLITES option.", "",
+                            "PRESS RETURN TO GO BACK..."});
   }
 }
 
 }  // namespace
-
-void ShowTrackProblem(core::Core& core, const std::vector<std::string>& lines) {
-  ui::Ui& ui = core.ui;
-  const int remembered = ui::CurrentWindow(ui);
-  ui::OpenWindowPair(ui, ui::window::kAttention);
-  ui.screen.GotoXY(1, 2);
-  for (const std::string& line : lines) ui.screen.WriteLn(ui::CentreText(line, ui::window::kAttentionLineColumns));
-  ReadLineEchoing(ui);
-  ui::CloseWindowPair(ui, ui::window::kAttention);
-  ui::SelectWindow(ui, remembered);
-}
 
 void TextTrack(core::Core& core, TrackShared& shared) {
   TextTrackRun run(core, shared);

@@ -113,4 +113,13 @@ bool IoErrorDialog(Ui& ui, std::string_view file_name, int number) {
   return true;
 }
 
+bool RetryFileStep(Ui& ui, std::string_view file_name, const std::function<int()>& step) {
+  for (;;) {
+    const int error = step();
+    const bool failed = IoErrorDialog(ui, file_name, error);
+    if (ui.AbortRequested) return false;
+    if (!failed) return true;
+  }
+}
+
 }  // namespace orb::ui

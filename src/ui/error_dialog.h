@@ -1,6 +1,7 @@
 // The file error dialog of the attention window, and the texts of the error numbers.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,5 +42,11 @@ std::string DosErrorText(int number);
 // False at once for 0. Otherwise shows the dialog for the number, waits for a key (ESC sets
 // AbortRequested) and gives true. Drive faults 153-162 end the program with the text left on show.
 bool IoErrorDialog(Ui& ui, std::string_view file_name, int number);
+
+// One step of a file operation (assign, open, read, write, close) under the error dialog: the
+// step is repeated while IoErrorDialog reports its error number and AbortRequested stays clear.
+// False when the caller is to abandon the whole operation, which is also the case when
+// AbortRequested was already set before the step.
+bool RetryFileStep(Ui& ui, std::string_view file_name, const std::function<int()>& step);
 
 }  // namespace orb::ui

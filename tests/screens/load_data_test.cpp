@@ -24,7 +24,7 @@ class LoadDataTest : public ::testing::Test {
 };
 
 TEST_F(LoadDataTest, NewDefinesTheWindowsAndShowsEachStep) {
-  core::LoadData(core, "new");
+  core::LoadData(core, core::LoadSelector::kNew);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], ui::CentreText("READING HELP FILE", 57));
   EXPECT_EQ(seen[1], ui::CentreText("READING MAP AND GLOBE DATA", 57));
@@ -35,13 +35,13 @@ TEST_F(LoadDataTest, NewDefinesTheWindowsAndShowsEachStep) {
 }
 
 TEST_F(LoadDataTest, MapsOnlyRereadsTheMapsOverTheCurrentScreen) {
-  core::LoadData(core, "new");
+  core::LoadData(core, core::LoadSelector::kNew);
   seen.clear();
   ui::OpenWindowPair(h.ui, 4);
   h.platform.screen.Write("KEEP");
   const std::string row7 = h.Row(7);
   const int defined = h.ui.windows.defined_count;
-  core::LoadData(core, "maps");
+  core::LoadData(core, core::LoadSelector::kMaps);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], ui::CentreText("READING MAP AND GLOBE DATA", 57));
   EXPECT_EQ(h.ui.windows.defined_count, defined) << "no window is defined again";
@@ -51,11 +51,11 @@ TEST_F(LoadDataTest, MapsOnlyRereadsTheMapsOverTheCurrentScreen) {
 }
 
 TEST_F(LoadDataTest, DataAndAllRereadTheCataloguesOnly) {
-  core::LoadData(core, "new");
-  for (const char* selector : {"data", "all"}) {
+  core::LoadData(core, core::LoadSelector::kNew);
+  for (core::LoadSelector selector : {core::LoadSelector::kData, core::LoadSelector::kAll}) {
     seen.clear();
     core::LoadData(core, selector);
-    EXPECT_TRUE(seen.empty()) << selector;
+    EXPECT_TRUE(seen.empty()) << static_cast<int>(selector);
   }
 }
 

@@ -1,11 +1,11 @@
 // Numbers as the screens and the printer show them: right-aligned in a width with a number of
-// decimals, and two-digit clock fields.
+// decimals, two-digit clock fields, month names and longitudes as shown.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
-namespace orb::track {
+namespace orb::ui {
 
 // x right-aligned in width with the decimals (wider when it does not fit).
 inline std::string Fixed(double x, int width, int decimals) {
@@ -42,4 +42,4 @@ inline double SignedLongitudeDeg(double longitude_deg) {
   return longitude_deg;
 }
 
-}  // namespace orb::track
+}  // namespace orb::ui
