@@ -2,14 +2,18 @@
 // tests that drive one screen or routine without the whole program.
 #pragma once
 
-#include <memory>
+#include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "platform/display/headless.h"
 #include "platform/platform.h"
+#include "support/scratch_dir.h"
+#include "support/screen.h"
+#include "ui/colors.h"
 #include "ui/globals.h"
 #include "ui/ui.h"
 
@@ -17,50 +21,46 @@ namespace orb::testing {
 
 class UiHarness {
  public:
-  explicit UiHarness(const std::string& script = "") { SetScript(script); }
-  ~UiHarness() {
-    std::set_new_handler(nullptr);
-    ui::SetOutOfMemoryUi(nullptr);
-  }
+  explicit UiHarness(const std::string& script = "");
+  // Snapshots of the script go to snap_dir.
+  UiHarness(const std::string& script, const std::filesystem::path& snap_dir);
+  ~UiHarness();
+  UiHarness(const UiHarness&) = delete;
+  UiHarness& operator=(const UiHarness&) = delete;
 
   // Replaces the keys still to come.
-  void SetScript(const std::string& script) {
-    std::vector<platform::ScriptToken> tokens;
-    std::string error;
-    EXPECT_TRUE(platform::ParseKeyScript(script, tokens, error)) << error;
-    platform.keys.Clear();
-    platform.clock.Simulate(0);
-    platform.SetDisplay(std::make_unique<platform::HeadlessDisplay>(
-        platform.screen, platform.clock, std::move(tokens), snap_dir));
-  }
-
+  void SetScript(const std::string& script);
   // The window manager and the start-up values, as the program entry brings them up.
-  void Start() {
-    ui::InitWindows(ui);
-    ui::InitGlobals(ui);
-  }
+  void Start();
+  // Whether every key of the script has been read.
+  bool ScriptUsedUp();
 
   // Text of screen row r (1-based), columns from..to inclusive.
-  std::string Row(int r, int from = 1, int to = 80) const {
-    std::string s;
-    for (int c = from; c <= to; ++c) s.push_back(static_cast<char>(platform.screen.CharAt(c, r)));
-    return s;
+  std::string Row(int r, int from = 1, int to = 80) const;
+  // The screen as it stands now, and shortcuts into it (1-based columns and rows).
+  Screen Live() const { return ScreenOf(platform.screen); }
+  bool Shows(std::string_view text) const { return Live().Shows(text); }
+  std::string Cells(int column, int row, int count) const {
+    return Live().Cells(column, row, count);
   }
+  std::uint8_t AttrAt(int column, int row) const { return platform.screen.AttrAt(column, row); }
+  // The colour category of cell (column, row) in the current colour set (see ColorCategory).
+  std::string CategoryAt(int column, int row) const;
 
   std::string snap_dir = ::testing::TempDir();
   platform::Platform platform;
   ui::Ui ui{platform};
 };
 
+// The name of the category of the colour set an attribute belongs to: "normal", "highlight",
+// "data", "title", "error", "shadow" or "screen" (normal text on the screen background); the
+// attribute in hex when it is none of them. Where two categories share an attribute the first
+// in that order is named.
+std::string ColorCategory(const ui::ColorSet& colors, std::uint8_t attr);
+// The category of cell (column, row) of a screen.
+std::string CategoryAt(const ui::ColorSet& colors, const Screen& screen, int column, int row);
+
 // Runs f; true when it ended the run through ProgramExit with the given code.
-template <typename F>
-bool EndsProgram(F&& f, int exit_code) {
-  try {
-    f();
-  } catch (const platform::ProgramExit& end) {
-    return end.exit_code == exit_code;
-  }
-  return false;
-}
+bool EndsProgram(const std::function<void()>& f, int exit_code);
 
 }  // namespace orb::testing

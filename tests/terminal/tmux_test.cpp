@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 namespace orb::platform {
 namespace {
 
@@ -28,12 +30,7 @@ std::string BinaryDir() {
   return dir ? dir : "";
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using orb::testing::ReadFile;
 
 std::string Quote(const std::string& text) {
   std::string quoted = "'";

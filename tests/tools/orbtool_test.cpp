@@ -13,7 +13,7 @@
 
 #include "catalogue_commands.h"
 #include "core/record_codec.h"
-#include "support/program_run.h"
+#include "support/scratch_dir.h"
 
 namespace orb::tools {
 namespace {

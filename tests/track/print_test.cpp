@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/core.h"
 #include "core/record_codec.h"
 #include "orbit/constants.h"
-#include "support/program_run.h"
+#include "support/scratch_dir.h"
 #include "support/ui_fixture.h"
 #include "track/print.h"
 #include "ui/text_utils.h"

@@ -3,9 +3,9 @@
 #include <bit>
 #include <filesystem>
 
-#include "core_test_support.h"
 #include "graphics/graphics.h"
 #include "graphics/view_parameters.h"
+#include "support/core_fixture.h"
 
 namespace orb {
 namespace {

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/core.h"
 #include "core/startup.h"
-#include "support/program_run.h"
+#include "support/scratch_dir.h"
 #include "support/ui_fixture.h"
 #include "ui/text_utils.h"
 #include "ui/windows.h"

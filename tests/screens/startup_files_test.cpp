@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
-#include "core_test_support.h"
+#include "core/record_codec.h"
 #include "graphics/view_parameters.h"
+#include "support/program_run.h"
+#include "support/records.h"
 
 namespace orb {
 namespace {
@@ -16,10 +18,7 @@ using testing::ReadBytes;
 using testing::WriteBytes;
 
 int RunQuit(app::Program& program, std::vector<std::string> extra = {}) {
-  std::vector<std::string> args = {"--display=headless", "--keys-text=\"q\"", "--snap-dir=.",
-                                   "--clock=2026-12-22T12:00:00"};
-  args.insert(args.end(), extra.begin(), extra.end());
-  return program.Run(args);
+  return testing::RunHeadless(program, "\"q\"", extra);
 }
 
 TEST(StartupFiles, EmptyDirectoryCreatesTheSettingsAndRuns) {

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "core_test_support.h"
+#include "support/scratch_dir.h"
 #include "platform/dos/dos_file.h"
 
 namespace orb {

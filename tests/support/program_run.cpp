@@ -1,0 +1,23 @@
+#include "support/program_run.h"
+
+namespace orb::testing {
+
+std::vector<std::string> HeadlessArguments(const std::string& script,
+                                           const std::vector<std::string>& extra) {
+  std::vector<std::string> args = {"--display=headless", "--keys-text=" + script, "--snap-dir=.",
+                                   "--clock=2026-12-22T12:00:00"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+int RunHeadless(const std::string& script, std::vector<std::string> extra) {
+  app::Program program;
+  return RunHeadless(program, script, extra);
+}
+
+int RunHeadless(app::Program& program, const std::string& script,
+                const std::vector<std::string>& extra) {
+  return program.Run(HeadlessArguments(script, extra));
+}
+
+}  // namespace orb::testing
