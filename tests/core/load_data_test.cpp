@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/core.h"
 #include "core/startup.h"
+#include "support/records.h"
 #include "support/scratch_dir.h"
 #include "support/ui_fixture.h"
 #include "ui/text_utils.h"
@@ -53,11 +56,37 @@ TEST_F(LoadDataTest, MapsOnlyRereadsTheMapsOverTheCurrentScreen) {
 
 TEST_F(LoadDataTest, DataAndAllRereadTheCataloguesOnly) {
   core::LoadData(core, core::LoadSelector::kNew);
-  for (core::LoadSelector selector : {core::LoadSelector::kData, core::LoadSelector::kAll}) {
+  const std::pair<core::LoadSelector, const char*> selectors[] = {
+      {core::LoadSelector::kData, "data"}, {core::LoadSelector::kAll, "all"}};
+  for (const auto& [selector, name] : selectors) {
+    SCOPED_TRACE(name);
     seen.clear();
+    testing::WriteCatalogues({testing::Satellite(std::string("SAT ") + name, 1)},
+                             {testing::Observer(std::string("SITE ") + name, 2)});
+    // Settings and colours changed in memory show whether the files are read again.
+    h.ui.colors.screen = 2;
+    core.defaults.map_path = "KEPT\\";
     core::LoadData(core, selector);
-    EXPECT_TRUE(seen.empty()) << static_cast<int>(selector);
+    ASSERT_EQ(core.objects.size(), 1u);
+    EXPECT_EQ(core.objects[0].name, std::string("SAT ") + name);
+    ASSERT_EQ(core.observers.size(), 1u);
+    EXPECT_EQ(core.observers[0].description, std::string("SITE ") + name);
+    EXPECT_TRUE(seen.empty()) << "neither the help file nor the maps are read";
+    EXPECT_EQ(h.ui.colors.screen, 2) << "the colours are not read";
+    EXPECT_EQ(core.defaults.map_path, "KEPT\\") << "the settings are not read";
   }
+}
+
+TEST_F(LoadDataTest, LoadingWindowShowsItsTitle) {
+  testing::Screen during;
+  core.services.LoadHelpFile = [&] { during = h.Live(); };
+  core::LoadData(core, core::LoadSelector::kNew);
+  const int row = during.RowOf("Loading ORBITEER Data");
+  ASSERT_EQ(row, 22) << during.Text();
+  const int column = static_cast<int>(during.Row(row).find("Loading ORBITEER Data")) + 1;
+  EXPECT_EQ(testing::CategoryAt(h.ui.colors, during, column, row), "title");
+  EXPECT_TRUE(during.ShowsAt(ui::CentreText("READING HELP FILE", 57), 8, 23));
+  EXPECT_EQ(testing::CategoryAt(h.ui.colors, during, 8, 23), "normal");
 }
 
 }  // namespace

@@ -43,9 +43,9 @@ TEST(Program, ScriptUsedUpEndsWithCodeThreeAndEndSnapshot) {
   EXPECT_EQ(attrs.size(), 25u * 161u);
 }
 
-TEST(Program, LoadingWindowShowsItsTitle) {
-  // The progress window stands over the opening screen while the files are read; the first
-  // key read happens after it has closed, so look for it in what it leaves: nothing.
+TEST(Program, LoadingWindowIsClosedBeforeTheFirstKey) {
+  // The progress window stands over the opening screen while the files are read (its title is
+  // checked in LoadDataTest); the first key read happens after it has closed.
   ScratchDir dir("program_loading");
   EXPECT_EQ(RunHeadless("snap=s"), 3);
   const auto s = SnapLines(dir.Path(), "s");

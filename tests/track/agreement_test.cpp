@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <sstream>
 
+#include "support/cases.h"
 #include "support/program_run.h"
 #include "support/reference_orbit.h"
 #include "track/track_fixture.h"
@@ -80,6 +81,12 @@ struct Case {
   bool utc;
   double lon_w, lat, tz_h;
 };
+
+// What ctest and a failure show of a case: the site and the time base.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << (c.utc ? "UTC" : "local time") << " at " << c.lon_w << " W " << c.lat << " N, zone "
+      << c.tz_h << " h";
+}
 
 class AgreementTest : public ::testing::TestWithParam<Case> {};
 
@@ -159,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Sites, AgreementTest,
                                            Case{"local_west_north", false, 74.0, 40.7, -5},
                                            Case{"utc_east_south", true, -151.2, -33.9, 10},
                                            Case{"local_east_south", false, -151.2, -33.9, 10}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace orb

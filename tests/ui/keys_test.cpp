@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/cases.h"
 #include "support/ui_fixture.h"
 #include "ui/keys.h"
 
@@ -73,6 +74,12 @@ struct EditCase {
   int expected_cursor_offset;  // cursor column after the edit minus the field's first column
 };
 
+// What ctest and a failure show of a case: the field, the keys and what should come out.
+void PrintTo(const EditCase& c, std::ostream* os) {
+  *os << '"' << c.text << "\" (" << c.length << " wide) with " << c.keys << " -> \""
+      << c.expected_text << "\" exit " << static_cast<int>(c.expected_exit);
+}
+
 class EditFieldTest : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(EditFieldTest, KeySequence) {
@@ -116,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"TypingAtTheEndAppends", "AB", 5, "Home End Right \"C\" Enter", "ABC", cmd::kNone,
                  3},
         EditCase{"FirstKeyClearsEvenWhenRefused", "123", 5, "\"§\" Enter", "", cmd::kNone, 0}),
-    [](const ::testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+    orb::testing::CaseName());
 
 TEST(EditField, EscLeavesTheTextExactlyAsItWas) {
   UiHarness h("\"XYZ\" Backspace Esc");
