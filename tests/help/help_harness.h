@@ -38,6 +38,13 @@ inline std::string FullPage(int topic, int previous, int next, const std::string
 struct Snap : Screen {
   // Row r (1-based) of window 16's text area: screen row r + 4, columns 5 to 50.
   std::string HelpRow(int r) const { return Cells(5, r + 4, 46); }
+  // The first text line on show (row 3 of the window), without the two leading blanks and the
+  // trailing ones.
+  std::string FirstLine() const {
+    std::string row = HelpRow(3).substr(2);
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+  }
 };
 
 inline Snap ReadSnap(const std::filesystem::path& dir, const std::string& name) {

@@ -28,9 +28,7 @@ class HelpInProgramTest : public ::testing::Test {
   Snap Read(const std::string& name) const { return ReadSnap(snaps, name); }
   // The first text line on show in the help window, blanks trimmed.
   std::string FirstLine(const std::string& name) const {
-    std::string row = Read(name).HelpRow(3).substr(2);
-    row.erase(row.find_last_not_of(' ') + 1);
-    return row;
+    return Read(name).FirstLine();
   }
 
   ScratchDir dir;

@@ -30,9 +30,7 @@ class HelpViewerTest : public ::testing::Test {
   Snap Read(const std::string& name) const { return ReadSnap(dir.Path(), name); }
   // The first text line on show (row 3 of the window), without the two leading blanks.
   std::string FirstLine(const std::string& name) const {
-    std::string row = Read(name).HelpRow(3).substr(2);
-    row.erase(row.find_last_not_of(' ') + 1);
-    return row;
+    return Read(name).FirstLine();
   }
 
   ScratchDir dir;

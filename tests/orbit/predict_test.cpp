@@ -17,6 +17,7 @@
 
 #include "core/record_codec.h"
 #include "core/records.h"
+#include "support/records.h"
 
 namespace orb::tools {
 namespace {
@@ -237,16 +238,6 @@ core::ObjectRecord Satellite(const char* name, int epoch_year, double epoch_day,
   return r;
 }
 
-core::ObserverRecord Place(const char* name, double lon_w, double lat, double tz_h, double h_m) {
-  core::ObserverRecord r;
-  r.description = name;
-  r.longitude_deg = lon_w;
-  r.latitude_deg = lat;
-  r.time_zone_h = tz_h;
-  r.height_m = h_m;
-  return r;
-}
-
 const core::ObjectTable& Satellites() {
   static const core::ObjectTable table = {
       Satellite("LOW", 1992, 59.5, 2e-5, 51.6, 120.0, 0.0006, 90.0, 10.0, 15.5, 12000, 145.8),
@@ -263,9 +254,11 @@ const core::ObjectTable& Satellites() {
 
 const core::ObserverTable& Places() {
   static const core::ObserverTable table = {
-      Place("WEST NORTH", 77.0, 38.9, -5, 100),   Place("EAST SOUTH", -151.2, -33.9, 10, 50),
-      Place("GREENWICH", 0.0, 51.48, 0, 46),      Place("ANDES", 70.3, -24.6, -4, 2400),
-      Place("TOKYO", -139.7, 35.7, 9, 40),
+      testing::Site("WEST NORTH", 77.0, 38.9, -5, 0, 100),
+      testing::Site("EAST SOUTH", -151.2, -33.9, 10, 0, 50),
+      testing::Site("GREENWICH", 0.0, 51.48, 0, 0, 46),
+      testing::Site("ANDES", 70.3, -24.6, -4, 0, 2400),
+      testing::Site("TOKYO", -139.7, 35.7, 9, 0, 40),
   };
   return table;
 }
@@ -345,7 +338,7 @@ TEST_F(PredictTest, AgreesWithTheReference) {
       {"POLAR", "EAST SOUTH", "1992-06-15T06:30:00", 45, 600, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.sat << " from " << c.observer << " at " << c.start
+    SCOPED_TRACE(::testing::Message() << c.sat << " from " << c.observer << " at " << c.start
                                     << " step " << c.step_s << (c.local ? " local" : " UTC"));
     std::vector<std::string> args =
         Args(c.sat, c.observer, c.start, std::to_string(c.step_s), std::to_string(c.count));
@@ -368,7 +361,7 @@ TEST_F(PredictTest, AgreesWithTheReference) {
     RefTime t = FromDate(y, mo, d, h, mi, s, hh);
     const double step_days = Round6(c.step_s / 86400.0);
     for (int i = 0; i < c.count; ++i) {
-      SCOPED_TRACE(testing::Message() << "row " << i + 1 << ": " << lines[i + 1]);
+      SCOPED_TRACE(::testing::Message() << "row " << i + 1 << ": " << lines[i + 1]);
       const RefRow want = ref.Step(t);
       const std::vector<std::string> f = Split(lines[i + 1], ',');
       ASSERT_EQ(f.size(), 13u);

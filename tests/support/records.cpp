@@ -5,47 +5,43 @@
 namespace orb::testing {
 
 core::ObjectRecord Satellite(const std::string& name, double catalogue_number) {
-  core::ObjectRecord r;
-  r.name = name;
-  r.catalogue_number = catalogue_number;
-  r.epoch_year = 2026;
-  r.epoch_day = 355.5;
-  r.inclination_deg = 51.6;
-  r.mean_motion_rev_per_day = 15.5;
-  r.base_frequency_mhz = 145.8;
-  return r;
+  return {.name = name,
+          .catalogue_number = catalogue_number,
+          .epoch_year = 2026,
+          .epoch_day = 355.5,
+          .inclination_deg = 51.6,
+          .mean_motion_rev_per_day = 15.5,
+          .base_frequency_mhz = 145.8};
 }
 
 core::ObjectRecord LowOrbit(const std::string& name, double frequency_mhz) {
-  core::ObjectRecord r = Satellite(name, 25544);
-  r.decay_rate = 0.00008;
-  r.inclination_deg = 51.64;
-  r.right_ascension_deg = 200.0;
-  r.eccentricity = 0.0005;
-  r.argument_of_perigee_deg = 90.0;
-  r.mean_anomaly_deg = 270.0;
-  r.revolution_number = 50000;
-  r.base_frequency_mhz = frequency_mhz;
-  return r;
+  return {.name = name,
+          .catalogue_number = 25544,
+          .epoch_year = 2026,
+          .epoch_day = 355.5,
+          .decay_rate = 0.00008,
+          .inclination_deg = 51.64,
+          .right_ascension_deg = 200.0,
+          .eccentricity = 0.0005,
+          .argument_of_perigee_deg = 90.0,
+          .mean_anomaly_deg = 270.0,
+          .mean_motion_rev_per_day = 15.5,
+          .revolution_number = 50000,
+          .base_frequency_mhz = frequency_mhz};
 }
 
 core::ObserverRecord Observer(const std::string& description, double longitude_deg) {
-  core::ObserverRecord r;
-  r.description = description;
-  r.longitude_deg = longitude_deg;
-  r.latitude_deg = 52.0;
-  r.height_m = 30.0;
-  return r;
+  return Site(description, longitude_deg, 52.0, 0.0, 0.0, 30.0);
 }
 
 core::ObserverRecord Site(const std::string& name, double lon_w, double lat, double tz_h,
                           double min_el, double height_m) {
-  core::ObserverRecord r = Observer(name, lon_w);
-  r.latitude_deg = lat;
-  r.time_zone_h = tz_h;
-  r.minimum_elevation_deg = min_el;
-  r.height_m = height_m;
-  return r;
+  return {.description = name,
+          .longitude_deg = lon_w,
+          .latitude_deg = lat,
+          .time_zone_h = tz_h,
+          .minimum_elevation_deg = min_el,
+          .height_m = height_m};
 }
 
 ByteString ObjectFileBytes(const std::vector<core::ObjectRecord>& records) {
