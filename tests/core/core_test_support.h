@@ -2,6 +2,16 @@
 // headless display (all from the test-support libraries).
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "core/core.h"
 #include "core/record_codec.h"
 #include "core/startup.h"

@@ -5,14 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/core.h"
+#include "core/startup.h"
 #include "help/help.h"
+#include "platform/display/cp437.h"
+#include "platform/display/headless.h"
+#include "platform/platform.h"
 #include "support/core_fixture.h"
 #include "support/scratch_dir.h"
 #include "support/screen.h"
+#include "ui/globals.h"
+#include "ui/ui.h"
+#include "ui/windows.h"
 
 namespace orb::testing {
 

@@ -1,8 +1,15 @@
 // Runs the whole program headless in a scratch directory and reads back its snapshots.
 #pragma once
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/program.h"
 #include "support/scratch_dir.h"

@@ -2,6 +2,10 @@
 // WriteCatalogues, WriteSettings come from the test-support records).
 #pragma once
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "core/record_codec.h"
 #include "core/records.h"
 #include "support/records.h"
