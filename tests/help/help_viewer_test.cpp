@@ -53,15 +53,12 @@ TEST_F(HelpViewerTest, DrawsTitlesAndThePageInWindowSixteen) {
   EXPECT_EQ(snap.HelpRow(17).substr(0, 16), "  1000 line 15  ");
   EXPECT_EQ(snap.HelpRow(18), std::string(46, ' '));
   EXPECT_EQ(snap.HelpRow(19), "   USE PGUP/PGDN TO VIEW MORE | ESC = EXIT    ");
-  // Titles in T, the text in H (attributes are two hex digits per cell).
+  // Titles in T, the text in H.
   const ui::ColorSet& c = harness->ui.colors;
-  char title[3], text[3];
-  std::snprintf(title, sizeof title, "%02X", c.Title());
-  std::snprintf(text, sizeof text, "%02X", c.Highlight());
-  EXPECT_EQ(snap.attrs[4].substr(2 * 4, 2), title);    // row 1, column 1 of the window
-  EXPECT_EQ(snap.attrs[22].substr(2 * 48, 2), title);  // row 19, column 45
-  EXPECT_EQ(snap.attrs[22].substr(2 * 49, 2), text);   // the footer is 45 wide
-  EXPECT_EQ(snap.attrs[6].substr(2 * 6, 2), text);     // row 3, column 3
+  EXPECT_EQ(snap.AttrAt(5, 5), c.Title());       // row 1, column 1 of the window
+  EXPECT_EQ(snap.AttrAt(49, 23), c.Title());     // row 19, column 45
+  EXPECT_EQ(snap.AttrAt(50, 23), c.Highlight());  // the footer is 45 wide
+  EXPECT_EQ(snap.AttrAt(7, 7), c.Highlight());    // row 3, column 3
 }
 
 TEST_F(HelpViewerTest, KeysFollowTheLinksAndHomeReturnsToTheTopicAskedFor) {

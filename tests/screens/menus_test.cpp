@@ -100,9 +100,7 @@ TEST(Menus, ClosingScreen) {
   // After "q" the run ends; the last screen is left as it stands.
   app::Program program;
   ASSERT_EQ(program.Run({"--display=headless", "--keys-text=\"q\""}), 0);
-  std::string first;
-  for (int c = 1; c <= 21; ++c) first.push_back(static_cast<char>(program.platform.screen.CharAt(c, 1)));
-  EXPECT_EQ(first, "  THANK YOU FOR USING");
+  EXPECT_EQ(testing::ScreenOf(program.platform.screen).Cells(1, 1, 21), "  THANK YOU FOR USING");
   EXPECT_FALSE(program.platform.screen.CursorHidden()) << "the cursor is shown again";
 }
 
