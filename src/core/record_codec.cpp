@@ -352,12 +352,6 @@ bool SaveObserverTable(const std::string& path, const ObserverTable& table, std:
   return WriteRecords(path, kObserverRecordBytes, records, error);
 }
 
-bool CatalogueFileExists(const std::string& path) {
-  platform::DosFile file;
-  file.Assign(path);
-  if (file.Reset(1) != 0) return false;
-  file.Close();
-  return true;
-}
+bool CatalogueFileExists(const std::string& path) { return platform::EntryExists(path); }
 
 }  // namespace orb::core

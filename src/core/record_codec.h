@@ -69,7 +69,8 @@ bool LoadColorSet(const std::string& path, ui::ColorSet& colors, std::string& er
 bool SaveObjectTable(const std::string& path, const ObjectTable& table, std::string& error);
 bool SaveObserverTable(const std::string& path, const ObserverTable& table, std::string& error);
 
-// True when the file can be opened for reading.
+// True when anything stands at the path, even a file that cannot be read (loading it then says
+// why), so that an unreadable catalogue is never taken as missing and replaced.
 bool CatalogueFileExists(const std::string& path);
 
 }  // namespace orb::core

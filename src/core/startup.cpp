@@ -4,6 +4,7 @@
 
 #include "core/core.h"
 #include "core/files.h"
+#include "platform/dos/dos_file.h"
 #include "ui/text_utils.h"
 #include "ui/window_numbers.h"
 
@@ -163,6 +164,8 @@ void LoadData(Core& core, LoadSelector selector) {
     ui.screen.Write(ui::CentreText(message, 57));
   };
   if (is_new) {
+    // Leftovers of saves that were killed, beside the settings files.
+    platform::RemoveStaleTempFiles({"SYSTEM.DEF", "COLORS.DEF"});
     announce("READING SYSTEM DATA");
     ReadSystemDefaults(core);
     announce("READING SCREEN COLORS");
@@ -171,6 +174,9 @@ void LoadData(Core& core, LoadSelector selector) {
     RunService(core, core.services.LoadHelpFile);
   }
   if (is_new || is_data || is_all) {
+    // The same beside the catalogues, in the data directory just read from the settings.
+    platform::RemoveStaleTempFiles({core.defaults.data_path + core.satellite_file_name,
+                                    core.defaults.data_path + core.observer_file_name});
     announce("READING OBJECT FILE");
     ReadObjectFile(core, core.satellite_file_name);
     announce("READING OBSERVER FILE");

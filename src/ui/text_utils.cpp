@@ -66,13 +66,9 @@ std::string UpperCase(std::string_view s) {
   return out;
 }
 
-bool FileExists(Ui& /*ui*/, std::string_view name) {
-  platform::DosFile file;  // a test's injected faults are for the readers, not this probe
-  file.Assign(name);
-  if (file.Reset(128) != 0) return false;
-  file.Close();
-  return true;
-}
+// Anything under the name counts, also a file that cannot be read: the caller's open then
+// reports why, rather than the file being taken as missing (and replaced with defaults).
+bool FileExists(Ui& /*ui*/, std::string_view name) { return platform::EntryExists(name); }
 
 void PrintText(Ui& ui, std::string_view s, bool& error) { error = ui.platform.printer.Write(s); }
 

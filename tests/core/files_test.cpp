@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 
@@ -286,6 +289,158 @@ TEST(CatalogueFiles, ReadOnlyDataDirectoryShowsAccessDeniedAndKeepsTheFile) {
   EXPECT_EQ(ReadBytes("ro/OBJECTS.DAT"), old);
   EXPECT_EQ(DirectoryNames("ro"), std::vector<std::string>{"OBJECTS.DAT"});
   fs::permissions("ro", fs::perms::owner_all);
+}
+
+std::string SnapText(const fs::path& dir, const std::string& name) {
+  std::string all;
+  for (const auto& line : testing::SnapLines(dir, name)) all += line + "\n";
+  return all;
+}
+
+std::vector<std::string> TempNames(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const std::string& name : DirectoryNames(dir)) {
+    if (platform::IsTempFileName(name)) names.push_back(name);
+  }
+  return names;
+}
+
+// A settings file that is there but cannot be read is reported with its error number, and ESC
+// leaves it exactly as it was: it is never replaced with the defaults. Enter retries first (a
+// pipe must not hang the read).
+TEST(SettingsFiles, UnreadableFileIsReportedAndNeverReplacedWithDefaults) {
+  struct Case {
+    const char* what;
+    const char* name;
+    void (*make)(const char* name);
+    const char* text;  // in the dialog
+    fs::file_type type;
+  } cases[] = {
+      {"SYSTEM.DEF a named pipe", "SYSTEM.DEF",
+       [](const char* n) { ASSERT_EQ(::mkfifo(n, 0600), 0); }, "of ERROR FILE ACCESS DENIED",
+       fs::file_type::fifo},
+      {"SYSTEM.DEF a dangling link", "SYSTEM.DEF",
+       [](const char* n) { fs::create_symlink("gone/SYSTEM.DEF", n); },
+       "Couldn't find SYSTEM.DEF.", fs::file_type::symlink},
+      {"SYSTEM.DEF a directory", "SYSTEM.DEF", [](const char* n) { fs::create_directory(n); },
+       "of ERROR FILE ACCESS DENIED", fs::file_type::directory},
+      {"COLORS.DEF a link to a named pipe", "COLORS.DEF",
+       [](const char* n) {
+         ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+         fs::create_symlink("pipe", n);
+       },
+       "of ERROR FILE ACCESS DENIED", fs::file_type::symlink},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CoreHarness h("settings_unreadable", "snap=first Enter snap=second Esc");
+    c.make(c.name);
+    const std::vector<std::string> before = DirectoryNames(h.Path());
+    const std::uint8_t screen_before = h.Ui().colors.screen;
+    core::ReadSystemDefaults(h.core);
+    core::ReadColorSet(h.core);
+    EXPECT_TRUE(h.ScriptUsedUp());
+    EXPECT_TRUE(h.Ui().AbortRequested);
+    for (const char* snap : {"first", "second"}) {
+      EXPECT_TRUE(Contains(SnapText(h.Path(), snap), c.text)) << SnapText(h.Path(), snap);
+    }
+    EXPECT_EQ(fs::symlink_status(c.name).type(), c.type);
+    std::vector<std::string> after = DirectoryNames(h.Path());
+    after.erase(std::remove_if(after.begin(), after.end(),
+                               [](const std::string& n) {  // the snapshots
+                                 return n.ends_with(".txt") || n.ends_with(".attr");
+                               }),
+                after.end());
+    if (std::string(c.name) == "COLORS.DEF") {
+      // SYSTEM.DEF was missing and is created; COLORS.DEF is left alone.
+      EXPECT_EQ(ReadBytes("SYSTEM.DEF").size(), 463u);
+      std::erase(after, std::string("SYSTEM.DEF"));
+      EXPECT_EQ(h.Ui().colors.screen, screen_before);
+    } else {
+      EXPECT_FALSE(fs::exists("COLORS.DEF"));  // the later reader stopped too
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(fs::exists("gone"));
+  }
+}
+
+// A settings file without read permission. Root reads it whatever its mode, so the read runs in
+// a child process that gives up root when the tests run as root.
+TEST(SettingsFiles, FileWithoutReadPermissionIsReportedAndKept) {
+  CoreHarness h("settings_mode_000", "snap=denied Esc");
+  ByteString english(463);
+  core::SystemDefaults defaults = core::FactorySystemDefaults();
+  defaults.metric = 0;
+  core::EncodeSystemDefaults(defaults, english.data());
+  WriteBytes("SYSTEM.DEF", english);
+  fs::permissions(h.Path(), fs::perms::all);  // the snapshot is written here
+  fs::permissions("SYSTEM.DEF", fs::perms::none);
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(99);
+        core::ReadSystemDefaults(h.core);
+        std::_Exit(h.Ui().AbortRequested ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(Contains(SnapText(h.Path(), "denied"), "of ERROR FILE ACCESS DENIED"));
+  EXPECT_EQ(fs::status("SYSTEM.DEF").permissions(), fs::perms::none);
+  fs::permissions("SYSTEM.DEF", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadBytes("SYSTEM.DEF"), english);
+}
+
+// The catalogues use the same test: a file that is there but cannot be read is reported rather
+// than loaded as an empty table (which the editors would then write over it).
+TEST(CatalogueFiles, UnreadableCatalogueIsReportedNotTakenAsEmpty) {
+  struct Case {
+    const char* what;
+    void (*make)();
+    const char* text;
+  } cases[] = {
+      {"named pipe", [] { ASSERT_EQ(::mkfifo("OBJECTS.DAT", 0600), 0); },
+       "of ERROR FILE ACCESS DENIED"},
+      {"dangling link", [] { fs::create_symlink("elsewhere/OBJECTS.DAT", "OBJECTS.DAT"); },
+       "Couldn't find OBJECTS.DAT."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CoreHarness h("catalogue_unreadable", "snap=dialog Esc");
+    c.make();
+    core::ReadObjectFile(h.core, "OBJECTS.DAT");
+    EXPECT_TRUE(h.ScriptUsedUp());
+    EXPECT_TRUE(h.Ui().AbortRequested);
+    EXPECT_TRUE(h.core.objects.empty());
+    EXPECT_TRUE(Contains(SnapText(h.Path(), "dialog"), c.text));
+  }
+}
+
+// The editors' saves: through a link into a shared directory the shared file is updated and the
+// link kept; a pipe under the name is refused with access denied and left alone.
+TEST(CatalogueFiles, SavesGoThroughLinksAndRefuseWhatIsNoPlainFile) {
+  {
+    CoreHarness h("catalogue_save_link");
+    fs::create_directory("shared");
+    WriteBytes("shared/OBSERVER.DAT", testing::ObserverFileBytes({testing::Observer("OLD", 1)}));
+    ::chmod("shared/OBSERVER.DAT", 0640);
+    fs::create_symlink("shared/OBSERVER.DAT", "OBSERVER.DAT");
+    h.core.observers = {testing::Observer("NEW", 2)};
+    EXPECT_TRUE(core::WriteObserverFile(h.core, "OBSERVER.DAT"));
+    EXPECT_TRUE(fs::is_symlink("OBSERVER.DAT"));
+    EXPECT_EQ(ReadBytes("shared/OBSERVER.DAT"), testing::ObserverFileBytes(h.core.observers));
+    EXPECT_EQ(fs::status("shared/OBSERVER.DAT").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(TempNames(".").empty());
+    EXPECT_TRUE(TempNames("shared").empty());
+  }
+  {
+    CoreHarness h("catalogue_save_pipe", "snap=denied Esc");
+    ASSERT_EQ(::mkfifo("OBSERVER.DAT", 0600), 0);
+    h.core.observers = {testing::Observer("NEW", 2)};
+    EXPECT_FALSE(core::WriteObserverFile(h.core, "OBSERVER.DAT"));
+    EXPECT_TRUE(h.Ui().AbortRequested);
+    EXPECT_TRUE(Contains(SnapText(h.Path(), "denied"), "of ERROR FILE ACCESS DENIED"));
+    EXPECT_EQ(fs::symlink_status("OBSERVER.DAT").type(), fs::file_type::fifo);
+    EXPECT_TRUE(TempNames(".").empty());
+  }
 }
 
 }  // namespace

@@ -1,8 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "support/scratch_dir.h"
@@ -255,6 +263,274 @@ TEST(DosFile, TextEndsAtCtrlZ) {
     }
     EXPECT_EQ(lines, c.lines);
   }
+}
+
+// Kinds of entries that a save must never replace, made in a scratch directory (never a real
+// device node).
+void MakeSocket(const char* name) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, name, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
+// The temporary files of saves in a directory.
+std::vector<std::string> TempNames(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const std::string& name : DirectoryNames(dir)) {
+    if (platform::IsTempFileName(name)) names.push_back(name);
+  }
+  return names;
+}
+
+TEST(DosFile, RewriteWritesThroughSymbolicLinksAndKeepsThem) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> links;  // link name, what it points to
+    const char* target;  // the file that must receive the bytes
+    bool target_exists;
+  } cases[] = {
+      {"link beside its target", {{"CAT.DAT", "real.dat"}}, "real.dat", true},
+      {"link into a shared directory", {{"CAT.DAT", "shared/OBSERVER.DAT"}},
+       "shared/OBSERVER.DAT", true},
+      {"absolute link", {{"CAT.DAT", "@shared/OBSERVER.DAT"}}, "shared/OBSERVER.DAT", true},
+      {"chain of two links, the second relative to its own directory",
+       {{"CAT.DAT", "shared/LINK.DAT"}, {"shared/LINK.DAT", "../real.dat"}}, "real.dat", true},
+      {"dangling link: the target is made", {{"CAT.DAT", "shared/NEW.DAT"}}, "shared/NEW.DAT",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScratchDir dir("dos_symlink");
+    fs::create_directory("shared");
+    if (c.target_exists) {
+      WriteBytes(c.target, kOld);
+      ::chmod(c.target, 0640);
+    }
+    for (const auto& [link, to] : c.links) {
+      const std::string points_to =
+          to[0] == '@' ? (dir.Path() / (to + 1)).string() : std::string(to);
+      fs::create_symlink(points_to, link);
+    }
+    DosFile file;
+    const RewriteResult r = RewriteNew(file, "CAT.DAT");
+    ASSERT_EQ(r.close, 0);
+    EXPECT_EQ(ReadBytes(c.target), kNew);
+    for (const auto& [link, to] : c.links) {
+      EXPECT_TRUE(fs::is_symlink(link)) << link << " stays a link";
+    }
+    if (c.target_exists) {
+      EXPECT_EQ(fs::status(c.target).permissions(),
+                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    }
+    EXPECT_TRUE(TempNames(".").empty());
+    EXPECT_TRUE(TempNames("shared").empty());
+  }
+}
+
+TEST(DosFile, RewriteRefusesWhatIsNotAPlainFileAndLeavesItAsItWas) {
+  struct Case {
+    const char* what;
+    void (*make)();
+    int expected;
+    fs::file_type type;  // what CAT.DAT must still be
+  } cases[] = {
+      {"named pipe", [] { ASSERT_EQ(::mkfifo("CAT.DAT", 0600), 0); }, 5, fs::file_type::fifo},
+      {"link to a named pipe",
+       [] {
+         ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+         fs::create_symlink("pipe", "CAT.DAT");
+       },
+       5, fs::file_type::symlink},
+      {"socket", [] { MakeSocket("CAT.DAT"); }, 5, fs::file_type::socket},
+      {"directory", [] { fs::create_directory("CAT.DAT"); }, 5, fs::file_type::directory},
+      {"link to a directory",
+       [] {
+         fs::create_directory("d");
+         fs::create_symlink("d", "CAT.DAT");
+       },
+       5, fs::file_type::symlink},
+      {"loop of links",
+       [] {
+         fs::create_symlink("B.DAT", "CAT.DAT");
+         fs::create_symlink("CAT.DAT", "B.DAT");
+       },
+       3, fs::file_type::symlink},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScratchDir dir("dos_not_plain");
+    c.make();
+    const std::vector<std::string> before = DirectoryNames(dir.Path());
+    DosFile file;
+    const RewriteResult r = RewriteNew(file, "CAT.DAT");
+    EXPECT_EQ(r.create, c.expected);
+    EXPECT_EQ(fs::symlink_status("CAT.DAT").type(), c.type);
+    EXPECT_EQ(DirectoryNames(dir.Path()), before);
+  }
+}
+
+TEST(DosFile, EntryReplacedByAPipeDuringTheSaveIsNotReplaced) {
+  testing::ScratchDir dir("dos_swapped");
+  WriteBytes("CAT.DAT", kOld);
+  DosFile file;
+  const RewriteResult r = RewriteNew(file, "CAT.DAT", /*close=*/false);
+  ASSERT_EQ(r.second, 0);
+  fs::remove("CAT.DAT");
+  ASSERT_EQ(::mkfifo("CAT.DAT", 0600), 0);
+  EXPECT_EQ(file.Close(), platform::doserr::kAccessDenied);
+  EXPECT_EQ(fs::symlink_status("CAT.DAT").type(), fs::file_type::fifo);
+  EXPECT_EQ(DirectoryNames(dir.Path()), std::vector<std::string>{"CAT.DAT"});
+}
+
+TEST(DosFile, EveryEntryUnderTheNameExists) {
+  testing::ScratchDir dir("dos_exists");
+  WriteBytes("PLAIN", kOld);
+  ASSERT_EQ(::mkfifo("PIPE", 0600), 0);
+  fs::create_directory("DIR");
+  fs::create_symlink("MISSING", "DANGLING");
+  WriteBytes("LOCKED", kOld);
+  ::chmod("LOCKED", 0);
+  struct Case {
+    const char* name;
+    bool exists;
+  } cases[] = {{"PLAIN", true},    {"plain", true},     {"PIPE", true},
+               {"DIR", true},      {"DANGLING", true},  {"LOCKED", true},
+               {"MISSING", false}, {"NODIR/X", false},  {"PLAIN/X", false},
+               {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::EntryExists(c.name), c.exists);
+  }
+}
+
+TEST(DosFile, TemporaryFilesHaveOnePattern) {
+  struct Case {
+    const char* name;
+    bool temp;
+  } cases[] = {
+      {".OBJECTS.DAT.orb21-a1B2c3", true},
+      {".x.orb21-ZZZZZZ", true},
+      {"OBJECTS.DAT.orb21-a1B2c3", false},   // no leading dot
+      {".OBJECTS.DAT.orb21-a1B2c", false},   // five random characters
+      {".OBJECTS.DAT.orb21-a1B2c3d", false}, // seven
+      {".OBJECTS.DAT.orb21-a1B2c3.bak", false},
+      {".OBJECTS.DAT.orb21-a1_2c3", false},
+      {".OBJECTS.DAT.ORB21-a1B2c3", false},
+      {"..orb21-a1B2c3", false},             // no name
+      {"OBJECTS.DAT.a1B2c3", false},         // the older pattern is too plain to remove
+      {"OBJECTS.DAT", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::IsTempFileName(c.name), c.temp);
+  }
+  // The file a rewrite works in is of that pattern and named after the file it replaces.
+  testing::ScratchDir dir("dos_temp_name");
+  DosFile file;
+  ASSERT_EQ(RewriteNew(file, "CAT.DAT", /*close=*/false).second, 0);
+  const std::vector<std::string> temps = TempNames(dir.Path());
+  ASSERT_EQ(temps.size(), 1u);
+  EXPECT_EQ(temps[0].rfind(".CAT.DAT.orb21-", 0), 0u) << temps[0];
+  EXPECT_EQ(DirectoryNames(dir.Path()).size(), 1u);
+}
+
+// A real write failure (the file-size limit, as a full disk) and a failed commit leave no
+// temporary file, whether the save is then abandoned or given up.
+TEST(DosFile, FailedSavesLeaveNoTemporaryFile) {
+  testing::ScratchDir dir("dos_no_leftover");
+  WriteBytes("CAT.DAT", kOld);
+  EXPECT_EXIT(
+      {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 6;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(98);
+        int second = -1;
+        {
+          DosFile file;
+          second = RewriteNew(file, "CAT.DAT", /*close=*/false).second;
+        }
+        std::_Exit(second);
+      },
+      ::testing::ExitedWithCode(platform::doserr::kDiskFull), "");
+  EXPECT_EQ(ReadBytes("CAT.DAT"), kOld);
+  EXPECT_EQ(DirectoryNames(dir.Path()), std::vector<std::string>{"CAT.DAT"});
+  const FileFaultHook faults = [](FileStep step, const std::string&) {
+    return step == FileStep::kCommit ? 101 : 0;
+  };
+  {
+    DosFile file(&faults);
+    EXPECT_EQ(RewriteNew(file, "CAT.DAT").close, 101);
+    EXPECT_EQ(file.Close(), 101);  // retried, failing again
+  }
+  EXPECT_EQ(DirectoryNames(dir.Path()), std::vector<std::string>{"CAT.DAT"});
+}
+
+void MakeOld(const fs::path& path, int age_seconds) {
+  timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = std::time(nullptr) - age_seconds;
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// A save killed part-way leaves its temporary file; the clean-up removes it, and only it: not a
+// save still in progress (its lock is held), not one just begun, not anything else.
+TEST(DosFile, StaleTemporaryFilesOfKilledSavesAreRemoved) {
+  testing::ScratchDir dir("dos_stale");
+  fs::create_directory("shared");
+  WriteBytes("CAT.DAT", kOld);
+  WriteBytes("shared/REAL.DAT", kOld);
+  fs::create_symlink("shared/REAL.DAT", "LINK.DAT");
+  // Two saves killed with SIGKILL, one of them through the link.
+  for (const char* name : {"CAT.DAT", "LINK.DAT"}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      DosFile file;
+      RewriteNew(file, name, /*close=*/false);
+      ::raise(SIGKILL);
+      std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+  }
+  const std::vector<std::string> killed = TempNames(dir.Path());
+  ASSERT_EQ(killed.size(), 1u);
+  ASSERT_EQ(TempNames("shared").size(), 1u);
+  // A save still in progress in this process, old as the others.
+  DosFile live;
+  ASSERT_EQ(RewriteNew(live, "CAT.DAT", /*close=*/false).second, 0);
+  // Things near the pattern, or of it but no plain file, and a young unlocked one.
+  const std::vector<std::string> kept = {".CAT.DAT.orb21-short", "CAT.DAT.orb21-AbCdEf",
+                                         ".CAT.DAT.orb21-AbCdEf~", "CAT.DAT.AbCdEf",
+                                         ".young.orb21-AbCdEf"};
+  for (const std::string& name : kept) WriteBytes(name, kOld);
+  fs::create_directory(".dir.orb21-AbCdEf");
+  fs::create_symlink("CAT.DAT", ".link.orb21-AbCdEf");
+  ASSERT_EQ(::mkfifo(".pipe.orb21-AbCdEf", 0600), 0);
+  for (const std::string& name : DirectoryNames(dir.Path())) {
+    if (name != ".young.orb21-AbCdEf") MakeOld(name, 2 * platform::kStaleTempAgeSeconds);
+  }
+  for (const std::string& name : DirectoryNames("shared")) {
+    MakeOld(fs::path("shared") / name, 2 * platform::kStaleTempAgeSeconds);
+  }
+  const std::vector<std::string> before = DirectoryNames(dir.Path());
+  EXPECT_EQ(platform::RemoveStaleTempFiles({"CAT.DAT", "LINK.DAT"}), 2);
+  std::vector<std::string> expected;
+  for (const std::string& name : before) {
+    if (name != killed[0]) expected.push_back(name);
+  }
+  EXPECT_EQ(DirectoryNames(dir.Path()), expected);
+  EXPECT_EQ(DirectoryNames("shared"), std::vector<std::string>{"REAL.DAT"});
+  // The save in progress still completes.
+  EXPECT_EQ(live.Close(), 0);
+  EXPECT_EQ(ReadBytes("CAT.DAT"), kNew);
+  EXPECT_EQ(ReadBytes("shared/REAL.DAT"), kOld);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // Start-up loading through the whole program: settings created in an empty directory, the
 // catalogue names of the command line, the map and globe descriptions.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "core/record_codec.h"
 #include "graphics/view_parameters.h"
+#include "platform/dos/dos_file.h"
 #include "support/program_run.h"
 #include "support/records.h"
 
@@ -84,6 +88,57 @@ TEST(StartupFiles, DataPathOfTheSettingsIsUsed) {
   EXPECT_EQ(program.core.objects[0].name, "THERE");
   EXPECT_EQ(program.graphics.SmallMapTable[2].name, "WORLD");
   EXPECT_TRUE(graphics::AnySmallMap(program.graphics));
+}
+
+void MakeOld(const fs::path& path) {
+  timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = std::time(nullptr) - 2 * platform::kStaleTempAgeSeconds;
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// Leftovers of killed saves beside the settings and in the data directory go at start-up; a
+// user's files, even of nearly the same names, stay.
+TEST(StartupFiles, LeftoversOfKilledSavesAreRemoved) {
+  testing::ScratchDir dir("startup_stale");
+  core::SystemDefaults defaults = core::FactorySystemDefaults();
+  defaults.data_path = "cat\\";
+  ByteString bytes(463);
+  core::EncodeSystemDefaults(defaults, bytes.data());
+  WriteBytes("SYSTEM.DEF", bytes);
+  fs::create_directories("cat");
+  const std::vector<std::string> stale = {".SYSTEM.DEF.orb21-Ab12Cd", ".COLORS.DEF.orb21-xYz789",
+                                          "cat/.OBJECTS.DAT.orb21-000000",
+                                          "cat/.OBSERVER.DAT.orb21-QqQqQq"};
+  const std::vector<std::string> user = {"SYSTEM.DEF.orb21-Ab12Cd", ".SYSTEM.DEF.orb21-Ab12",
+                                         "cat/OBJECTS.DAT.bak", "cat/.OBJECTS.DAT.Ab12Cd"};
+  for (const std::string& name : stale) WriteBytes(name, ByteString(89, 1));
+  for (const std::string& name : user) WriteBytes(name, ByteString(89, 1));
+  for (const std::string& name : stale) MakeOld(name);
+  for (const std::string& name : user) MakeOld(name);
+  app::Program program;
+  EXPECT_EQ(RunQuit(program), 0);
+  for (const std::string& name : stale) EXPECT_FALSE(fs::exists(name)) << name;
+  for (const std::string& name : user) EXPECT_TRUE(fs::exists(name)) << name;
+}
+
+// A SYSTEM.DEF that is there but cannot be read (here a named pipe) brings up the file error
+// dialog at start-up; ESC abandons it and the rest of the loading, and the program still runs.
+// Nothing is created or replaced.
+TEST(StartupFiles, UnreadableSettingsAreReportedAndKept) {
+  testing::ScratchDir dir("startup_unreadable");
+  ASSERT_EQ(::mkfifo("SYSTEM.DEF", 0600), 0);
+  WriteBytes("OBJECTS.DAT", testing::ObjectFileBytes({testing::Satellite("SKIPPED", 1)}));
+  app::Program program;
+  std::vector<std::string> args = {"--display=headless", "--keys-text=snap=dialog Esc \"q\"",
+                                   "--snap-dir=.", "--clock=2026-12-22T12:00:00"};
+  EXPECT_EQ(program.Run(args), 0);
+  std::string all;
+  for (const auto& line : testing::SnapLines(dir.Path(), "dialog")) all += line;
+  EXPECT_NE(all.find("of ERROR FILE ACCESS DENIED"), std::string::npos) << all;
+  EXPECT_EQ(fs::symlink_status("SYSTEM.DEF").type(), fs::file_type::fifo);
+  EXPECT_FALSE(fs::exists("COLORS.DEF"));
+  EXPECT_TRUE(program.core.objects.empty());  // the later readers stopped
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ TEST(TextUtils, FileExists) {
   EXPECT_FALSE(FileExists(h.ui, path));
   std::ofstream(path) << "x";
   EXPECT_TRUE(FileExists(h.ui, path));
-  EXPECT_FALSE(FileExists(h.ui, ::testing::TempDir())) << "a directory is no file";
+  // Any entry under the name exists; opening it then says why it cannot be read.
+  EXPECT_TRUE(FileExists(h.ui, ::testing::TempDir())) << "a directory is there";
   std::remove(path.c_str());
 }
 

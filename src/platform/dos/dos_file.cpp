@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <strings.h>
 #include <vector>
 
@@ -15,6 +18,14 @@ namespace orb::platform {
 namespace {
 // DOS editors end a text file with Ctrl+Z; reading stops there.
 constexpr char kEndOfTextMark = 0x1A;
+
+// Temporary files: "." + NAME + kTempMarker + six letters or digits (filled in by mkostemp).
+constexpr std::string_view kTempMarker = ".orb21-";
+constexpr std::size_t kTempRandomChars = 6;
+// Long names are cut in the temporary name, so that it stays within the system's name limit.
+constexpr std::size_t kMaxTempBaseChars = 200;
+// As the kernel's own limit on the links followed in one lookup.
+constexpr int kMaxLinkHops = 40;
 }  // namespace
 
 int DosErrorFromErrno(int e) {
@@ -66,7 +77,114 @@ std::string MatchInDirectory(const std::string& dir, const std::string& name) {
   return found;
 }
 
+// The directory part of a path, with its final '/', or empty for a bare name.
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Follows symbolic links from path to the entry they end at: an entry that is not a link, or a
+// name that does not exist (the target of a dangling link). A DOS number when the chain cannot be
+// followed (a loop is path not found).
+int FollowLinks(const std::string& path, std::string& target) {
+  std::string current = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st{};
+    if (::lstat(current.c_str(), &st) != 0) {
+      if (errno != ENOENT) return DosErrorFromErrno(errno);
+      target = current;
+      return 0;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      target = current;
+      return 0;
+    }
+    if (hops == kMaxLinkHops) return DosErrorFromErrno(ELOOP);
+    std::vector<char> buf(256);
+    for (;;) {
+      const ssize_t n = ::readlink(current.c_str(), buf.data(), buf.size());
+      if (n < 0) return DosErrorFromErrno(errno);
+      if (static_cast<std::size_t>(n) < buf.size()) {
+        buf.resize(static_cast<std::size_t>(n));
+        break;
+      }
+      buf.resize(buf.size() * 2);
+    }
+    const std::string link(buf.begin(), buf.end());
+    if (link.empty()) return doserr::kFileNotFound;
+    // A relative link is taken from the directory that holds it.
+    current = link[0] == '/' ? link : DirectoryOf(current) + link;
+  }
+}
+
 }  // namespace
+
+bool EntryExists(std::string_view dos_name) {
+  const std::string path = ResolvePath(dos_name);
+  if (path.empty()) return false;
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) == 0) return true;
+  // Only the system's own "no such name" means missing; an entry that cannot be looked at (a
+  // directory that may not be searched, a loop of links) is there, and reading it says why not.
+  return errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG;
+}
+
+bool IsTempFileName(std::string_view name) {
+  const std::size_t fixed = 1 + kTempMarker.size() + kTempRandomChars;
+  if (name.size() <= fixed || name.front() != '.') return false;
+  const std::string_view random = name.substr(name.size() - kTempRandomChars);
+  for (char c : random) {
+    const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!alnum) return false;
+  }
+  return name.substr(name.size() - kTempRandomChars - kTempMarker.size(), kTempMarker.size()) ==
+         kTempMarker;
+}
+
+namespace {
+
+// Removes the stale temporary files of one directory; gives the number removed.
+int RemoveStaleTempFilesIn(const std::string& dir) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return 0;
+  const int dir_fd = ::dirfd(d);
+  const std::time_t now = std::time(nullptr);
+  int removed = 0;
+  while (dirent* entry = ::readdir(d)) {
+    if (!IsTempFileName(entry->d_name)) continue;
+    // Never follows a link, never opens anything but a plain file, never waits on a pipe.
+    const int fd = ::openat(dir_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st{};
+    const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const bool old = plain && now - st.st_mtime >= kStaleTempAgeSeconds;
+    // The lock is held by a save in progress; a killed program's lock went with it.
+    if (old && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlinkat(dir_fd, entry->d_name, 0) == 0) {
+      ++removed;
+    }
+    ::close(fd);
+  }
+  ::closedir(d);
+  return removed;
+}
+
+}  // namespace
+
+int RemoveStaleTempFiles(const std::vector<std::string>& dos_names) {
+  std::vector<std::string> dirs;
+  auto add = [&](const std::string& dir) {
+    if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+  };
+  for (const std::string& name : dos_names) {
+    const std::string path = ResolvePath(name);
+    add(DirectoryOf(path));
+    std::string target;
+    if (FollowLinks(path, target) == 0) add(DirectoryOf(target));
+  }
+  int removed = 0;
+  for (const std::string& dir : dirs) removed += RemoveStaleTempFilesIn(dir);
+  return removed;
+}
 
 std::string ResolvePath(std::string_view dos_name) {
   std::string name(dos_name);
@@ -158,21 +276,49 @@ int DosFile::OpenForReading() {
   return 0;
 }
 
+// The file a rewrite replaces: the name itself, or the end of its chain of symbolic links. Only
+// a plain file (or no file yet) may be replaced.
+int DosFile::ResolveTarget() {
+  std::string target;
+  if (int e = FollowLinks(path_, target)) return e;
+  if (target.empty() || target.back() == '/') return doserr::kFileNotFound;
+  struct stat st{};
+  if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return doserr::kAccessDenied;
+  target_path_ = target;
+  return 0;
+}
+
 int DosFile::CreateTemp() {
   // The temporary file lies beside the target, so the final rename is atomic.
-  std::string pattern = path_ + ".XXXXXX";
+  const std::string dir = DirectoryOf(target_path_);
+  std::string base = target_path_.substr(dir.size());
+  if (base.size() > kMaxTempBaseChars) base.resize(kMaxTempBaseChars);
+  const std::string pattern =
+      dir + "." + base + std::string(kTempMarker) + std::string(kTempRandomChars, 'X');
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
   if (fd < 0) return DosErrorFromErrno(errno);
-  // Keep the permissions of the file being replaced; a new file gets the usual ones.
+  // Held until the file is renamed or removed: tells a later run this save is alive. A file
+  // system without locks still saves.
+  (void)::flock(fd, LOCK_EX | LOCK_NB);
+  // Keep the owner (where allowed) and permissions of the file being replaced; a new file gets
+  // the usual ones.
   struct stat st{};
-  if (::stat(path_.c_str(), &st) == 0) {
-    ::fchmod(fd, st.st_mode & 07777);
+  if (::stat(target_path_.c_str(), &st) == 0) {
+    if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+        ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+      // Not allowed to give the file away: it stays the program's, with the old permissions.
+    }
+    if (::fchmod(fd, st.st_mode & 07777) != 0) {
+      // A file system without permissions: the file is still saved.
+    }
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0) {
+      // As above.
+    }
   }
   fd_ = fd;
   temp_path_ = buf.data();
@@ -183,6 +329,7 @@ int DosFile::OpenForWriting() {
   if (!assigned_) return doserr::kFileNotAssigned;
   Abandon();  // an unfinished rewrite is given up, never committed half-written
   if (int f = Fault(FileStep::kCreate)) return f;
+  if (int e = ResolveTarget()) return e;
   if (int e = CreateTemp()) return e;
   writing_ = true;
   size_bytes_ = 0;
@@ -373,7 +520,8 @@ int WriteAll(int fd, const std::string& bytes) {
 }  // namespace
 
 // Flushes the temporary file and renames it over the target. On any failure the temporary file
-// is removed and the rewrite stays pending with its bytes in memory.
+// is removed and the rewrite stays pending with its bytes in memory. The file is closed only after
+// the rename, so its lock covers the whole save.
 int DosFile::Commit() {
   if (commit_pending_) {
     // The previous attempt removed its temporary file: write the bytes out again.
@@ -389,24 +537,27 @@ int DosFile::Commit() {
     DiscardTemp();
     return e;
   }
-  const int closed = ::close(fd_);
-  fd_ = -1;
-  if (closed != 0) {
-    const int e = DosErrorFromErrno(errno);
-    DiscardTemp();
-    return e;
-  }
   if (int f = Fault(FileStep::kCommit)) {
     DiscardTemp();
     return f;
   }
-  if (::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+  // What stands at the target may have changed since the rewrite began: still only a plain file
+  // is replaced.
+  struct stat st{};
+  if (::lstat(target_path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    DiscardTemp();
+    return doserr::kAccessDenied;
+  }
+  if (::rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
     const int e = DosErrorFromErrno(errno);
     DiscardTemp();
     return e;
   }
+  // The data were flushed before the rename, so the file stands whatever the close says.
+  ::close(fd_);
+  fd_ = -1;
   temp_path_.clear();
-  SyncDirectoryOf(path_);
+  SyncDirectoryOf(target_path_);
   commit_pending_ = false;
   writing_ = false;
   written_.clear();

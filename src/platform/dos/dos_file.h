@@ -1,9 +1,19 @@
 // Files as DOS and the run-time library gave them to the program: every step reports a DOS error
 // number (0 = done). Names may use '\' or '/'; a component not found as spelled is looked up
 // case-insensitively in its directory. A rewrite is a safe save: the records go to a temporary
-// file in the same directory, which Close() flushes and renames over the old file; a rewrite that
-// fails or is abandoned leaves the old file whole. The bytes of a rewrite are also kept in memory
-// until it is committed, so a Close that fails can be repeated without losing them.
+// file beside the file being replaced, which Close() flushes and renames over it; a rewrite that
+// fails or is abandoned leaves the old file whole and removes its temporary file. The bytes of a
+// rewrite are also kept in memory until it is committed, so a Close that fails can be repeated
+// without losing them.
+//
+// A rewrite replaces only a plain file: a name that is a symbolic link is written through to the
+// file it points to (the link stays, the temporary file goes beside the target), and a directory,
+// pipe, socket or device under the name is refused with access denied. The replacement keeps the
+// permissions (and, where the process may, the owner) of the file it replaces.
+//
+// Temporary files are named ".NAME.orb21-XXXXXX" (NAME the file being replaced, XXXXXX six
+// letters or digits) and hold an advisory lock (flock) for as long as their rewrite lives, so a
+// later run can tell the leftover of a killed save from the save of a running program.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +21,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orb::platform {
 
@@ -37,6 +48,24 @@ int DosErrorFromErrno(int errno_value);
 
 // The host path a DOS-style name refers to.
 std::string ResolvePath(std::string_view dos_name);
+
+// True when the name has a directory entry of any kind: a plain file, but also a directory,
+// pipe, device or a symbolic link, even one whose target is missing. Files that exist but cannot
+// be read are then reported by opening them, never taken as missing.
+bool EntryExists(std::string_view dos_name);
+
+// True for a name of exactly the temporary-file pattern above.
+bool IsTempFileName(std::string_view file_name);
+
+// A temporary file older than this whose lock no process holds is the leftover of a save that
+// was killed; younger ones may still be in the few instants between their creation and lock.
+inline constexpr int kStaleTempAgeSeconds = 60;
+
+// Removes the leftover temporary files in the directories the given names are saved to: the
+// directory of each name and, for a symbolic link, the directory of its target. Only plain files
+// of exactly the pattern, unlocked and older than kStaleTempAgeSeconds, are removed. Gives the
+// number removed; never reports an error.
+int RemoveStaleTempFiles(const std::vector<std::string>& dos_names);
 
 // Fault injection for tests: a hook that may fail a step with a DOS number before it runs.
 // kCommit fails a rewrite's Close after its temporary file is written and flushed, just before
@@ -79,6 +108,7 @@ class DosFile {
   int OpenForReading();
   int OpenForWriting();
   int FillBuffer() const;
+  int ResolveTarget();
   int CreateTemp();
   int Commit();
   void DiscardTemp();
@@ -87,6 +117,7 @@ class DosFile {
   const FileFaultHook* faults_ = nullptr;
   std::string name_;
   std::string path_;
+  std::string target_path_;  // of a rewrite: path_ with its symbolic links followed
   std::string temp_path_;
   bool assigned_ = false;
   bool writing_ = false;
