@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <csignal>
+
 namespace orb::platform {
 namespace {
 
@@ -16,7 +18,11 @@ class NullDisplay final : public Display {
 
 }  // namespace
 
-Platform::Platform() : display_(std::make_unique<NullDisplay>()) {}
+Platform::Platform() : display_(std::make_unique<NullDisplay>()) {
+  // A file-size limit must be a write error (the printer or the file dialog), not the end of
+  // the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 Platform::~Platform() { Shutdown(false); }
 
@@ -25,11 +31,20 @@ void Platform::SetDisplay(std::unique_ptr<Display> display) {
   shut_down_ = false;
 }
 
-void Platform::Present() { display_->Present(screen); }
+void Platform::Present() { PresentNow(); }
+
+void Platform::PresentNow() {
+  last_present_ = SteadyClock::now();
+  display_->Present(screen);
+}
+
+void Platform::ReportFatalMessage(std::string_view message) {
+  display_->ReportFatalMessage(screen, message);
+}
 
 std::uint8_t Platform::ReadKey() {
   if (keys.Empty()) {
-    display_->Present(screen);
+    PresentNow();
     display_->PollInput(keys);
     while (keys.Empty()) display_->WaitInput(keys);
   }
@@ -40,7 +55,16 @@ bool Platform::KeyPressed() {
   if (!keys.Empty()) return true;
   display_->PollInput(keys);
   if (!keys.Empty()) return true;
-  display_->Present(screen);
+  const std::uint64_t generation = screen.Generation();
+  const bool drawn = generation != polled_generation_;
+  polled_generation_ = generation;
+  if (drawn) {
+    // Computing: show the screen now and then, never wait.
+    constexpr auto kFrame = std::chrono::microseconds(1'000'000 / kMaxPresentsPerSecond);
+    if (SteadyClock::now() - last_present_ >= kFrame) PresentNow();
+    return false;
+  }
+  PresentNow();
   display_->Idle();
   return false;
 }
@@ -52,7 +76,7 @@ void Platform::EndProgram(int exit_code, bool keep_text) {
 void Platform::Shutdown(bool keep_text) {
   if (shut_down_) return;
   shut_down_ = true;
-  display_->Present(screen);
+  PresentNow();
   display_->Stop(screen, keep_text);
   printer.Close();
 }

@@ -2,8 +2,11 @@
 // files and the display that shows them. One Platform per program run.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/display/display.h"
 #include "platform/dos/clock.h"
@@ -40,10 +43,20 @@ class Platform {
 
   // DOS ReadKey: waits for a key; extended keys arrive as 0, then the scan code.
   std::uint8_t ReadKey();
-  // DOS KeyPressed: true when a key is waiting; never blocks.
+  // DOS KeyPressed: true when a key is waiting; never blocks. While the program computes
+  // between polls (a fast track), the screen is shown at most kMaxPresentsPerSecond times a
+  // second and nothing waits; when nothing was drawn since the previous poll (the real-time
+  // wait for the next second), the screen is shown as it stands and the display waits briefly
+  // for a key instead of spinning.
   bool KeyPressed();
   // Shows the screen as it stands.
   void Present();
+
+  // The run ends on a message on the screen that a script must be able to tell from a normal
+  // end (out of memory); the display reports it its own way. Allocates nothing.
+  void ReportFatalMessage(std::string_view message);
+
+  static constexpr int kMaxPresentsPerSecond = 60;
 
   // Ends the program run with the exit code (throws ProgramExit).
   [[noreturn]] void EndProgram(int exit_code, bool keep_text = false);
@@ -51,8 +64,14 @@ class Platform {
   void Shutdown(bool keep_text);
 
  private:
+  using SteadyClock = std::chrono::steady_clock;
+
+  void PresentNow();
+
   std::unique_ptr<Display> display_;
   bool shut_down_ = false;
+  std::uint64_t polled_generation_ = 0;  // the screen's change count at the previous poll
+  SteadyClock::time_point last_present_{};
 };
 
 }  // namespace orb::platform

@@ -14,19 +14,26 @@ Ui* g_memory_ui = nullptr;
 void SetOutOfMemoryUi(Ui* ui) { g_memory_ui = ui; }
 
 void OutOfMemoryHandler() {
-  // Nothing may be allocated from here on.
+  // Nothing may be allocated from here on: the texts are literals and fixed buffers, the screen
+  // is written in place, and the display shows it and restores the terminal from memory it
+  // reserved when it started.
   std::set_new_handler(nullptr);
   if (g_memory_ui) {
+    static constexpr char kNotEnough[] = "THERE IS NOT ENOUGH MEMORY AVAILABLE TO RUN!";
+    static constexpr char kNeedMore[] = " BYTES IS ALL THAT'S LEFT...NEED MORE!";
     auto& screen = g_memory_ui->screen;
     screen.ClearScreen();
     screen.GotoXY(10, 10);
-    screen.WriteLn("THERE IS NOT ENOUGH MEMORY AVAILABLE TO RUN!");
+    screen.WriteLn(kNotEnough);
     screen.GotoXY(10, 12);
     char count[32];
     std::snprintf(count, sizeof count, "%llu",
                   static_cast<unsigned long long>(platform::AvailableMemoryBytes()));
     screen.Write(count);
-    screen.Write(" BYTES IS ALL THAT'S LEFT...NEED MORE!");
+    screen.Write(kNeedMore);
+    char message[160];
+    std::snprintf(message, sizeof message, "out of memory: %s %s%s", kNotEnough, count, kNeedMore);
+    g_memory_ui->platform.ReportFatalMessage(message);
   }
   throw OutOfMemoryExit();
 }

@@ -272,7 +272,7 @@ TEST_F(RendererTest, TooSmallNoticeThenFullRedraw) {
   std::string notice;
   renderer.RenderTooSmall(60, 20, notice);
   EXPECT_NE(notice.find("\033[2J"), std::string::npos);
-  EXPECT_NE(notice.find("\033[10;4HORB21 needs a terminal of at least 80 x 25 - now 60x20"),
+  EXPECT_NE(notice.find("\033[10;4HORB21 needs a terminal of at least 80 x 24 - now 60x20"),
             std::string::npos);
   std::string narrow;
   renderer.RenderTooSmall(30, 10, narrow);  // too narrow for one line: two, cut to the width

@@ -151,7 +151,7 @@ TEST_F(TerminalDisplayTest, RunsAndRestoresTheTerminal) {
   pty.Resize(60, 20);
   ::raise(SIGWINCH);
   display->PollInput(queue);
-  EXPECT_NE(pty.Output().find("ORB21 needs a terminal of at least 80 x 25 - now 60x20"),
+  EXPECT_NE(pty.Output().find("ORB21 needs a terminal of at least 80 x 24 - now 60x20"),
             std::string::npos);
   pty.Type("q");  // typed while the screen cannot be seen: dropped
   EXPECT_TRUE(PollFor(*display, 1, std::chrono::milliseconds(200)).empty());

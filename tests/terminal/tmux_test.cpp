@@ -223,7 +223,7 @@ TEST_P(KeyEcho, CursorShownOnlyWhenAsked) {
 
 TEST_P(KeyEcho, ResizeShowsANoticeThenTheScreen) {
   ASSERT_EQ(session_->Tmux("resize-window -t main -x 60 -y 20"), 0);
-  EXPECT_TRUE(session_->WaitForScreen("ORB21 needs a terminal of at least 80 x 25 - now 60x20"))
+  EXPECT_TRUE(session_->WaitForScreen("ORB21 needs a terminal of at least 80 x 24 - now 60x20"))
       << session_->Capture();
   ASSERT_EQ(session_->Tmux("resize-window -t main -x 80 -y 25"), 0);
   EXPECT_TRUE(session_->WaitForScreen("KEY ECHO READY")) << session_->Capture();

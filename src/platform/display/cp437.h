@@ -1,6 +1,7 @@
 // Code page 437, as the text screen and every stored text use it, mapped to Unicode.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +10,9 @@ namespace orb::platform {
 
 char32_t Cp437ToUnicode(std::uint8_t code);
 void AppendUtf8(std::string& out, char32_t code_point);
+// Writes the UTF-8 form into out (room for kMaxUtf8Bytes) and returns its length.
+inline constexpr std::size_t kMaxUtf8Bytes = 4;
+std::size_t EncodeUtf8(char32_t code_point, char* out);
 std::string Cp437ToUtf8(std::string_view text);
 // Characters with no code page 437 form become '?'.
 std::string Utf8ToCp437(std::string_view text);

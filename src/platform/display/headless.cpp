@@ -1,8 +1,11 @@
 #include "platform/display/headless.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <map>
 
 #include "platform/display/cp437.h"
@@ -129,24 +132,45 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptToken>& tokens, s
 }
 
 bool WriteScreenSnapshot(const TextScreen& screen, const std::string& dir, const std::string& name) {
-  const std::string base = (dir.empty() ? std::string(".") : dir) + "/" + name;
-  std::string text;
-  std::string attrs;
-  char hex[4];
+  // Fixed buffers and plain writes: the end screen of an out-of-memory run goes through here.
+  char path[4096];
+  const char* folder = dir.empty() ? "." : dir.c_str();
+  char text[kTextRows * (kTextColumns * kMaxUtf8Bytes + 1)];
+  char attrs[kTextRows * (kTextColumns * 2 + 1)];
+  std::size_t text_size = 0;
+  std::size_t attrs_size = 0;
+  static constexpr char kHex[] = "0123456789ABCDEF";
   for (int r = 1; r <= kTextRows; ++r) {
     for (int c = 1; c <= kTextColumns; ++c) {
-      AppendUtf8(text, Cp437ToUnicode(screen.CharAt(c, r)));
-      std::snprintf(hex, sizeof hex, "%02X", screen.AttrAt(c, r));
-      attrs += hex;
+      text_size += EncodeUtf8(Cp437ToUnicode(screen.CharAt(c, r)), text + text_size);
+      const std::uint8_t attr = screen.AttrAt(c, r);
+      attrs[attrs_size++] = kHex[attr >> 4];
+      attrs[attrs_size++] = kHex[attr & 0x0F];
     }
-    text += '\n';
-    attrs += '\n';
+    text[text_size++] = '\n';
+    attrs[attrs_size++] = '\n';
   }
-  std::ofstream t(base + ".txt", std::ios::binary);
-  t << text;
-  std::ofstream a(base + ".attr", std::ios::binary);
-  a << attrs;
-  return static_cast<bool>(t) && static_cast<bool>(a);
+  auto write_file = [&](const char* extension, const char* data, std::size_t size) {
+    const int length = std::snprintf(path, sizeof path, "%s/%s.%s", folder, name.c_str(), extension);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof path) return false;
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = true;
+    while (size > 0) {
+      const ssize_t n = ::write(fd, data, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = false;
+        break;
+      }
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0 && ok;
+  };
+  const bool text_ok = write_file("txt", text, text_size);
+  const bool attrs_ok = write_file("attr", attrs, attrs_size);
+  return text_ok && attrs_ok;
 }
 
 HeadlessDisplay::HeadlessDisplay(const TextScreen& screen, Clock& clock,
@@ -175,7 +199,12 @@ void HeadlessDisplay::PollInput(KeyQueue& keys) {
   if (script_.empty()) EndOfScript();
   ScriptToken& next = script_.front();
   if (next.kind == ScriptToken::Kind::kWait) {
-    if (next.wait_cs > 0) return;  // time still has to pass
+    if (next.wait_cs > 0) {
+      // No key: 10 ms pass, whether or not the program goes on to wait.
+      clock_.Advance(1);
+      --next.wait_cs;
+      return;
+    }
     script_.pop_front();
     PollInput(keys);
     return;
@@ -200,12 +229,13 @@ void HeadlessDisplay::WaitInput(KeyQueue& keys) {
   }
 }
 
-void HeadlessDisplay::Idle() {
-  clock_.Advance(1);
-  if (!script_.empty() && script_.front().kind == ScriptToken::Kind::kWait &&
-      script_.front().wait_cs > 0) {
-    --script_.front().wait_cs;
-  }
+void HeadlessDisplay::Idle() {}  // the poll that found no key has moved the clock
+
+void HeadlessDisplay::ReportFatalMessage(const TextScreen& screen, std::string_view message) {
+  WriteScreenSnapshot(screen, snap_dir_, "end");
+  std::fwrite("orb21: ", 1, 7, stderr);
+  std::fwrite(message.data(), 1, message.size(), stderr);
+  std::fputc('\n', stderr);
 }
 
 }  // namespace orb::platform

@@ -6,7 +6,8 @@
 // snap=NAME (NAME.txt and NAME.attr of the screen as it stands). The clock is simulated: it
 // moves 10 ms at every poll that finds no key and by the rest of a wait when the program blocks.
 // When the script is used up and the program asks for a key, end.txt is written and the run
-// ends with exit code 3.
+// ends with exit code 3. A run that ends on a fatal message (out of memory) writes end.txt and
+// the message to standard error.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,8 @@ struct ScriptToken {
 // Parses a key script; false with a message naming the bad token.
 bool ParseKeyScript(const std::string& text, std::vector<ScriptToken>& tokens, std::string& error);
 
-// Writes NAME.txt and NAME.attr of the screen into dir.
+// Writes NAME.txt and NAME.attr of the screen into dir. Allocates nothing, so it also serves
+// when memory has run out.
 bool WriteScreenSnapshot(const TextScreen& screen, const std::string& dir, const std::string& name);
 
 class HeadlessDisplay final : public Display {
@@ -44,6 +46,7 @@ class HeadlessDisplay final : public Display {
   void WaitInput(KeyQueue& keys) override;
   void Idle() override;
   void Stop(const TextScreen&, bool) override {}
+  void ReportFatalMessage(const TextScreen& screen, std::string_view message) override;
 
   // Keys still to come (for tests).
   bool ScriptUsedUp() const { return script_.empty(); }

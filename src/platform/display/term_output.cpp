@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <cstring>
 
 #include "platform/display/cp437.h"
 
@@ -17,7 +17,11 @@ bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
+void AppendNumber(std::string& out, int value) {
+  char digits[16];
+  const int length = std::snprintf(digits, sizeof digits, "%d", value);
+  if (length > 0) out.append(digits, static_cast<std::size_t>(length));
+}
 
 // Glyphs a terminal may draw wider than one cell (emoji-like symbols); after one of them the
 // cursor position is not trusted.
@@ -96,6 +100,16 @@ void AppendAttributeSgr(ColorMode mode, std::uint8_t attr, std::string& out) {
   out += 'm';
 }
 
+TerminalRenderer::TerminalRenderer(ColorMode mode) : mode_(mode) { body_.reserve(kMaxFrameBytes); }
+
+void TerminalRenderer::SetTerminalRows(int rows) {
+  const int shown = rows >= kTextRows ? kTextRows : kTextRows - 1;
+  if (shown == shown_rows_) return;
+  shown_rows_ = shown;
+  first_row_ = 1;
+  valid_ = false;
+}
+
 void TerminalRenderer::MoveTo(int column, int row, std::string& out) {
   if (column == at_column_ && row == at_row_) return;
   out += "\033[";
@@ -107,6 +121,26 @@ void TerminalRenderer::MoveTo(int column, int row, std::string& out) {
   at_row_ = row;
 }
 
+bool TerminalRenderer::RowChanged(const TextScreen& screen, int row) const {
+  const std::size_t offset = static_cast<std::size_t>((row - 1) * kTextColumns * 2);
+  return !std::equal(screen.Video() + offset, screen.Video() + offset + kTextColumns * 2,
+                     shadow_.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+int TerminalRenderer::WantedFirstRow(const TextScreen& screen) const {
+  if (!screen.CursorHidden()) {
+    const int cursor_row = std::clamp(screen.CursorRow(), 1, kTextRows);
+    if (cursor_row == kTextRows) return 2;
+    if (cursor_row == 1) return 1;
+  }
+  if (!valid_) return first_row_;
+  const bool top = RowChanged(screen, 1);
+  const bool bottom = RowChanged(screen, kTextRows);
+  if (bottom && !top) return 2;
+  if (top && !bottom) return 1;
+  return first_row_;
+}
+
 bool TerminalRenderer::NeedsFrame(const TextScreen& screen) const {
   if (!valid_ || screen.Generation() != generation_) return true;
   const bool want_cursor = !screen.CursorHidden();
@@ -116,7 +150,8 @@ bool TerminalRenderer::NeedsFrame(const TextScreen& screen) const {
 }
 
 void TerminalRenderer::RenderFrame(const TextScreen& screen, std::string& out) {
-  std::string body;
+  std::string& body = body_;
+  body.clear();
   const bool full = !valid_;
   if (full) {
     body += "\033[0m\033[H\033[2J";
@@ -124,17 +159,38 @@ void TerminalRenderer::RenderFrame(const TextScreen& screen, std::string& out) {
     at_column_ = 1;
     at_row_ = 1;
     cursor_shown_ = true;  // unknown: hidden explicitly below
+    row_drawn_.fill(false);
   }
+  if (shown_rows_ < kTextRows) {
+    const int wanted = WantedFirstRow(screen);
+    if (wanted != first_row_) {
+      if (!full) {
+        // Scroll the picture by one line (in the default colours, so the new line is plain);
+        // the row that comes into view is drawn below.
+        body += wanted > first_row_ ? "\033[0m\033[S" : "\033[0m\033[T";
+        pen_attr_ = -1;
+        at_column_ = 0;
+        at_row_ = 0;
+      }
+      first_row_ = wanted;
+      row_drawn_[1] = false;
+      row_drawn_[kTextRows] = false;
+    }
+  }
+  const int last_row = first_row_ + shown_rows_ - 1;
   const std::uint8_t* video = screen.Video();
   for (int row = 1; row <= kTextRows; ++row) {
+    const bool shown = row >= first_row_ && row <= last_row;
+    const bool redraw = full || !row_drawn_[static_cast<std::size_t>(row)];
     for (int column = 1; column <= kTextColumns; ++column) {
       const int i = (row - 1) * kTextColumns * 2 + (column - 1) * 2;
       const std::uint8_t ch = video[i];
       const std::uint8_t attr = video[i + 1];
-      if (!full && shadow_[i] == ch && shadow_[i + 1] == attr) continue;
+      if (!redraw && shadow_[i] == ch && shadow_[i + 1] == attr) continue;
       shadow_[i] = ch;
       shadow_[i + 1] = attr;
-      MoveTo(column, row, body);
+      if (!shown) continue;
+      MoveTo(column, row - first_row_ + 1, body);
       if (attr != pen_attr_) {
         AppendAttributeSgr(mode_, attr, body);
         pen_attr_ = attr;
@@ -149,6 +205,7 @@ void TerminalRenderer::RenderFrame(const TextScreen& screen, std::string& out) {
         at_column_ = column + 1;
       }
     }
+    row_drawn_[static_cast<std::size_t>(row)] = shown;
   }
   valid_ = true;
   generation_ = screen.Generation();
@@ -161,7 +218,7 @@ void TerminalRenderer::RenderFrame(const TextScreen& screen, std::string& out) {
   if (want_cursor) {
     cursor_column_ = std::clamp(screen.CursorColumn(), 1, kTextColumns);
     cursor_row_ = std::clamp(screen.CursorRow(), 1, kTextRows);
-    MoveTo(cursor_column_, cursor_row_, out);
+    MoveTo(cursor_column_, cursor_row_ - first_row_ + 1, out);
     if (!cursor_shown_) out += "\033[?25h";
     cursor_shown_ = true;
   } else if (cursor_shown_) {
@@ -171,32 +228,31 @@ void TerminalRenderer::RenderFrame(const TextScreen& screen, std::string& out) {
 }
 
 void TerminalRenderer::RenderTooSmall(int columns, int rows, std::string& out) {
+  // Fixed buffers: the notice may be what is on the terminal when memory runs out.
+  static constexpr char kNeed[] = "ORB21 needs a terminal of at least 80 x 24";
   char size[40];
   std::snprintf(size, sizeof size, "now %dx%d", columns, rows);
-  const std::string need = "ORB21 needs a terminal of at least 80 x 25";
-  std::vector<std::string> lines;
-  const std::string one_line = need + " - " + size;
-  if (static_cast<int>(one_line.size()) <= columns) {
-    lines.push_back(one_line);
-  } else {
-    lines.push_back(need);
-    lines.emplace_back(size);
+  char one_line[96];
+  std::snprintf(one_line, sizeof one_line, "%s - %s", kNeed, size);
+  const char* lines[2] = {one_line, nullptr};
+  int count = 1;
+  if (static_cast<int>(std::strlen(one_line)) > columns) {
+    lines[0] = kNeed;
+    lines[1] = size;
+    count = 2;
   }
   out += "\033[0m\033[H\033[2J\033[?25l";
-  const int count = static_cast<int>(lines.size());
   const int first_row = std::max(1, (rows - count) / 2 + 1);
   for (int k = 0; k < count; ++k) {
-    std::string text = lines[static_cast<std::size_t>(k)];
-    if (columns > 0 && static_cast<int>(text.size()) > columns) {
-      text.resize(static_cast<std::size_t>(columns));
-    }
-    const int column = std::max(1, (columns - static_cast<int>(text.size())) / 2 + 1);
+    int length = static_cast<int>(std::strlen(lines[k]));
+    if (columns > 0 && length > columns) length = columns;
+    const int column = std::max(1, (columns - length) / 2 + 1);
     out += "\033[";
     AppendNumber(out, first_row + k);
     out += ';';
     AppendNumber(out, column);
     out += 'H';
-    out += text;
+    out.append(lines[k], static_cast<std::size_t>(length));
   }
   valid_ = false;
   pen_attr_ = -1;

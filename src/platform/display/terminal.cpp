@@ -7,10 +7,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -31,11 +33,38 @@ constexpr std::string_view kEnterSequence =
 // Default colours, cursor shown, line wrap on, normal screen (cursor as it was).
 constexpr std::string_view kLeaveSequence = "\033[0m\033[?25h\033[?7h\033[?1049l";
 
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT,
-                                 SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-constexpr int kHandledSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV,
-                                   SIGBUS,  SIGFPE,  SIGILL, SIGTSTP, SIGCONT, SIGWINCH};
+// Signals whose default action ends the program (with or without a core dump); the real-time
+// signals join them at run time.
+constexpr int kEndingSignals[] = {
+    SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+    SIGTRAP, SIGSYS,  SIGUSR1,   SIGUSR2, SIGALRM, SIGPIPE, SIGPROF, SIGXCPU, SIGVTALRM,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Signals whose default action stops the program (SIGSTOP cannot be caught).
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 constexpr int kSignalSlots = 65;
+
+bool IsFault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
+
+// Every signal the display handles: those that end or stop the program, SIGCONT and SIGWINCH.
+sigset_t HandledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kEndingSignals) sigaddset(&set, sig);
+  for (int sig : kStopSignals) sigaddset(&set, sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < kSignalSlots; ++sig) sigaddset(&set, sig);
+  sigaddset(&set, SIGCONT);
+  sigaddset(&set, SIGWINCH);
+  return set;
+}
 
 // What the signal handlers need to put the terminal back. A handler can reach nothing but
 // namespace-scope storage, so this is the one piece of such state in the program: the running
@@ -88,8 +117,7 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
   // A fault repeats when the handler returns and then meets the previous action; a signal
   // sent by someone is sent again, to be delivered when the handler returns.
   const bool sent = info == nullptr || info->si_code <= 0;
-  const bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
-  if (sent || !fault) ::raise(sig);
+  if (sent || !IsFault(sig)) ::raise(sig);
   errno = saved_errno;
 }
 
@@ -100,27 +128,28 @@ void OnResize(int) {
   errno = saved_errno;
 }
 
-// Ctrl+Z: the terminal as it was, then stop as the default action would.
-void OnStop(int) {
+// Ctrl+Z (or a background read or write, or a stop sent by someone): the terminal as it was,
+// then stop as the default action would.
+void OnStop(int sig) {
   const int saved_errno = errno;
   const bool was_active = signal_restore.active != 0;
   RestoreTerminalNow();
   struct sigaction stop_default {};
   stop_default.sa_handler = SIG_DFL;
   sigemptyset(&stop_default.sa_mask);
-  ::sigaction(SIGTSTP, &stop_default, nullptr);
+  ::sigaction(sig, &stop_default, nullptr);
   sigset_t unblock;
   sigemptyset(&unblock);
-  sigaddset(&unblock, SIGTSTP);
+  sigaddset(&unblock, sig);
   ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  ::raise(SIGTSTP);
-  // Continued (OnResume has run): catch the next Ctrl+Z again.
+  ::raise(sig);
+  // Continued (OnResume has run): catch the next stop again.
   ::sigprocmask(SIG_BLOCK, &unblock, nullptr);
   struct sigaction again {};
   again.sa_handler = OnStop;
   sigemptyset(&again.sa_mask);
   again.sa_flags = SA_RESTART;
-  ::sigaction(SIGTSTP, &again, nullptr);
+  ::sigaction(sig, &again, nullptr);
   if (was_active && !signal_restore.active) {
     // Resumed without a SIGCONT handler run (it was blocked): take the terminal back here.
     signal_restore.changed = 1;
@@ -146,20 +175,21 @@ void OnResume(int) {
 
 void RestoreAtExit() { RestoreTerminalNow(); }
 
+bool IsStopSignal(int sig) { return sig == SIGTSTP || sig == SIGTTIN || sig == SIGTTOU; }
+
 void InstallHandler(int sig, bool only_if_not_ignored) {
   struct sigaction previous {};
   if (::sigaction(sig, nullptr, &previous) != 0) return;
   if (only_if_not_ignored && previous.sa_handler == SIG_IGN) return;
   struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  for (int blocked : kHandledSignals) sigaddset(&action.sa_mask, blocked);
+  action.sa_mask = HandledSignals();
   if (sig == SIGWINCH) {
     action.sa_handler = OnResize;
     action.sa_flags = SA_RESTART;
-  } else if (sig == SIGTSTP) {
+  } else if (IsStopSignal(sig)) {
     action.sa_handler = OnStop;
     action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
+    sigemptyset(&action.sa_mask);  // SIGCONT must reach its handler while this one waits
   } else if (sig == SIGCONT) {
     action.sa_handler = OnResume;
     action.sa_flags = SA_RESTART;
@@ -172,10 +202,32 @@ void InstallHandler(int sig, bool only_if_not_ignored) {
   ::sigaction(sig, &action, nullptr);
 }
 
+void InstallHandlers() {
+  for (int sig : kEndingSignals) InstallHandler(sig, true);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX && sig < kSignalSlots; ++sig) InstallHandler(sig, true);
+  for (int sig : kStopSignals) InstallHandler(sig, true);
+  InstallHandler(SIGCONT, false);
+  InstallHandler(SIGWINCH, false);
+}
+
+// Puts back the actions the handlers replaced; one that someone else has set since (the
+// printer ignores SIGPIPE once it pipes) stays.
+void RemoveHandlers() {
+  for (int sig = 1; sig < kSignalSlots; ++sig) {
+    if (!signal_restore.installed[sig]) continue;
+    signal_restore.installed[sig] = false;
+    struct sigaction current {};
+    if (::sigaction(sig, nullptr, &current) != 0) continue;
+    const bool ours = (current.sa_flags & SA_SIGINFO)
+                          ? current.sa_sigaction == OnFatalSignal
+                          : (current.sa_handler == OnStop || current.sa_handler == OnResume ||
+                             current.sa_handler == OnResize);
+    if (ours) ::sigaction(sig, &signal_restore.previous[sig], nullptr);
+  }
+}
+
 void BlockHandledSignals(sigset_t& old_mask) {
-  sigset_t mask;
-  sigemptyset(&mask);
-  for (int sig : kHandledSignals) sigaddset(&mask, sig);
+  const sigset_t mask = HandledSignals();
   ::sigprocmask(SIG_BLOCK, &mask, &old_mask);
 }
 
@@ -199,7 +251,8 @@ class TerminalDisplay final : public Display {
 
   void Write(std::string_view bytes);
   void QuerySize();
-  bool TooSmall() const { return columns_ < kTextColumns || rows_ < kTextRows; }
+  // One row short still runs (the renderer scrolls); anything smaller shows a notice.
+  bool TooSmall() const { return columns_ < kTextColumns || rows_ < kTextRows - 1; }
   std::chrono::milliseconds PendingDelay() const {
     return std::chrono::milliseconds(parser_.EscapeOnlyPending() ? kEscapeDelayMs
                                                                  : kSequenceDelayMs);
@@ -226,7 +279,10 @@ class TerminalDisplay final : public Display {
   int columns_ = kTextColumns;
   int rows_ = kTextRows;
   bool notice_shown_ = false;
+  // Reserved in Start: the last frame and the text left at the end are written even when
+  // memory has run out.
   std::string frame_;
+  std::string exit_text_;
 };
 
 bool TerminalDisplay::Start(std::string& reason) {
@@ -287,19 +343,13 @@ bool TerminalDisplay::Start(std::string& reason) {
   signal_restore.saved = saved;
   signal_restore.raw = raw;
   signal_restore.changed = 0;
-  for (int sig : kFatalSignals) InstallHandler(sig, true);
-  InstallHandler(SIGTSTP, true);
-  InstallHandler(SIGCONT, false);
-  InstallHandler(SIGWINCH, false);
+  InstallHandlers();
   if (!signal_restore.atexit_registered) {
     signal_restore.atexit_registered = std::atexit(RestoreAtExit) == 0;
   }
   if (::tcsetattr(input_fd_, TCSADRAIN, &raw) != 0) {
     reason = std::string("cannot set the terminal mode: ") + std::strerror(errno);
-    for (int sig : kHandledSignals) {
-      if (signal_restore.installed[sig]) ::sigaction(sig, &signal_restore.previous[sig], nullptr);
-      signal_restore.installed[sig] = false;
-    }
+    RemoveHandlers();
     signal_restore.wake_fd = -1;
     ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     ::close(wake_read_fd_);
@@ -311,8 +361,18 @@ bool TerminalDisplay::Start(std::string& reason) {
   signal_restore.active = 1;
   started_ = true;
   output_failed_ = false;
+  frame_.reserve(kMaxFrameBytes + 512);
+  exit_text_.reserve(kMaxExitTextBytes);
   Write(kEnterSequence);
   QuerySize();
+  if (columns_ < kTextColumns || rows_ < kTextRows) {
+    // Most terminals open at 80x24: ask for the screen's size (a terminal that does not grow
+    // still runs one row short, or shows the notice).
+    char grow[32];
+    std::snprintf(grow, sizeof grow, "\033[8;%d;%dt", std::max(rows_, kTextRows),
+                  std::max(columns_, kTextColumns));
+    Write(grow);
+  }
   renderer_.Invalidate();
   notice_shown_ = false;
   ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
@@ -349,6 +409,7 @@ void TerminalDisplay::QuerySize() {
     columns_ = kTextColumns;  // size unknown: assume it fits
     rows_ = kTextRows;
   }
+  renderer_.SetTerminalRows(rows_);
 }
 
 void TerminalDisplay::TakeTerminalChanges() {
@@ -456,10 +517,7 @@ void TerminalDisplay::Stop(const TextScreen& screen, bool keep_text) {
     Write(kLeaveSequence);
     ::tcsetattr(input_fd_, TCSADRAIN, &signal_restore.saved);
   }
-  for (int sig : kHandledSignals) {
-    if (signal_restore.installed[sig]) ::sigaction(sig, &signal_restore.previous[sig], nullptr);
-    signal_restore.installed[sig] = false;
-  }
+  RemoveHandlers();
   signal_restore.wake_fd = -1;
   signal_restore.input_fd = -1;
   signal_restore.output_fd = -1;
@@ -468,26 +526,34 @@ void TerminalDisplay::Stop(const TextScreen& screen, bool keep_text) {
   ::close(wake_write_fd_);
   wake_read_fd_ = wake_write_fd_ = -1;
   ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-  if (keep_text) Write(ScreenTextForExit(screen));
+  if (keep_text) {
+    exit_text_.clear();
+    AppendScreenTextForExit(screen, exit_text_);
+    Write(exit_text_);
+  }
 }
 
 }  // namespace
 
-std::string ScreenTextForExit(const TextScreen& screen) {
-  std::vector<std::string> rows;
+void AppendScreenTextForExit(const TextScreen& screen, std::string& out) {
+  int last_row = 0;
+  int row_ends[kTextRows + 1] = {};
   for (int r = 1; r <= kTextRows; ++r) {
-    std::string row;
-    int last = 0;
     for (int c = 1; c <= kTextColumns; ++c) {
       const std::uint8_t ch = screen.CharAt(c, r);
-      if (ch != 0 && ch != ' ') last = c;
+      if (ch != 0 && ch != ' ') row_ends[r] = c;
     }
-    for (int c = 1; c <= last; ++c) AppendUtf8(row, Cp437ToUnicode(screen.CharAt(c, r)));
-    rows.push_back(std::move(row));
+    if (row_ends[r] > 0) last_row = r;
   }
-  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  for (int r = 1; r <= last_row; ++r) {
+    for (int c = 1; c <= row_ends[r]; ++c) AppendUtf8(out, Cp437ToUnicode(screen.CharAt(c, r)));
+    out += '\n';
+  }
+}
+
+std::string ScreenTextForExit(const TextScreen& screen) {
   std::string text;
-  for (const std::string& row : rows) text += row + "\n";
+  AppendScreenTextForExit(screen, text);
   return text;
 }
 
