@@ -15,7 +15,8 @@ namespace {
 // (2J), 256-colour SGR, cursor visibility and UTF-8 glyphs. It counts the glyphs written.
 class TerminalModel {
  public:
-  TerminalModel() : cells_(kTextRows, std::vector<Cell>(kTextColumns)) {}
+  explicit TerminalModel(int rows = kTextRows)
+      : rows_(rows), cells_(static_cast<std::size_t>(rows), std::vector<Cell>(kTextColumns)) {}
 
   void Apply(const std::string& bytes) {
     std::size_t i = 0;
@@ -38,7 +39,7 @@ class TerminalModel {
       const std::string glyph = bytes.substr(i, length);
       i += length;
       ASSERT_GE(row_, 1);
-      ASSERT_LE(row_, kTextRows);
+      ASSERT_LE(row_, rows_);
       ASSERT_GE(column_, 1);
       ASSERT_LE(column_, kTextColumns);
       cells_[row_ - 1][column_ - 1] = {glyph, fg_, bg_};
@@ -53,6 +54,7 @@ class TerminalModel {
     return cell.fg + 16 * cell.bg;
   }
   int glyphs_written_ = 0;
+  int scrolls_ = 0;
   bool cursor_visible_ = true;
   int column_ = 1;
   int row_ = 1;
@@ -87,6 +89,17 @@ class TerminalModel {
       column_ = numbers.size() >= 2 && numbers[1] > 0 ? numbers[1] : 1;
     } else if (final_byte == 'J') {
       for (auto& row : cells_) row.assign(kTextColumns, Cell{});
+    } else if (final_byte == 'S' || final_byte == 'T') {
+      // Scroll up (S: the picture moves up) or down by one line; the new line is blank.
+      ASSERT_TRUE(numbers.empty() || numbers[0] <= 1) << params;
+      if (final_byte == 'S') {
+        cells_.erase(cells_.begin());
+        cells_.emplace_back(kTextColumns);
+      } else {
+        cells_.pop_back();
+        cells_.emplace(cells_.begin(), kTextColumns);
+      }
+      ++scrolls_;
     } else if (final_byte == 'h' || final_byte == 'l') {
       if (params == "?25") cursor_visible_ = final_byte == 'h';
     } else if (final_byte == 'm') {
@@ -101,6 +114,7 @@ class TerminalModel {
     }
   }
 
+  int rows_ = kTextRows;
   std::vector<std::vector<Cell>> cells_;
   int fg_ = -1;
   int bg_ = -1;
@@ -112,11 +126,15 @@ std::string Utf8Of(std::uint8_t code) {
   return s;
 }
 
-void ExpectModelShows(const TerminalModel& model, const TextScreen& screen) {
-  for (int r = 1; r <= kTextRows; ++r) {
+// The model shows screen rows first_row.. on its rows, every cell as the screen holds it.
+void ExpectModelShows(const TerminalModel& model, const TextScreen& screen, int rows = kTextRows,
+                      int first_row = 1) {
+  for (int r = 1; r <= rows; ++r) {
+    const int screen_row = first_row + r - 1;
     for (int c = 1; c <= kTextColumns; ++c) {
-      ASSERT_EQ(model.Glyph(c, r), Utf8Of(screen.CharAt(c, r))) << "cell " << c << "," << r;
-      ASSERT_EQ(model.Attr(c, r), screen.AttrAt(c, r)) << "cell " << c << "," << r;
+      ASSERT_EQ(model.Glyph(c, r), Utf8Of(screen.CharAt(c, screen_row)))
+          << "cell " << c << "," << screen_row;
+      ASSERT_EQ(model.Attr(c, r), screen.AttrAt(c, screen_row)) << "cell " << c << "," << screen_row;
     }
   }
 }
@@ -283,6 +301,131 @@ TEST_F(RendererTest, TooSmallNoticeThenFullRedraw) {
   const int before = model.glyphs_written_;
   Frame();
   EXPECT_EQ(model.glyphs_written_ - before, kTextColumns * kTextRows);
+}
+
+// A terminal one row short: 24 rows of the screen, scrolled by one row to show the cursor or a
+// change on the row that is hidden.
+class ShortTerminalTest : public ::testing::Test {
+ protected:
+  ShortTerminalTest() {
+    screen.SetCursorHidden(true);
+    renderer.SetTerminalRows(kTextRows - 1);
+    for (int r = 1; r <= kTextRows; ++r) {
+      for (int c = 1; c <= kTextColumns; ++c) {
+        screen.PutCell(c, r, static_cast<std::uint8_t>('A' + (r + c) % 26), 0x1E);
+      }
+    }
+  }
+  std::string Frame() {
+    std::string out;
+    renderer.RenderFrame(screen, out);
+    model.Apply(out);
+    return out;
+  }
+  void ExpectShowsFrom(int first_row) {
+    EXPECT_EQ(renderer.FirstShownRow(), first_row);
+    ExpectModelShows(model, screen, kTextRows - 1, first_row);
+  }
+
+  TextScreen screen;
+  TerminalRenderer renderer{ColorMode::kPalette256};
+  TerminalModel model{kTextRows - 1};
+};
+
+TEST_F(ShortTerminalTest, ShowsRowsOneToTwentyFourFirst) {
+  Frame();
+  ExpectShowsFrom(1);
+  EXPECT_EQ(model.glyphs_written_, kTextColumns * (kTextRows - 1));  // nothing past the last row
+}
+
+TEST_F(ShortTerminalTest, ScrollsToAChangeOnTheHiddenRowAndBack) {
+  Frame();
+  struct Step {
+    int changed_row_a;     // 0: none
+    int changed_row_b;     // 0: none
+    int expected_first;    // the first row shown afterwards
+    int expected_glyphs;   // glyphs written by the frame
+    int expected_scrolls;  // scrolls made by the frame
+  };
+  const Step steps[] = {
+      {12, 0, 1, 1, 0},               // a change in the middle: no scroll
+      {25, 0, 2, kTextColumns, 1},    // the hidden last row changes: scroll, draw that row only
+      {25, 12, 2, 2, 0},              // stays while the last row changes
+      {12, 0, 2, 1, 0},               // stays on a change in the middle
+      {1, 0, 1, kTextColumns, 1},     // the hidden first row changes: back, draw it
+      {1, 25, 1, 1, 0},               // both change: stays (row 25 hidden, not drawn)
+      {25, 0, 2, kTextColumns, 1},    // row 25 comes into view with its latest contents
+  };
+  int mark = 0;
+  for (const Step& step : steps) {
+    const int glyphs_before = model.glyphs_written_;
+    const int scrolls_before = model.scrolls_;
+    for (int row : {step.changed_row_a, step.changed_row_b}) {
+      if (row > 0) screen.PutCell(40, row, static_cast<std::uint8_t>('0' + mark++ % 10), 0x4F);
+    }
+    Frame();
+    SCOPED_TRACE("step changing rows " + std::to_string(step.changed_row_a) + " and " +
+                 std::to_string(step.changed_row_b));
+    ExpectShowsFrom(step.expected_first);
+    EXPECT_EQ(model.glyphs_written_ - glyphs_before, step.expected_glyphs);
+    EXPECT_EQ(model.scrolls_ - scrolls_before, step.expected_scrolls);
+  }
+}
+
+TEST_F(ShortTerminalTest, TheShownCursorDecides) {
+  Frame();
+  screen.SetCursorHidden(false);
+  screen.GotoXY(7, 25);
+  Frame();
+  ExpectShowsFrom(2);
+  EXPECT_TRUE(model.cursor_visible_);
+  EXPECT_EQ(model.row_, kTextRows - 1);  // the terminal's last row
+  EXPECT_EQ(model.column_, 7);
+  // A change on row 1 does not hide the cursor's row.
+  screen.PutCell(1, 1, '#', 0x07);
+  Frame();
+  ExpectShowsFrom(2);
+  screen.GotoXY(3, 1);
+  Frame();
+  ExpectShowsFrom(1);
+  EXPECT_EQ(model.row_, 1);
+  EXPECT_EQ(model.column_, 3);
+  // A hidden cursor on row 25 does not scroll.
+  screen.GotoXY(3, 25);
+  screen.SetCursorHidden(true);
+  Frame();
+  ExpectShowsFrom(1);
+}
+
+TEST_F(ShortTerminalTest, FullHeightAgainDrawsEverything) {
+  Frame();
+  screen.PutCell(5, 25, '!', 0x07);
+  Frame();
+  ExpectShowsFrom(2);
+  renderer.SetTerminalRows(30);
+  EXPECT_TRUE(renderer.NeedsFrame(screen));
+  TerminalModel tall;
+  std::string out;
+  renderer.RenderFrame(screen, out);
+  tall.Apply(out);
+  EXPECT_EQ(renderer.FirstShownRow(), 1);
+  ExpectModelShows(tall, screen);
+}
+
+TEST(TerminalRendererMemory, AFrameFitsTheReservedSize) {
+  // The worst frame: every cell in a new true-colour attribute and a three-byte glyph.
+  TextScreen screen;
+  for (int r = 1; r <= kTextRows; ++r) {
+    for (int c = 1; c <= kTextColumns; ++c) {
+      screen.PutCell(c, r, 0xB0 + (c % 3), static_cast<std::uint8_t>((r * 80 + c) % 2 ? 0xFF : 0x88));
+    }
+  }
+  screen.SetCursorHidden(false);
+  screen.GotoXY(80, 25);
+  TerminalRenderer renderer{ColorMode::kTrueColor};
+  std::string out;
+  renderer.RenderFrame(screen, out);
+  EXPECT_LE(out.size(), kMaxFrameBytes);
 }
 
 }  // namespace

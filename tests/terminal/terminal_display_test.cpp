@@ -179,6 +179,38 @@ TEST_F(TerminalDisplayTest, RunsAndRestoresTheTerminal) {
   EXPECT_EQ(pty.Output(), "");
 }
 
+TEST_F(TerminalDisplayTest, AShortTerminalIsAskedToGrowAndStillRuns) {
+  pty.Resize(80, 24);
+  std::string reason;
+  ASSERT_TRUE(display->Start(reason)) << reason;
+  EXPECT_NE(pty.Output().find("\033[8;25;80t"), std::string::npos);
+  screen.GotoXY(1, 24);
+  screen.Write("ROW 24");
+  display->Present(screen);
+  const std::string frame = pty.Output();
+  EXPECT_EQ(frame.find("needs a terminal"), std::string::npos);
+  EXPECT_NE(frame.find("\033[24;1HROW 24"), std::string::npos) << frame;
+  pty.Type("q");  // keys act: the screen can be seen
+  EXPECT_EQ(PollFor(*display, 1), (std::vector<std::uint8_t>{'q'}));
+  // A change on the hidden row 25 scrolls it into view.
+  screen.GotoXY(1, 25);
+  screen.Write("ROW 25");
+  display->Present(screen);
+  EXPECT_NE(pty.Output().find("\033[S"), std::string::npos);
+  display->Stop(screen, false);
+
+  // Wide but short: the request keeps the width.
+  pty.Resize(100, 24);
+  ASSERT_TRUE(MakeTerminalDisplay(screen, pty.Slave(), pty.Slave())->Start(reason)) << reason;
+  EXPECT_NE(pty.Output().find("\033[8;25;100t"), std::string::npos);
+}
+
+TEST_F(TerminalDisplayTest, AFullSizeTerminalIsNotAskedToGrow) {
+  std::string reason;
+  ASSERT_TRUE(display->Start(reason)) << reason;
+  EXPECT_EQ(pty.Output().find("\033[8;"), std::string::npos);
+}
+
 TEST(ScreenTextForExit, TrimsBlanksAndEmptyRows) {
   TextScreen screen;
   EXPECT_EQ(ScreenTextForExit(screen), "");

@@ -2,6 +2,8 @@
 // session; keys are sent with send-keys and the screen is read back with capture-pane.
 #include <unistd.h>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -77,10 +79,10 @@ class TmuxSession {
   const fs::path& Dir() const { return dir_; }
 
   // Starts the session running the shell script (in the session's directory).
-  bool Start(const std::string& script) {
+  bool Start(const std::string& script, int rows = 25) {
     std::ofstream(dir_ / "run.sh") << "cd " << Quote(dir_.string()) << " || exit 9\n" << script;
     return Tmux("-f " + Quote((dir_ / "tmux.conf").string()) +
-                " new-session -d -x 80 -y 25 -s main " +
+                " new-session -d -x 80 -y " + std::to_string(rows) + " -s main " +
                 Quote("sh " + Quote((dir_ / "run.sh").string()))) == 0;
   }
   int SendKeys(const std::string& keys) { return Tmux("send-keys -t main " + keys); }
@@ -142,6 +144,12 @@ std::vector<std::string> RecordLines(const fs::path& record) {
   return lines;
 }
 
+// key_echo with the stop signals at their default actions, as a job-control shell runs it (tmux
+// starts its panes with SIGTTIN and SIGTTOU ignored).
+std::string KeyEchoCommand(const std::string& key_echo, const fs::path& record) {
+  return "env --default-signal=TTIN,TTOU " + Quote(key_echo) + " " + Quote(record.string());
+}
+
 class KeyEcho : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
@@ -150,7 +158,7 @@ class KeyEcho : public ::testing::TestWithParam<const char*> {
     ASSERT_TRUE(fs::exists(key_echo_)) << key_echo_;
     session_ = std::make_unique<TmuxSession>(GetParam());
     record_ = session_->Dir() / "record.txt";
-    ASSERT_TRUE(session_->Start(Wrapped(Quote(key_echo_) + " " + Quote(record_.string()))));
+    ASSERT_TRUE(session_->Start(Wrapped(KeyEchoCommand(key_echo_, record_))));
     ASSERT_TRUE(WaitUntil([&] { return RecordLines(record_).size() == 1; }))
         << session_->Capture();
     ASSERT_TRUE(session_->WaitForScreen("KEY ECHO READY")) << session_->Capture();
@@ -246,15 +254,62 @@ TEST_P(KeyEcho, TerminateRestoresTheTerminal) {
   EXPECT_NE(session_->CaptureWithHistory().find("line mode restored"), std::string::npos);
 }
 
+TEST_P(KeyEcho, EverySignalThatEndsTheProgramRestoresTheTerminal) {
+  // The program ends on the first; the table runs each in a fresh session.
+  const std::string ready = RecordLines(record_)[0];
+  const std::string pid = ready.substr(ready.find('=') + 1);
+  ASSERT_EQ(std::system(("kill -USR1 " + pid).c_str()), 0);
+  ASSERT_TRUE(session_->WaitForScreen("exit status 138")) << session_->Capture();
+  EXPECT_EQ(session_->Format("#{alternate_on}"), "0");
+  EXPECT_NE(session_->CaptureWithHistory().find("line mode restored"), std::string::npos);
+
+  struct Case {
+    const char* signal;
+    int status;
+  };
+  const Case cases[] = {{"USR2", 140}, {"ALRM", 142}, {"VTALRM", 154}, {"PROF", 155},
+                        {"XCPU", 152}, {"RTMIN+3", 128 + SIGRTMIN + 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signal);
+    TmuxSession session(GetParam());
+    const fs::path record = session.Dir() / "record.txt";
+    ASSERT_TRUE(session.Start(Wrapped(KeyEchoCommand(key_echo_, record))));
+    ASSERT_TRUE(WaitUntil([&] { return RecordLines(record).size() == 1; }));
+    ASSERT_TRUE(session.WaitForScreen("KEY ECHO READY")) << session.Capture();
+    const std::string line = RecordLines(record)[0];
+    const std::string other = line.substr(line.find('=') + 1);
+    ASSERT_EQ(std::system(("kill -" + std::string(c.signal) + " " + other).c_str()), 0);
+    ASSERT_TRUE(session.WaitForScreen("exit status " + std::to_string(c.status)))
+        << session.Capture();
+    EXPECT_EQ(session.Format("#{alternate_on}"), "0");
+    EXPECT_NE(session.CaptureWithHistory().find("line mode restored"), std::string::npos);
+  }
+}
+
+TEST_P(KeyEcho, AFileSizeSignalIsIgnored) {
+  const std::string ready = RecordLines(record_)[0];
+  const std::string pid = ready.substr(ready.find('=') + 1);
+  ASSERT_EQ(std::system(("kill -XFSZ " + pid).c_str()), 0);
+  EXPECT_EQ(Key("F4"), "command=41 char=0 abort=0");
+  EXPECT_EQ(session_->Format("#{alternate_on}"), "1");
+}
+
 TEST_P(KeyEcho, SuspendAndResume) {
   const std::string ready = RecordLines(record_)[0];
   const std::string pid = ready.substr(ready.find('=') + 1);
-  ASSERT_EQ(std::system(("kill -TSTP " + pid).c_str()), 0);
-  EXPECT_TRUE(session_->WaitForFormat("#{alternate_on}", "0"));
-  ASSERT_EQ(std::system(("kill -CONT " + pid).c_str()), 0);
-  EXPECT_TRUE(session_->WaitForFormat("#{alternate_on}", "1"));
-  EXPECT_TRUE(session_->WaitForScreen("KEY ECHO READY")) << session_->Capture();
-  EXPECT_EQ(Key("F3"), "command=40 char=0 abort=0");
+  // Ctrl+Z, and the stops of a program that reads or writes the terminal from the background.
+  int fn = 3;
+  for (const char* stop : {"TSTP", "TTIN", "TTOU"}) {
+    SCOPED_TRACE(stop);
+    ASSERT_EQ(std::system(("kill -" + std::string(stop) + " " + pid).c_str()), 0);
+    EXPECT_TRUE(session_->WaitForFormat("#{alternate_on}", "0"));
+    EXPECT_TRUE(session_->WaitForFormat("#{cursor_flag}", "1"));
+    ASSERT_EQ(std::system(("kill -CONT " + pid).c_str()), 0);
+    EXPECT_TRUE(session_->WaitForFormat("#{alternate_on}", "1"));
+    EXPECT_TRUE(session_->WaitForScreen("KEY ECHO READY")) << session_->Capture();
+    EXPECT_EQ(Key("F" + std::to_string(fn)), "command=" + std::to_string(37 + fn) + " char=0 abort=0");
+    ++fn;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KeyEcho, ::testing::Values("tmux-256color", "xterm-256color"),
@@ -281,6 +336,42 @@ TEST(Orb21InTmux, MainMenuThenQuit) {
   EXPECT_NE(after.find("THANK YOU FOR USING"), std::string::npos) << after;
   EXPECT_EQ(after.find("MAIN MENU"), std::string::npos) << after;
   EXPECT_NE(after.find("line mode restored"), std::string::npos) << after;
+}
+
+// Most terminals open at 80x24. tmux does not grow its pane when asked, so ORB21 runs one row
+// short: the main menu, then a text track in real time and in fast time.
+TEST(Orb21InTmux, RunsInAnEightyByTwentyFourTerminal) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string ready = BinaryDir() + "/ready";
+  const std::string orb21 = ready + "/orb21";
+  ASSERT_TRUE(fs::exists(orb21)) << orb21;
+  TmuxSession session("tmux-256color");
+  for (const char* name : {"OBJECTS.DAT", "OBSERVER.DAT", "HELP.TXT"}) {
+    fs::copy_file(fs::path(ready) / name, session.Dir() / name);
+  }
+  ASSERT_TRUE(session.Start(Wrapped(Quote(orb21) + " --display=terminal"), 24));
+  ASSERT_TRUE(session.WaitForScreen("MAIN MENU")) << session.Capture();
+  EXPECT_EQ(session.Capture().find("needs a terminal"), std::string::npos);
+  EXPECT_NE(session.Capture().find("PRESS F1"), std::string::npos) << session.Capture();
+  // TRACK, TEXT, then the satellite, the observer and the print-all answer.
+  ASSERT_EQ(session.SendKeys("t Down Enter"), 0);
+  for (int k = 0; k < 3; ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_EQ(session.SendKeys("Enter"), 0);
+  }
+  ASSERT_TRUE(session.WaitForScreen("REAL TIME TRACK")) << session.Capture();
+  EXPECT_NE(session.Capture().find("S A T E L L I T E"), std::string::npos) << session.Capture();
+  ASSERT_EQ(session.SendKeys("F2"), 0);
+  ASSERT_TRUE(session.WaitForScreen("FAST TRACK")) << session.Capture();
+  // Out of the track, out of the TRACK menu, QUIT.
+  ASSERT_EQ(session.SendKeys("Escape"), 0);
+  ASSERT_TRUE(WaitUntil([&] { return session.Capture().find("FAST TRACK") == std::string::npos; }))
+      << session.Capture();
+  ASSERT_EQ(session.SendKeys("Escape"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(session.SendKeys("q"), 0);
+  ASSERT_TRUE(session.WaitForScreen("exit status 0")) << session.Capture();
+  EXPECT_NE(session.CaptureWithHistory().find("line mode restored"), std::string::npos);
 }
 
 }  // namespace
