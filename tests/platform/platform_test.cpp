@@ -1,0 +1,140 @@
+// The platform's key polls: when the screen is shown and when the display may wait, told apart
+// by whether anything was drawn between two polls; and the signals the platform settles.
+#include "platform/platform.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/display/headless.h"
+
+namespace orb::platform {
+namespace {
+
+// Logs every call the platform makes; never has a key.
+class RecordingDisplay final : public Display {
+ public:
+  explicit RecordingDisplay(std::vector<std::string>& log) : log_(log) {}
+  bool Start(std::string&) override {
+    log_.push_back("Start");
+    return true;
+  }
+  void Present(const TextScreen& screen) override {
+    log_.push_back("Present " + std::to_string(screen.Generation()));
+  }
+  void PollInput(KeyQueue&) override { log_.push_back("Poll"); }
+  void WaitInput(KeyQueue& keys) override {
+    log_.push_back("Wait");
+    keys.PushChar('k');
+  }
+  void Idle() override { log_.push_back("Idle"); }
+  void Stop(const TextScreen&, bool keep_text) override {
+    log_.push_back(keep_text ? "Stop keep" : "Stop");
+  }
+  void ReportFatalMessage(const TextScreen&, std::string_view message) override {
+    log_.push_back("Fatal " + std::string(message));
+  }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+int Count(const std::vector<std::string>& log, const std::string& prefix) {
+  int n = 0;
+  for (const std::string& entry : log) n += entry.rfind(prefix, 0) == 0 ? 1 : 0;
+  return n;
+}
+
+TEST(PlatformPolls, ComputingBetweenPollsNeverWaits) {
+  std::vector<std::string> log;
+  Platform p;
+  p.SetDisplay(std::make_unique<RecordingDisplay>(log));
+  constexpr int kSteps = 5000;
+  const auto start = std::chrono::steady_clock::now();
+  for (int step = 0; step < kSteps; ++step) {
+    p.screen.GotoXY(1, 1);
+    p.screen.Write(std::to_string(step));  // a fast-track step draws its values
+    EXPECT_FALSE(p.KeyPressed());
+  }
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(Count(log, "Poll"), kSteps);
+  EXPECT_EQ(Count(log, "Idle"), 0);
+  // At most one present per 1/60 s of the loop's run.
+  const auto frames = elapsed / std::chrono::microseconds(1'000'000 / Platform::kMaxPresentsPerSecond);
+  EXPECT_LE(Count(log, "Present"), frames + 1);
+}
+
+TEST(PlatformPolls, NothingDrawnShowsTheScreenThenWaits) {
+  std::vector<std::string> log;
+  Platform p;
+  p.SetDisplay(std::make_unique<RecordingDisplay>(log));
+  p.screen.Write("X");
+  EXPECT_FALSE(p.KeyPressed());  // drawn since the last poll: no wait
+  log.clear();
+  const std::string current = "Present " + std::to_string(p.screen.Generation());
+  for (int k = 0; k < 3; ++k) EXPECT_FALSE(p.KeyPressed());
+  EXPECT_EQ(log, (std::vector<std::string>{"Poll", current, "Idle", "Poll", current, "Idle",
+                                           "Poll", current, "Idle"}));
+  // Waiting for a key shows the screen first.
+  log.clear();
+  EXPECT_EQ(p.ReadKey(), 'k');
+  EXPECT_EQ(log, (std::vector<std::string>{current, "Poll", "Wait"}));
+  log.clear();
+  p.Shutdown(true);
+  EXPECT_EQ(log, (std::vector<std::string>{current, "Stop keep"}));
+}
+
+TEST(PlatformPolls, HeadlessClockMovesAtEveryEmptyPollWhileComputing) {
+  Platform p;
+  std::vector<ScriptToken> tokens;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("wait=50ms \"a\"", tokens, error));
+  p.clock.Simulate(0);
+  p.SetDisplay(std::make_unique<HeadlessDisplay>(p.screen, p.clock, tokens, "."));
+  int polls = 0;
+  for (;;) {
+    p.screen.Write("x");
+    if (p.KeyPressed()) break;
+    ++polls;
+  }
+  EXPECT_EQ(polls, 5);
+  EXPECT_EQ(p.clock.NowCentiseconds(), 5);
+  EXPECT_EQ(p.ReadKey(), 'a');
+}
+
+TEST(PlatformSignals, AFileSizeLimitIsAWriteError) {
+  const std::string path =
+      (std::filesystem::path(::testing::TempDir()) / ("orb21_fsize_" + std::to_string(::getpid())))
+          .string();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Platform p;
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = 100;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char bytes[200] = {};
+    const ssize_t first = ::write(fd, bytes, sizeof bytes);   // cut at the limit
+    const ssize_t second = ::write(fd, bytes, sizeof bytes);  // refused
+    const int refused = errno;
+    ::_exit(first == 100 && second < 0 && refused == EFBIG ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  std::filesystem::remove(path);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace orb::platform
