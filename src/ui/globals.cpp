@@ -9,15 +9,22 @@ namespace orb::ui {
 namespace {
 // std::set_new_handler takes a plain function, so the handler finds its screen here.
 Ui* g_memory_ui = nullptr;
+// The message is on the screen: every later failed request only ends the run again.
+bool g_ending = false;
 }  // namespace
 
-void SetOutOfMemoryUi(Ui* ui) { g_memory_ui = ui; }
+void SetOutOfMemoryUi(Ui* ui) {
+  g_memory_ui = ui;
+  g_ending = false;
+}
 
 void OutOfMemoryHandler() {
   // Nothing may be allocated from here on: the texts are literals and fixed buffers, the screen
   // is written in place, and the display shows it and restores the terminal from memory it
-  // reserved when it started.
-  std::set_new_handler(nullptr);
+  // reserved when it started. The handler stays installed, so code that tells a failed request
+  // from the end of the run by the handler's presence passes the end on.
+  if (g_ending) throw OutOfMemoryExit();
+  g_ending = true;
   if (g_memory_ui) {
     static constexpr char kNotEnough[] = "THERE IS NOT ENOUGH MEMORY AVAILABLE TO RUN!";
     static constexpr char kNeedMore[] = " BYTES IS ALL THAT'S LEFT...NEED MORE!";
