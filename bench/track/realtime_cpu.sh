@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The share of one core that real-time tracking uses: ORB21 runs the text track in real time in a
-# terminal (tmux), and the CPU time it takes over a span of wall time is read from /proc.
+# terminal (tmux), and the CPU time it takes over a span of wall time is read from /proc, with
+# the bytes it sends to the terminal (one step a second).
 # Usage: bench/track/realtime_cpu.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 build="${1:-build}"
@@ -21,9 +22,10 @@ pid="$(tmux -L "$socket" list-panes -F '#{pane_pid}')"
 pid="$(pgrep -P "$pid" orb21 || echo "$pid")"
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz="$(getconf CLK_TCK)"
-before="$(ticks "$pid")"
+sent() { awk '/^wchar/ {print $2}' "/proc/$1/io"; }
+before="$(ticks "$pid")"; bytes_before="$(sent "$pid")"
 sleep "$span"
-after="$(ticks "$pid")"
+after="$(ticks "$pid")"; bytes_after="$(sent "$pid")"
 tmux -L "$socket" capture-pane -p | grep -q "REAL TIME TRACK" || { echo "the track did not run" >&2; exit 1; }
-awk -v t=$((after - before)) -v hz="$hz" -v s="$span" \
-  'BEGIN { printf "real-time text track: %.2f%% of one core over %d s (budget 2%%)\n", 100 * t / hz / s, s }'
+awk -v t=$((after - before)) -v hz="$hz" -v s="$span" -v b=$((bytes_after - bytes_before)) \
+  'BEGIN { printf "real-time text track: %.2f%% of one core over %d s (budget 1%%), %.0f bytes to the terminal a step (budget 500)\n", 100 * t / hz / s, s, b / s }'
