@@ -35,7 +35,18 @@ void Platform::Present() { PresentNow(); }
 
 void Platform::PresentNow() {
   last_present_ = SteadyClock::now();
+  presented_generation_ = screen.Generation();
+  presented_cursor_hidden_ = screen.CursorHidden();
+  ever_presented_ = true;
   display_->Present(screen);
+}
+
+void Platform::PresentIfChanged() {
+  if (ever_presented_ && screen.Generation() == presented_generation_ &&
+      screen.CursorHidden() == presented_cursor_hidden_) {
+    return;  // the display shows the screen as it stands
+  }
+  PresentNow();
 }
 
 void Platform::ReportFatalMessage(std::string_view message) {
@@ -44,7 +55,7 @@ void Platform::ReportFatalMessage(std::string_view message) {
 
 std::uint8_t Platform::ReadKey() {
   if (keys.Empty()) {
-    PresentNow();
+    PresentIfChanged();
     display_->PollInput(keys);
     while (keys.Empty()) display_->WaitInput(keys);
   }
@@ -64,7 +75,7 @@ bool Platform::KeyPressed() {
     if (SteadyClock::now() - last_present_ >= kFrame) PresentNow();
     return false;
   }
-  PresentNow();
+  PresentIfChanged();
   display_->Idle();
   return false;
 }

@@ -46,8 +46,8 @@ class Platform {
   // DOS KeyPressed: true when a key is waiting; never blocks. While the program computes
   // between polls (a fast track), the screen is shown at most kMaxPresentsPerSecond times a
   // second and nothing waits; when nothing was drawn since the previous poll (the real-time
-  // wait for the next second), the screen is shown as it stands and the display waits briefly
-  // for a key instead of spinning.
+  // wait for the next second), the screen is shown as it stands (unless it already is) and
+  // the display waits briefly for a key instead of spinning.
   bool KeyPressed();
   // Shows the screen as it stands.
   void Present();
@@ -67,11 +67,16 @@ class Platform {
   using SteadyClock = std::chrono::steady_clock;
 
   void PresentNow();
+  // Presents unless nothing changed since the last present: an idle screen presents nothing.
+  void PresentIfChanged();
 
   std::unique_ptr<Display> display_;
   bool shut_down_ = false;
   std::uint64_t polled_generation_ = 0;  // the screen's change count at the previous poll
   SteadyClock::time_point last_present_{};
+  std::uint64_t presented_generation_ = 0;  // what the last present showed
+  bool presented_cursor_hidden_ = false;
+  bool ever_presented_ = false;
 };
 
 }  // namespace orb::platform

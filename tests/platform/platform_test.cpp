@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -79,13 +80,24 @@ TEST(PlatformPolls, NothingDrawnShowsTheScreenThenWaits) {
   p.SetDisplay(std::make_unique<RecordingDisplay>(log));
   p.screen.Write("X");
   EXPECT_FALSE(p.KeyPressed());  // drawn since the last poll: no wait
-  log.clear();
+  p.screen.Write("Y");
+  EXPECT_FALSE(p.KeyPressed());
+  EXPECT_EQ(Count(log, "Idle"), 0);
+  // Nothing drawn since: the screen as it stands is shown before the first wait, and an idle
+  // screen is not presented again.
   const std::string current = "Present " + std::to_string(p.screen.Generation());
   for (int k = 0; k < 3; ++k) EXPECT_FALSE(p.KeyPressed());
-  EXPECT_EQ(log, (std::vector<std::string>{"Poll", current, "Idle", "Poll", current, "Idle",
-                                           "Poll", current, "Idle"}));
-  // Waiting for a key shows the screen first.
+  const auto first_idle = std::find(log.begin(), log.end(), "Idle");
+  ASSERT_NE(first_idle, log.end());
+  EXPECT_NE(std::find(log.begin(), first_idle, current), first_idle);
+  EXPECT_EQ(std::vector<std::string>(first_idle, log.end()),
+            (std::vector<std::string>{"Idle", "Poll", "Idle", "Poll", "Idle"}));
+  // Waiting for a key: nothing new to show; then a change is shown before the wait.
   log.clear();
+  EXPECT_EQ(p.ReadKey(), 'k');
+  EXPECT_EQ(log, (std::vector<std::string>{"Poll", "Wait"}));
+  log.clear();
+  p.screen.SetCursorHidden(!p.screen.CursorHidden());
   EXPECT_EQ(p.ReadKey(), 'k');
   EXPECT_EQ(log, (std::vector<std::string>{current, "Poll", "Wait"}));
   log.clear();
