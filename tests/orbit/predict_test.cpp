@@ -360,6 +360,7 @@ TEST_F(PredictTest, AgreesWithTheReference) {
     ASSERT_GE(parsed, 6);
     RefTime t = FromDate(y, mo, d, h, mi, s, hh);
     const double step_days = Round6(c.step_s / 86400.0);
+    ref.Step(Normalised({t.year, Round6(t.day - step_days)}));  // the first row's range rate
     for (int i = 0; i < c.count; ++i) {
       SCOPED_TRACE(::testing::Message() << "row " << i + 1 << ": " << lines[i + 1]);
       const RefRow want = ref.Step(t);
@@ -369,6 +370,8 @@ TEST_F(PredictTest, AgreesWithTheReference) {
       EXPECT_NEAR(std::stod(f[1]), want.time.day, 1e-9);
       EXPECT_EQ(f[2] + "," + f[3], DateText(want.time));
       EXPECT_LT(AngleGap(std::stod(f[4]), want.lon_w_deg), 1e-6);
+      EXPECT_GE(std::stod(f[4]), -180.0);  // as the screens show longitudes
+      EXPECT_LE(std::stod(f[4]), 180.0);
       EXPECT_NEAR(std::stod(f[5]), want.lat_deg, 1e-6);
       EXPECT_NEAR(std::stod(f[6]), want.alt_km, 1e-6 * (want.alt_km + 6378.16));
       EXPECT_NEAR(std::stod(f[7]), want.rev, 1e-6);
@@ -393,7 +396,36 @@ TEST_F(PredictTest, TwelveSignificantDigits) {
   std::snprintf(expected, sizeof expected, "%.12g", std::stod(f[10]));
   EXPECT_EQ(f[10], expected);
   EXPECT_EQ(f[1].size(), std::string("61.0006944444").size());  // 12 digits of the day
-  EXPECT_EQ(Split(lines[1], ',')[11], "0");  // no previous range: range rate 0
+}
+
+TEST_F(PredictTest, FirstRowHasTheRangeRateOfTheStepBeforeIt) {
+  // The second row of a run that starts a step earlier is the first row of this one, whole.
+  const Result earlier = Predict(Args("LOW", "GREENWICH", "1992-02-29T23:59:00", "60", "2"));
+  const Result r = Predict(Args("LOW", "GREENWICH", "1992-03-01T00:00:00", "60", "1"));
+  ASSERT_EQ(earlier.code, 0) << earlier.err;
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string first = Split(r.out, '\n')[1];
+  EXPECT_EQ(first, Split(earlier.out, '\n')[2]);
+  const std::vector<std::string> f = Split(first, ',');
+  EXPECT_NE(std::stod(f[11]), 0.0);     // a range rate
+  EXPECT_NE(std::stod(f[12]), 145.8);   // and the frequency shifted by it
+}
+
+TEST_F(PredictTest, LongitudesAreWithinPlusMinus180) {
+  // A day of LOW goes round the Earth about 15 times: longitudes far east and far west, each
+  // brought into -180..180 (the stored ones run 0..360 west).
+  const Result r = Predict(Args("LOW", "GREENWICH", "1992-03-01T00:00:00", "60", "1440"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> lines = Split(r.out, '\n');
+  bool east = false, west = false;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const double lon = std::stod(Split(lines[i], ',')[4]);
+    ASSERT_GE(lon, -180.0) << lines[i];
+    ASSERT_LE(lon, 180.0) << lines[i];
+    east = east || lon < -90.0;
+    west = west || lon > 90.0;
+  }
+  EXPECT_TRUE(east && west);
 }
 
 TEST_F(PredictTest, LastOfEqualNamesIsUsed) {

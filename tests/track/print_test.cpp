@@ -42,9 +42,11 @@ class PrintTest : public ::testing::Test {
   }
 
   void Print(double increment_s = 60.0) {
-    PrintPredictionPoint(core, shared, state, increment_s / 86400.0, satellite, observer, point,
-                         look);
-    ApplyPageRule(core, state);
+    UiPrinter printer(h.ui);
+    const PrintSettings settings{core.defaults, h.ui.factors, printer};
+    PrintPredictionPoint(settings, shared, state, increment_s / 86400.0, satellite, observer,
+                         point, look);
+    ApplyPageRule(settings, state);
   }
 
   std::vector<std::string> Lines() {

@@ -1,4 +1,5 @@
 // orbtool: the catalogue tool of ORB21.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ std::string HelpText() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that goes away (orbtool predict ... | head -1) makes the next write fail, so the
+  // command stops with its message and exit code instead of dying of the signal.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> all(argv + 1, argv + argc);
   if (all.empty()) {
     std::cerr << HelpText();
