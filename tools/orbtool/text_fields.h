@@ -1,9 +1,11 @@
 // Strict parsing of the numbers and fields of the text sources orbtool imports.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orb::tools {
 
@@ -14,6 +16,18 @@ std::optional<double> ParseDecimal(std::string_view text);
 std::optional<long> ParseDigits(std::string_view text);
 
 std::string_view Trim(std::string_view text);
+
+// A parse lists at most this many errors (the first ones) and counts the rest: a file of
+// millions of bad lines gives a short report, not millions of messages.
+inline constexpr std::size_t kMaxListedErrors = 20;
+
+// Drops the errors beyond the listed ones, adding their number to dropped.
+template <typename Error>
+void KeepListedErrors(std::vector<Error>& errors, std::size_t& dropped) {
+  if (errors.size() <= kMaxListedErrors) return;
+  dropped += errors.size() - kMaxListedErrors;
+  errors.resize(kMaxListedErrors);
+}
 std::string Lower(std::string_view text);
 
 }  // namespace orb::tools
