@@ -15,11 +15,11 @@ namespace orb::core {
 inline constexpr std::size_t kPrinterCodeCapacity = 20;  // bytes per sequence
 
 struct PrinterCodeField {
-  std::string SystemDefaults::* code;  // the sequence in the settings record
-  std::string_view key;                // its name in listings and options
-  std::string_view label;              // the label of its screen row (code page 437)
-  int row;                             // the row of the label on the configuration screen
-  std::size_t record_slot;             // 0..7: its place among the sequences of the record
+  std::string SystemDefaults::*code;  // the sequence in the settings record
+  std::string_view key;               // its name in listings and options
+  std::string_view label;             // the label of its screen row (code page 437)
+  int row;                            // the row of the label on the configuration screen
+  std::size_t record_slot;            // 0..7: its place among the sequences of the record
 };
 
 inline constexpr std::array<PrinterCodeField, 8> kPrinterCodeFields = {{

@@ -26,9 +26,15 @@ TEST(SatelliteNames, SameNameIgnoresCaseAndTrailingBlanks) {
 
 TEST(SatelliteNames, FindSatellite) {
   const core::ObjectTable table = {
-      Entry("FUNCUBE-1 ", 39444), Entry("ISS (ZARYA", 25544), Entry("CSS (TIANH", 48274),
-      Entry("CSS (WENTI", 53239), Entry("AO-07", 7530),       Entry("DUP", 1),
-      Entry("DUP", 2),            Entry("A0001", 5),          Entry("X", 100001),
+      Entry("FUNCUBE-1 ", 39444),
+      Entry("ISS (ZARYA", 25544),
+      Entry("CSS (TIANH", 48274),
+      Entry("CSS (WENTI", 53239),
+      Entry("AO-07", 7530),
+      Entry("DUP", 1),
+      Entry("DUP", 2),
+      Entry("A0001", 5),
+      Entry("X", 100001),
   };
   struct Case {
     const char* given;
@@ -39,13 +45,13 @@ TEST(SatelliteNames, FindSatellite) {
       {"funcube-1 ", 0, ""},
       {"39444", 0, ""},
       {" 39444 ", 0, ""},
-      {"ISS (ZARYA)", 1, ""},   // the full name line, cut as the catalogue keeps it
-      {"iss", 1, ""},           // the name before the brackets, one satellite has it
+      {"ISS (ZARYA)", 1, ""},  // the full name line, cut as the catalogue keeps it
+      {"iss", 1, ""},          // the name before the brackets, one satellite has it
       {"25544", 1, ""},
       {"07530", 4, ""},
       {"ao-07", 4, ""},
-      {"DUP", 6, ""},           // the last of equal names, as in the track set-up
-      {"A0001", 7, ""},         // a name first
+      {"DUP", 6, ""},    // the last of equal names, as in the track set-up
+      {"A0001", 7, ""},  // a name first
       {"A0002", -1, "no satellite named \"A0002\""},
       {"100001", 8, ""},
       {"CSS", -1, "\"CSS\" could be any of \"CSS (TIANH\" (48274), \"CSS (WENTI\" (53239)"},
@@ -79,9 +85,9 @@ TEST(SatelliteNames, NamesElementSet) {
     const char* given;
     bool names;
   } cases[] = {
-      {"ISS", true},          {"iss (zarya)", true}, {"ISS (ZARYA", true}, {"25544", true},
-      {"25544 ", true},       {"ISS (NAUKA)", false}, {"IS", false},      {"25545", false},
-      {"ZARYA", false},
+      {"ISS", true},   {"iss (zarya)", true}, {"ISS (ZARYA", true},
+      {"25544", true}, {"25544 ", true},      {"ISS (NAUKA)", false},
+      {"IS", false},   {"25545", false},      {"ZARYA", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);

@@ -290,9 +290,9 @@ std::string CsvRow(const orbit::GroundPoint& point, const orbit::SatelliteState&
 }
 
 // Days from the epoch of the elements to the farther of the first and the last predicted time.
-double DaysFromEpoch(const orbit::WorkingSatellite& satellite, const orbit::WorkingObserver& observer,
-                     const orbit::TimeRecord& start, orbit::TimeBase time_base,
-                     double span_days) {
+double DaysFromEpoch(const orbit::WorkingSatellite& satellite,
+                     const orbit::WorkingObserver& observer, const orbit::TimeRecord& start,
+                     orbit::TimeBase time_base, double span_days) {
   double start_day = start.day;
   if (time_base == orbit::TimeBase::kLocal) start_day -= observer.time_zone_days;
   const double first = orbit::DaysBetween(start.year, start_day, satellite.epoch_year,

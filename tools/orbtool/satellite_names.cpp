@@ -15,12 +15,18 @@ std::string_view TrimRight(std::string_view text) {
   return text;
 }
 
-char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Folded(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // The given name as ORB21 keeps a name: its first 10 characters.
-std::string_view CutName(std::string_view name) { return name.substr(0, core::kLoadedNameChars); }
+std::string_view CutName(std::string_view name) {
+  return name.substr(0, core::kLoadedNameChars);
+}
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  return "\"" + std::string(text) + "\"";
+}
 
 }  // namespace
 

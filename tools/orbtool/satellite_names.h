@@ -34,8 +34,7 @@ struct SatelliteLookup {
 SatelliteLookup FindSatellite(const core::ObjectTable& table, std::string_view given);
 
 // The observer whose description is the given name (the last of equal ones), or null.
-const core::ObserverRecord* FindObserver(const core::ObserverTable& table,
-                                         std::string_view given);
+const core::ObserverRecord* FindObserver(const core::ObserverTable& table, std::string_view given);
 
 // Whether a given name names an element set being imported: its catalogue number, its full name
 // line (UTF-8, as read), that line cut to 10 characters, the name the catalogue keeps for it
