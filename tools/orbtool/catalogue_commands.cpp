@@ -17,8 +17,19 @@ namespace orb::tools {
 namespace {
 
 constexpr std::uintmax_t kMaxSourceBytes = 16 * 1024 * 1024;
-constexpr std::size_t kNameCapacity = 20;         // of a satellite record's name
-constexpr std::size_t kDescriptionCapacity = 30;  // of an observer record's description
+
+// What the commands know of the two catalogues: the record size and the text each record
+// starts with.
+struct CatalogueKind {
+  std::size_t record_bytes;
+  std::size_t text_capacity;
+  const char* text_name;  // "name"
+  const char* record;     // "satellite": a satellite record
+  const char* listed;     // "objects": the listing's word for the entries
+};
+constexpr CatalogueKind kObjectFile{core::kObjectRecordBytes, 20, "name", "satellite", "objects"};
+constexpr CatalogueKind kObserverFile{core::kObserverRecordBytes, 30, "description", "observer",
+                                      "observers"};
 
 // Reads a whole text source; false with a message when it cannot be read.
 bool ReadSource(const std::string& path, std::string& text, std::string& error) {
@@ -286,8 +297,10 @@ struct RecordCheck {
   std::string hint;               // what the file looks like instead, when that is clear
 };
 
-RecordCheck CheckRecordTexts(const std::string& path, std::size_t record_bytes,
-                             std::size_t capacity, const char* text_name) {
+RecordCheck CheckRecordTexts(const std::string& path, const CatalogueKind& kind) {
+  const std::size_t record_bytes = kind.record_bytes;
+  const std::size_t capacity = kind.text_capacity;
+  const char* text_name = kind.text_name;
   RecordCheck check;
   std::ifstream in(path, std::ios::binary);
   std::vector<char> record(record_bytes);
@@ -335,7 +348,8 @@ RecordCheck CheckRecordTexts(const std::string& path, std::size_t record_bytes,
 // Says on err what the check found; false when the file holds no valid record at all (a file
 // of 0 bytes is a valid empty catalogue).
 bool ReportRecordCheck(std::ostream& err, const std::string& path, const RecordCheck& check,
-                       const core::LoadNotes& notes, const char* kind) {
+                       const core::LoadNotes& notes, const CatalogueKind& catalogue) {
+  const char* kind = catalogue.record;
   if (check.invalid > 0) {
     err << path << ": " << check.invalid << " of " << check.records << " records are not "
         << kind << " records as ORB21 writes them (record " << check.first_invalid << ": "
@@ -351,8 +365,8 @@ bool ReportRecordCheck(std::ostream& err, const std::string& path, const RecordC
 // Loads an existing catalogue to update, or starts an empty one. A file that is not such a
 // catalogue (texts ORB21 would not write, or no whole record) is not rewritten.
 template <typename Table, typename Load>
-bool LoadForUpdate(const std::string& path, Table& table, Load load, const RecordCheck& check,
-                   const char* kind, std::ostream& err) {
+bool LoadForUpdate(const std::string& path, Table& table, Load load, const CatalogueKind& kind,
+                   std::ostream& err) {
   table.clear();
   if (!core::CatalogueFileExists(path)) return true;
   std::string error;
@@ -361,9 +375,10 @@ bool LoadForUpdate(const std::string& path, Table& table, Load load, const Recor
     err << "orbtool: " << error << "\n";
     return false;
   }
+  const RecordCheck check = CheckRecordTexts(path, kind);
   if (!ReportRecordCheck(err, path, check, notes, kind) || check.invalid > 0) {
-    err << "orbtool: " << path << " is not " << (kind[0] == 'o' ? "an " : "a ") << kind
-        << " file; nothing written\n";
+    err << "orbtool: " << path << " is not " << (kind.record[0] == 'o' ? "an " : "a ")
+        << kind.record << " file; nothing written\n";
     return false;
   }
   if (notes.records_ignored > 0) {
@@ -373,6 +388,26 @@ bool LoadForUpdate(const std::string& path, Table& table, Load load, const Recor
   }
   PrintNotes(err, path, notes);
   return true;
+}
+
+// Lists a whole catalogue, after saying on err what its loading left out and whether it is
+// what ORB21 writes.
+template <typename Table, typename Load, typename Fields>
+int ListCatalogue(std::ostream& out, std::ostream& err, const std::string& path, Table& table,
+                  Load load, Fields fields, const CatalogueKind& kind, bool json) {
+  std::string error;
+  core::LoadNotes notes;
+  if (!load(path, table, error, notes)) {
+    err << "orbtool: " << error << "\n";
+    return kExitBadInput;
+  }
+  const RecordCheck check = CheckRecordTexts(path, kind);
+  PrintNotes(err, path, check.invalid > 0 ? PartialOnly(notes) : notes);
+  if (!ReportRecordCheck(err, path, check, notes, kind)) return kExitBadInput;
+  std::vector<Entry> entries;
+  for (const auto& r : table) entries.push_back(fields(r));
+  PrintEntries(out, path, kind.listed, entries, json);
+  return kExitOk;
 }
 
 }  // namespace
@@ -464,9 +499,7 @@ int RunImportTle(const std::vector<std::string>& args, std::ostream& out, std::o
   core::ObjectTable table;
   const auto load = [](const std::string& p, core::ObjectTable& t, std::string& e,
                        core::LoadNotes& n) { return core::LoadObjectTable(p, t, e, n); };
-  const RecordCheck check =
-      CheckRecordTexts(objects_path, core::kObjectRecordBytes, kNameCapacity, "name");
-  if (!LoadForUpdate(objects_path, table, load, check, "satellite", err)) return kExitBadInput;
+  if (!LoadForUpdate(objects_path, table, load, kObjectFile, err)) return kExitBadInput;
   int added = 0, updated = 0;
   for (const TleSet& set : sets) {
     core::ObjectRecord* entry = nullptr;
@@ -556,9 +589,7 @@ int RunImportObservers(const std::vector<std::string>& args, std::ostream& out,
   core::ObserverTable table;
   const auto load = [](const std::string& p, core::ObserverTable& t, std::string& e,
                        core::LoadNotes& n) { return core::LoadObserverTable(p, t, e, n); };
-  const RecordCheck check = CheckRecordTexts(observers_path, core::kObserverRecordBytes,
-                                             kDescriptionCapacity, "description");
-  if (!LoadForUpdate(observers_path, table, load, check, "observer", err)) return kExitBadInput;
+  if (!LoadForUpdate(observers_path, table, load, kObserverFile, err)) return kExitBadInput;
   int added = 0, updated = 0;
   for (const ObserverRow& row : rows) {
     core::ObserverRecord* entry = nullptr;
@@ -614,33 +645,16 @@ int RunList(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const std::string& kind = positional[0];
   const std::string& path = positional[1];
   std::string error;
-  core::LoadNotes notes;
   if (kind == "objects") {
     core::ObjectTable table;
-    if (!core::LoadObjectTable(path, table, error, notes)) {
-      err << "orbtool: " << error << "\n";
-      return kExitBadInput;
-    }
-    const RecordCheck check =
-        CheckRecordTexts(path, core::kObjectRecordBytes, kNameCapacity, "name");
-    PrintNotes(err, path, check.invalid > 0 ? PartialOnly(notes) : notes);
-    if (!ReportRecordCheck(err, path, check, notes, "satellite")) return kExitBadInput;
-    std::vector<Entry> entries;
-    for (const auto& r : table) entries.push_back(ObjectFields(r));
-    PrintEntries(out, path, "objects", entries, json);
+    const auto load = [](const std::string& p, core::ObjectTable& t, std::string& e,
+                         core::LoadNotes& n) { return core::LoadObjectTable(p, t, e, n); };
+    return ListCatalogue(out, err, path, table, load, &ObjectFields, kObjectFile, json);
   } else if (kind == "observers") {
     core::ObserverTable table;
-    if (!core::LoadObserverTable(path, table, error, notes)) {
-      err << "orbtool: " << error << "\n";
-      return kExitBadInput;
-    }
-    const RecordCheck check =
-        CheckRecordTexts(path, core::kObserverRecordBytes, kDescriptionCapacity, "description");
-    PrintNotes(err, path, check.invalid > 0 ? PartialOnly(notes) : notes);
-    if (!ReportRecordCheck(err, path, check, notes, "observer")) return kExitBadInput;
-    std::vector<Entry> entries;
-    for (const auto& r : table) entries.push_back(ObserverFields(r));
-    PrintEntries(out, path, "observers", entries, json);
+    const auto load = [](const std::string& p, core::ObserverTable& t, std::string& e,
+                         core::LoadNotes& n) { return core::LoadObserverTable(p, t, e, n); };
+    return ListCatalogue(out, err, path, table, load, &ObserverFields, kObserverFile, json);
   } else if (kind == "settings") {
     core::SystemDefaults defaults;
     if (!core::LoadSystemDefaults(path, defaults, error)) {

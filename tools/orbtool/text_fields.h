@@ -17,6 +17,27 @@ std::optional<long> ParseDigits(std::string_view text);
 
 std::string_view Trim(std::string_view text);
 
+// The lines of a text one by one (split at LF, which is left out), numbered from 1.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text) {}
+  bool Next(std::string_view& line) {
+    if (start_ >= text_.size()) return false;
+    std::size_t end = text_.find('\n', start_);
+    if (end == std::string_view::npos) end = text_.size();
+    line = text_.substr(start_, end - start_);
+    start_ = end + 1;
+    ++number_;
+    return true;
+  }
+  int number() const { return number_; }
+
+ private:
+  std::string_view text_;
+  std::size_t start_ = 0;
+  int number_ = 0;
+};
+
 // A parse lists at most this many errors (the first ones) and counts the rest: a file of
 // millions of bad lines gives a short report, not millions of messages.
 inline constexpr std::size_t kMaxListedErrors = 20;

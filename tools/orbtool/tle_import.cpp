@@ -181,14 +181,9 @@ bool ParseTleText(std::string_view text, std::vector<TleSet>& sets, std::vector<
   int name_line = 0;
   std::string line1;
   int line1_number = 0;
-  int line_number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    ++line_number;
-    std::string_view raw = text.substr(start, end - start);
-    start = end + 1;
+  LineReader lines(text);
+  for (std::string_view raw; lines.Next(raw);) {
+    const int line_number = lines.number();
     KeepListedErrors(errors, dropped);
     // Trailing blanks and CR carry nothing; a line is never longer than the format's 69.
     while (!raw.empty() && (raw.back() == '\r' || raw.back() == ' ' || raw.back() == '\t')) {
