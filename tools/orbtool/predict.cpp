@@ -359,7 +359,7 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
   if (!core::LoadObserverTable(options.observers_path, observers, error)) return InputError(error);
 
   const SatelliteLookup lookup = FindSatellite(objects, options.satellite_name);
-  if (lookup.record == nullptr) return InputError(lookup.error + " in " + options.objects_path);
+  if (lookup.record == nullptr) return InputError(options.objects_path + ": " + lookup.error);
   const core::ObjectRecord* object = lookup.record;
   const core::ObserverRecord* place = FindObserver(observers, options.observer_name);
   if (place == nullptr) {
