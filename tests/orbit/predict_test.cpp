@@ -509,7 +509,7 @@ TEST_F(PredictTest, OptionNumbersMayHaveBlanksAroundThem) {
   ASSERT_EQ(plain.code, 0) << plain.err;
   for (const auto& [step, count] : {std::pair{"60 ", "3"}, {" 60", " 3"}, {" 60 ", "3 "},
                                     {"60.0", "3"}, {"+60", "3"}}) {
-    SCOPED_TRACE(testing::Message() << "step \"" << step << "\" count \"" << count << "\"");
+    SCOPED_TRACE(::testing::Message() << "step \"" << step << "\" count \"" << count << "\"");
     const Result r = Predict(Args("LOW", "GREENWICH", "1992-03-01T00:00:00", step, count));
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, plain.out);
@@ -554,7 +554,7 @@ TEST_F(PredictTest, WarnsWhenTheElementsAreFarFromThePredictedTimes) {
       {"1992-04-15T00:00:00", "60", "0", false},     // no times predicted
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.start << " step " << c.step << " count " << c.count);
+    SCOPED_TRACE(::testing::Message() << c.start << " step " << c.step << " count " << c.count);
     const Result r = Predict(Args("LOW", "GREENWICH", c.start, c.step, c.count));
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err.find("warning: the elements of \"LOW\"") != std::string::npos, c.warned)
