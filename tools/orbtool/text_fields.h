@@ -49,6 +49,5 @@ void KeepListedErrors(std::vector<Error>& errors, std::size_t& dropped) {
   dropped += errors.size() - kMaxListedErrors;
   errors.resize(kMaxListedErrors);
 }
-std::string Lower(std::string_view text);
 
 }  // namespace orb::tools
