@@ -33,10 +33,12 @@ void PageHeadings(const PrintSettings& settings, PrintState& state, const Satell
   Line(settings, state, d.cpi12_on);
   Line(settings, state, ui::CentreText("      Orbital predictions from  ORBITEER 2.1", 96));
   Line(settings, state, "");
-  Line(settings, state, "      " + d.double_width_on + "Satellite: " + d.bold_on + satellite.name +
-                        d.double_width_off + d.bold_off);
-  Line(settings, state, "      " + d.double_width_on + "Observation Point: " + d.bold_on +
-                        observer.description + d.double_width_off + d.bold_off);
+  Line(settings, state,
+       "      " + d.double_width_on + "Satellite: " + d.bold_on + satellite.name +
+           d.double_width_off + d.bold_off);
+  Line(settings, state,
+       "      " + d.double_width_on + "Observation Point: " + d.bold_on + observer.description +
+           d.double_width_off + d.bold_off);
   Line(settings, state,
        "      LAT: " + Fixed(std::fabs(lat), 6, 2) + (lat > 0 ? " N" : " S") +
            "              LON: " + Fixed(std::fabs(lon), 7, 2) + (lon > 0 ? " W" : " E") +
@@ -46,12 +48,13 @@ void PageHeadings(const PrintSettings& settings, PrintState& state, const Satell
        "      MINIMUM  ELEV.: " + Fixed(Deg(o.minimum_elevation_rad), 4, 1) +
            "           TIME ZONE: " + Fixed(o.time_zone_days * 24.0, 3, 0));
   Line(settings, state, "");
-  Line(settings, state, "      " + d.bold_on +
-                        "DATE/          TIME       ELEV   AZIM    RANGE      LAT      LON       "
-                        "ALT      FREQ ");
-  Line(settings, state, "      REVOLUTION #  " + std::string(d.utc ? "(UTC)  " : "(LOCAL)") +
-                        std::string(21, ' ') + distance + std::string(25, ' ') + distance +
-                        "     (MHZ)");
+  Line(settings, state,
+       "      " + d.bold_on +
+           "DATE/          TIME       ELEV   AZIM    RANGE      LAT      LON       "
+           "ALT      FREQ ");
+  Line(settings, state,
+       "      REVOLUTION #  " + std::string(d.utc ? "(UTC)  " : "(LOCAL)") + std::string(21, ' ') +
+           distance + std::string(25, ' ') + distance + "     (MHZ)");
   Line(settings, state, "      " + std::string(87, '_') + d.bold_off);
 }
 
