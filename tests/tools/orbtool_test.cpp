@@ -308,13 +308,13 @@ TEST(Orbtool, ListOfAFileThatIsNoCatalogueSaysSo) {
   EXPECT_NE(r.err.find("1 of 2 records are not satellite records"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("record 2: the name's length byte is 21, more than 20"), std::string::npos)
       << r.err;
-  // A control character in the name.
-  bytes[core::kObjectRecordBytes] = 4;
+  // Any characters within the capacity are a name, as ORB21 loads it.
+  bytes[core::kObjectRecordBytes] = 20;
   bytes[core::kObjectRecordBytes + 2] = '\n';
   Write("MIXED.DAT", std::string(bytes.begin(), bytes.end()));
   r = List({"objects", "MIXED.DAT"});
   EXPECT_EQ(r.code, kExitOk) << r.err;
-  EXPECT_NE(r.err.find("record 2: the name holds control characters"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("not satellite records"), std::string::npos) << r.err;
 
   // Less than one record: not a catalogue. No bytes at all: an empty one.
   Write("SHORT.DAT", std::string(50, 'x'));

@@ -287,8 +287,9 @@ void ReportErrors(std::ostream& err, const std::string& file, const std::vector<
   }
 }
 
-// Whether a catalogue file holds what ORB21 writes: whole records whose texts have a length
-// within their capacity and no control characters. Looks at the records a table loads.
+// Whether a catalogue file holds what ORB21 writes: whole records whose leading text has a
+// length within its capacity (any text file fails this: its first byte is a printable
+// character, above every capacity). Looks at the records a table loads.
 struct RecordCheck {
   std::size_t records = 0;        // whole records looked at
   std::size_t invalid = 0;
@@ -308,22 +309,11 @@ RecordCheck CheckRecordTexts(const std::string& path, const CatalogueKind& kind)
          in.read(record.data(), static_cast<std::streamsize>(record_bytes))) {
     ++check.records;
     const std::size_t length = static_cast<unsigned char>(record[0]);
-    std::string reason;
-    if (length > capacity) {
-      reason = std::string("the ") + text_name + "'s length byte is " + std::to_string(length) +
-               ", more than " + std::to_string(capacity);
-    } else {
-      for (std::size_t i = 1; i <= length; ++i) {
-        if (static_cast<unsigned char>(record[i]) < 0x20) {
-          reason = std::string("the ") + text_name + " holds control characters";
-          break;
-        }
-      }
-    }
-    if (reason.empty()) continue;
+    if (length <= capacity) continue;
     if (check.invalid++ == 0) {
       check.first_invalid = check.records;
-      check.first_reason = reason;
+      check.first_reason = std::string("the ") + text_name + "'s length byte is " +
+                           std::to_string(length) + ", more than " + std::to_string(capacity);
     }
   }
   if (check.invalid == 0) return check;
