@@ -114,9 +114,9 @@ void ReadColorSet(Core& core) {
   Attempt(core, name, [&] { return file.Close(); });
 }
 
-void SetConversionFactors(Core& core) {
-  auto& f = core.ui.factors;
-  if (core.defaults.metric != 0) {
+ui::ConversionFactors ConversionFactorsFor(const SystemDefaults& defaults) {
+  ui::ConversionFactors f;
+  if (defaults.metric != 0) {
     f.height_entry = 1.0;
     f.height_display = 1.0;
     f.distance_display = 1.0;
@@ -125,7 +125,10 @@ void SetConversionFactors(Core& core) {
     f.height_display = ui::kFeetPerMetre;
     f.distance_display = ui::kMilesPerKilometre;
   }
+  return f;
 }
+
+void SetConversionFactors(Core& core) { core.ui.factors = ConversionFactorsFor(core.defaults); }
 
 void ReadObjectFile(Core& core, std::string_view name) {
   ReadTable(core, name, kObjectRecordBytes, core.objects, [](const std::uint8_t* bytes) {

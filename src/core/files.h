@@ -5,6 +5,9 @@
 
 #include <string_view>
 
+#include "core/records.h"
+#include "ui/colors.h"
+
 namespace orb::core {
 
 struct Core;
@@ -13,6 +16,8 @@ struct Core;
 void ReadSystemDefaults(Core& core);
 void ReadColorSet(Core& core);
 void SetConversionFactors(Core& core);
+// The factors the metric flag of the settings gives (what SetConversionFactors sets).
+ui::ConversionFactors ConversionFactorsFor(const SystemDefaults& defaults);
 // The catalogues under the data path of the settings. A missing file gives an empty table; at
 // most 100 records are kept; satellite names are cut to 10 characters.
 void ReadObjectFile(Core& core, std::string_view name);

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "core/printer_codes.h"
 #include "platform/dos/dos_file.h"
 #include "ui/error_dialog.h"
 
@@ -32,20 +33,15 @@ constexpr std::size_t kSatellites = 232;  // eight names of 21 bytes
 constexpr std::size_t kObserver = 400, kMap = 431, kGlobe = 447;
 }  // namespace defaults_at
 
-constexpr std::size_t kPrinterCapacity = 20;
+constexpr std::size_t kPrinterCapacity = kPrinterCodeCapacity;
 constexpr std::size_t kPathCapacity = 30;
 constexpr std::size_t kSatelliteCapacity = 20;
 constexpr std::size_t kObserverCapacity = 30;
 constexpr std::size_t kViewNameCapacity = 15;
 
-// The eight printer sequences in record order.
-std::array<std::string*, 8> PrinterFields(SystemDefaults& d) {
-  return {&d.cpi12_on, &d.cpi12_off, &d.double_width_on, &d.double_width_off,
-          &d.bold_on,  &d.bold_off,  &d.reset,           &d.form_feed};
-}
-std::array<const std::string*, 8> PrinterFields(const SystemDefaults& d) {
-  return {&d.cpi12_on, &d.cpi12_off, &d.double_width_on, &d.double_width_off,
-          &d.bold_on,  &d.bold_off,  &d.reset,           &d.form_feed};
+// Where a printer sequence stands in the record.
+constexpr std::size_t PrinterOffset(const PrinterCodeField& field) {
+  return defaults_at::kPrinter + field.record_slot * (kPrinterCapacity + 1);
 }
 
 std::string DosMessage(const std::string& what, const std::string& path, int number) {
@@ -188,9 +184,8 @@ ObserverRecord DecodeObserverRecord(const std::uint8_t* in) {
 
 void EncodeSystemDefaults(const SystemDefaults& d, std::uint8_t* out) {
   using namespace defaults_at;
-  const auto printer = PrinterFields(d);
-  for (std::size_t i = 0; i < printer.size(); ++i) {
-    EncodeText(*printer[i], kPrinterCapacity, out + kPrinter + i * (kPrinterCapacity + 1));
+  for (const PrinterCodeField& field : kPrinterCodeFields) {
+    EncodeText(d.*field.code, kPrinterCapacity, out + PrinterOffset(field));
   }
   out[kMetric] = d.metric;
   out[kUtc] = d.utc;
@@ -208,9 +203,8 @@ void EncodeSystemDefaults(const SystemDefaults& d, std::uint8_t* out) {
 SystemDefaults DecodeSystemDefaults(const std::uint8_t* in) {
   using namespace defaults_at;
   SystemDefaults d;
-  const auto printer = PrinterFields(d);
-  for (std::size_t i = 0; i < printer.size(); ++i) {
-    *printer[i] = DecodeText(in + kPrinter + i * (kPrinterCapacity + 1), kPrinterCapacity);
+  for (const PrinterCodeField& field : kPrinterCodeFields) {
+    d.*field.code = DecodeText(in + PrinterOffset(field), kPrinterCapacity);
   }
   d.metric = in[kMetric];
   d.utc = in[kUtc];

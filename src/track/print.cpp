@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/core.h"
 #include "orbit/constants.h"
 #include "orbit/geometry.h"
 #include "orbit/time_record.h"
@@ -16,60 +15,67 @@ namespace {
 using ui::Fixed, ui::MonthName, ui::SignedLongitudeDeg, ui::TwoDigits, ui::Width;
 
 // Writes a line unless an earlier write of the call failed.
-void Line(core::Core& core, PrintState& state, const std::string& text) {
+void Line(const PrintSettings& settings, PrintState& state, const std::string& text) {
   if (state.printer_error) return;
-  ui::PrintLine(core.ui, text, state.printer_error);
+  settings.printer.PrintLine(text, state.printer_error);
 }
 
 double Deg(double rad) { return rad * orbit::DegreesPerRadian; }
 
-void PageHeadings(core::Core& core, PrintState& state, const SatelliteCopy& satellite,
+void PageHeadings(const PrintSettings& settings, PrintState& state, const SatelliteCopy& satellite,
                   const ObserverCopy& observer) {
-  const core::SystemDefaults& d = core.defaults;
-  const ui::ConversionFactors& f = core.ui.factors;
+  const core::SystemDefaults& d = settings.defaults;
+  const ui::ConversionFactors& f = settings.factors;
   const orbit::WorkingObserver& o = observer.values;
   const double lat = Deg(o.latitude_rad);
   const double lon = Deg(o.longitude_rad);
   const std::string distance = d.metric ? "(KM)" : "(MI)";
-  Line(core, state, d.cpi12_on);
-  Line(core, state, ui::CentreText("      Orbital predictions from  ORBITEER 2.1", 96));
-  Line(core, state, "");
-  Line(core, state, "      " + d.double_width_on + "Satellite: " + d.bold_on + satellite.name +
-                        d.double_width_off + d.bold_off);
-  Line(core, state, "      " + d.double_width_on + "Observation Point: " + d.bold_on +
-                        observer.description + d.double_width_off + d.bold_off);
-  Line(core, state,
+  Line(settings, state, d.cpi12_on);
+  Line(settings, state, ui::CentreText("      Orbital predictions from  ORBITEER 2.1", 96));
+  Line(settings, state, "");
+  Line(settings, state,
+       "      " + d.double_width_on + "Satellite: " + d.bold_on + satellite.name +
+           d.double_width_off + d.bold_off);
+  Line(settings, state,
+       "      " + d.double_width_on + "Observation Point: " + d.bold_on + observer.description +
+           d.double_width_off + d.bold_off);
+  Line(settings, state,
        "      LAT: " + Fixed(std::fabs(lat), 6, 2) + (lat > 0 ? " N" : " S") +
            "              LON: " + Fixed(std::fabs(lon), 7, 2) + (lon > 0 ? " W" : " E") +
            "      HEIGHT: " + Fixed(o.height_m * f.height_display, 8, 1) +
            (d.metric ? " (Meters) ABOVE MSL" : " (FT) ABOVE MSL"));
-  Line(core, state,
+  Line(settings, state,
        "      MINIMUM  ELEV.: " + Fixed(Deg(o.minimum_elevation_rad), 4, 1) +
            "           TIME ZONE: " + Fixed(o.time_zone_days * 24.0, 3, 0));
-  Line(core, state, "");
-  Line(core, state, "      " + d.bold_on +
-                        "DATE/          TIME       ELEV   AZIM    RANGE      LAT      LON       "
-                        "ALT      FREQ ");
-  Line(core, state, "      REVOLUTION #  " + std::string(d.utc ? "(UTC)  " : "(LOCAL)") +
-                        std::string(21, ' ') + distance + std::string(25, ' ') + distance +
-                        "     (MHZ)");
-  Line(core, state, "      " + std::string(87, '_') + d.bold_off);
+  Line(settings, state, "");
+  Line(settings, state,
+       "      " + d.bold_on +
+           "DATE/          TIME       ELEV   AZIM    RANGE      LAT      LON       "
+           "ALT      FREQ ");
+  Line(settings, state,
+       "      REVOLUTION #  " + std::string(d.utc ? "(UTC)  " : "(LOCAL)") + std::string(21, ' ') +
+           distance + std::string(25, ' ') + distance + "     (MHZ)");
+  Line(settings, state, "      " + std::string(87, '_') + d.bold_off);
 }
 
 }  // namespace
 
-void PrintPredictionPoint(core::Core& core, const TrackShared& shared, PrintState& state,
-                          Real6 increment_days, const SatelliteCopy& satellite,
+void UiPrinter::PrintLine(std::string_view text, bool& error) { ui::PrintLine(ui_, text, error); }
+
+void UiPrinter::PrintText(std::string_view text, bool& error) { ui::PrintText(ui_, text, error); }
+
+void PrintPredictionPoint(const PrintSettings& settings, const TrackShared& shared,
+                          PrintState& state, Real6 increment_days, const SatelliteCopy& satellite,
                           const ObserverCopy& observer, const orbit::GroundPoint& point,
                           const orbit::SatelliteState& look) {
   if (!state.printing) return;
-  const core::SystemDefaults& d = core.defaults;
-  const ui::ConversionFactors& f = core.ui.factors;
+  const core::SystemDefaults& d = settings.defaults;
+  const ui::ConversionFactors& f = settings.factors;
   const bool above = look.elevation_rad > observer.values.minimum_elevation_rad;
   if (shared.PrintAllPoints || above) {
     orbit::CalendarTime when;
     orbit::TimeRecordToDate(point.time, when);
-    if (state.line_counter == 1) PageHeadings(core, state, satellite, observer);
+    if (state.line_counter == 1) PageHeadings(settings, state, satellite, observer);
     const double gap_days = std::fabs(orbit::DaysBetween(point.time, state.last_printed));
     const bool new_day = std::trunc(point.time.day.ToDouble()) !=
                          std::trunc(state.last_printed.day.ToDouble());
@@ -77,9 +83,9 @@ void PrintPredictionPoint(core::Core& core, const TrackShared& shared, PrintStat
         new_day) {
       const std::string date = std::string(MonthName(when.month)) + " " + Width(when.day, 2) +
                                ", " + Width(when.year, 4);
-      Line(core, state, d.bold_on);
-      Line(core, state, "      " + ui::PadRight(date, 18));
-      Line(core, state, "      REV # " + Fixed(point.revolution, 5, 0) + d.bold_off);
+      Line(settings, state, d.bold_on);
+      Line(settings, state, "      " + ui::PadRight(date, 18));
+      Line(settings, state, "      REV # " + Fixed(point.revolution, 5, 0) + d.bold_off);
       state.line_counter += 3;
     }
     std::string line = std::string(20, ' ') + TwoDigits(when.hour) + ":" + TwoDigits(when.minute) +
@@ -101,21 +107,21 @@ void PrintPredictionPoint(core::Core& core, const TrackShared& shared, PrintStat
       const double shifted = orbit::DopplerFrequency(base, look.range_rate_km_s);
       line += "  " + d.bold_on + Fixed(shifted, 11, 6) + d.bold_off;
     }
-    Line(core, state, line);
+    Line(settings, state, line);
     state.line_counter += 1;
     state.last_printed = point.time;
   }
   if (state.printer_error && state.printing) state.printing = false;
 }
 
-void ApplyPageRule(core::Core& core, PrintState& state) {
+void ApplyPageRule(const PrintSettings& settings, PrintState& state) {
   if (state.printer_error || !state.printing) return;
   if (state.line_counter % 6 == 0) {
-    Line(core, state, "");
+    Line(settings, state, "");
     state.line_counter += 1;
   }
   if (state.line_counter > 45 && !state.printer_error) {
-    ui::PrintText(core.ui, core.defaults.form_feed, state.printer_error);
+    settings.printer.PrintText(settings.defaults.form_feed, state.printer_error);
     state.line_counter = 1;
   }
 }

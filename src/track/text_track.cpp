@@ -369,9 +369,11 @@ void TextTrackRun::Run() {
       break;
     }
     ShowValues();
-    PrintPredictionPoint(core_, shared_, print_, increment_, satellite_, shared_.CurrentObserver,
-                         point_, look_);
-    ApplyPageRule(core_, print_);
+    UiPrinter printer(ui_);
+    const PrintSettings print_settings{core_.defaults, ui_.factors, printer};
+    PrintPredictionPoint(print_settings, shared_, print_, increment_, satellite_,
+                         shared_.CurrentObserver, point_, look_);
+    ApplyPageRule(print_settings, print_);
     if (print_.printer_error) {
       print_.printing = false;
       print_.printer_error = false;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/printer_codes.h"
 #include "core_test_support.h"
 
 namespace orb {
@@ -107,6 +108,31 @@ TEST(RecordCodec, FactorySystemDefaultsHaveTheListedBytes) {
   expected[168] = 1;
   expected[169] = 1;
   EXPECT_EQ(bytes, expected);
+}
+
+TEST(RecordCodec, PrinterCodeTableHasTheScreenOrderAndTheRecordPlaces) {
+  // Screen rows 6, 7, 9, 10, 12, 13, 15, 17: form feed is shown before reset, stored after it.
+  const int rows[8] = {6, 7, 9, 10, 12, 13, 15, 17};
+  const std::size_t slots[8] = {0, 1, 2, 3, 4, 5, 7, 6};
+  for (std::size_t i = 0; i < core::kPrinterCodeFields.size(); ++i) {
+    const core::PrinterCodeField& field = core::kPrinterCodeFields[i];
+    SCOPED_TRACE(field.key);
+    EXPECT_EQ(field.row, rows[i]);
+    EXPECT_EQ(field.record_slot, slots[i]);
+    EXPECT_EQ(field.label.size(), 24u);
+    EXPECT_EQ(field.label.substr(21), "\xB3  ");
+    // Only this sequence set: its bytes stand at its place in the record, and read back there.
+    core::SystemDefaults d;
+    d.*field.code = "\x1B" "X";
+    ByteString bytes(core::kSystemDefaultsBytes, 0);
+    core::EncodeSystemDefaults(d, bytes.data());
+    EXPECT_EQ(bytes[21 * field.record_slot], 2);
+    EXPECT_EQ(bytes[21 * field.record_slot + 2], 'X');
+    EXPECT_EQ(core::DecodeSystemDefaults(bytes.data()).*field.code, "\x1B" "X");
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(core::kPrinterCodeFields[j].code, field.code);
+  }
+  EXPECT_EQ(core::kPrinterCodeFields[6].label, " FORM FEED           \xB3  ");
+  EXPECT_EQ(core::kPrinterCodeFields[7].key, "reset");
 }
 
 TEST(RecordCodec, SystemDefaultsRoundTripsEveryField) {

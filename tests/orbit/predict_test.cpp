@@ -238,6 +238,11 @@ core::ObjectRecord Satellite(const char* name, int epoch_year, double epoch_day,
   return r;
 }
 
+core::ObjectRecord Numbered(core::ObjectRecord r, double catalogue_number) {
+  r.catalogue_number = catalogue_number;
+  return r;
+}
+
 const core::ObjectTable& Satellites() {
   static const core::ObjectTable table = {
       Satellite("LOW", 1992, 59.5, 2e-5, 51.6, 120.0, 0.0006, 90.0, 10.0, 15.5, 12000, 145.8),
@@ -248,6 +253,10 @@ const core::ObjectTable& Satellites() {
       Satellite("STILL", 1992, 1.0, 0.0, 30.0, 0.0, 0.1, 0.0, 0.0, 0.0, 1, 0.0),
       Satellite("DUP", 1992, 1.0, 0.0, 30.0, 0.0, 0.1, 0.0, 0.0, 14.0, 1, 0.0),
       Satellite("DUP", 1992, 1.0, 0.0, 30.0, 0.0, 0.1, 0.0, 0.0, 2.0, 1, 0.0),
+      // A name as the import stores it: the name line "FUNCUBE-1 (AO-73)" cut to 10 characters.
+      Numbered(Satellite("FUNCUBE-1 ", 1992, 59.5, 0.0, 97.8, 10.0, 0.006, 90.0, 10.0, 14.8,
+                         12000, 145.935),
+               39444),
   };
   return table;
 }
@@ -360,6 +369,7 @@ TEST_F(PredictTest, AgreesWithTheReference) {
     ASSERT_GE(parsed, 6);
     RefTime t = FromDate(y, mo, d, h, mi, s, hh);
     const double step_days = Round6(c.step_s / 86400.0);
+    ref.Step(Normalised({t.year, Round6(t.day - step_days)}));  // the first row's range rate
     for (int i = 0; i < c.count; ++i) {
       SCOPED_TRACE(::testing::Message() << "row " << i + 1 << ": " << lines[i + 1]);
       const RefRow want = ref.Step(t);
@@ -369,6 +379,8 @@ TEST_F(PredictTest, AgreesWithTheReference) {
       EXPECT_NEAR(std::stod(f[1]), want.time.day, 1e-9);
       EXPECT_EQ(f[2] + "," + f[3], DateText(want.time));
       EXPECT_LT(AngleGap(std::stod(f[4]), want.lon_w_deg), 1e-6);
+      EXPECT_GE(std::stod(f[4]), -180.0);  // as the screens show longitudes
+      EXPECT_LE(std::stod(f[4]), 180.0);
       EXPECT_NEAR(std::stod(f[5]), want.lat_deg, 1e-6);
       EXPECT_NEAR(std::stod(f[6]), want.alt_km, 1e-6 * (want.alt_km + 6378.16));
       EXPECT_NEAR(std::stod(f[7]), want.rev, 1e-6);
@@ -393,7 +405,36 @@ TEST_F(PredictTest, TwelveSignificantDigits) {
   std::snprintf(expected, sizeof expected, "%.12g", std::stod(f[10]));
   EXPECT_EQ(f[10], expected);
   EXPECT_EQ(f[1].size(), std::string("61.0006944444").size());  // 12 digits of the day
-  EXPECT_EQ(Split(lines[1], ',')[11], "0");  // no previous range: range rate 0
+}
+
+TEST_F(PredictTest, FirstRowHasTheRangeRateOfTheStepBeforeIt) {
+  // The second row of a run that starts a step earlier is the first row of this one, whole.
+  const Result earlier = Predict(Args("LOW", "GREENWICH", "1992-02-29T23:59:00", "60", "2"));
+  const Result r = Predict(Args("LOW", "GREENWICH", "1992-03-01T00:00:00", "60", "1"));
+  ASSERT_EQ(earlier.code, 0) << earlier.err;
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string first = Split(r.out, '\n')[1];
+  EXPECT_EQ(first, Split(earlier.out, '\n')[2]);
+  const std::vector<std::string> f = Split(first, ',');
+  EXPECT_NE(std::stod(f[11]), 0.0);     // a range rate
+  EXPECT_NE(std::stod(f[12]), 145.8);   // and the frequency shifted by it
+}
+
+TEST_F(PredictTest, LongitudesAreWithinPlusMinus180) {
+  // A day of LOW goes round the Earth about 15 times: longitudes far east and far west, each
+  // brought into -180..180 (the stored ones run 0..360 west).
+  const Result r = Predict(Args("LOW", "GREENWICH", "1992-03-01T00:00:00", "60", "1440"));
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> lines = Split(r.out, '\n');
+  bool east = false, west = false;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const double lon = std::stod(Split(lines[i], ',')[4]);
+    ASSERT_GE(lon, -180.0) << lines[i];
+    ASSERT_LE(lon, 180.0) << lines[i];
+    east = east || lon < -90.0;
+    west = west || lon > 90.0;
+  }
+  EXPECT_TRUE(east && west);
 }
 
 TEST_F(PredictTest, LastOfEqualNamesIsUsed) {
@@ -425,6 +466,14 @@ TEST_F(PredictTest, ErrorsAndUsage) {
       {Args("LOW", "GREENWICH", "1992-01-01T00:00:00", "sixty", "3"), 2, "--step"},
       {Args("LOW", "GREENWICH", "1992-01-01T00:00:00", "31536001", "3"), 2, "--step"},
       {Args("LOW", "GREENWICH", "1992-01-01T00:00:00", "60", "-3"), 2, "--count"},
+      // At most a million steps; numbers are plain decimals.
+      {Args("LOW", "GREENWICH", "1992-01-01T00:00:00", "60", "1000001"), 2, "at most 1000000"},
+      {Args("LOW", "GREENWICH", "1992-01-01T00:00:00", "60", "99999999999"), 2, "at most 1000000"},
+      {Args("LOW", "GREENWICH", "1992-01-01T00:00:00", "0x10", "3"), 2, "--step"},
+      {Args("LOW", "GREENWICH", "1992-01-01T00:00:00", "1e3", "3"), 2, "--step"},
+      {Args("LOW", "GREENWICH", "1992-01-01T00:00:00", "inf", "3"), 2, "--step"},
+      {Args("LOW", "GREENWICH", "1992-01-01T00:00:00", "60", "0x10"), 2, "--count"},
+      {Args("LOW", "GREENWICH", "1992-01-01T00:00:00", "60", "3.0"), 2, "--count"},
       {{"--sat", "LOW"}, 2, "is missing"},
       {{"--frobnicate"}, 2, "unknown argument"},
       {{"--format=json"}, 2, "csv"},
@@ -452,6 +501,80 @@ TEST_F(PredictTest, FlagFormsAndHelp) {
   r = Predict({"--help"});
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, PredictUsage());
+  EXPECT_NE(r.out.find("at most 1000000"), std::string::npos);
+}
+
+TEST_F(PredictTest, OptionNumbersMayHaveBlanksAroundThem) {
+  const Result plain = Predict(Args("LOW", "GREENWICH", "1992-03-01T00:00:00", "60", "3"));
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  for (const auto& [step, count] : {std::pair{"60 ", "3"}, {" 60", " 3"}, {" 60 ", "3 "},
+                                    {"60.0", "3"}, {"+60", "3"}}) {
+    SCOPED_TRACE(::testing::Message() << "step \"" << step << "\" count \"" << count << "\"");
+    const Result r = Predict(Args("LOW", "GREENWICH", "1992-03-01T00:00:00", step, count));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, plain.out);
+  }
+}
+
+TEST_F(PredictTest, OutputThatCannotBeWrittenStopsTheRun) {
+  // A full disk: a million rows asked for, the run ends at the first failed write.
+  for (const char* format : {"--format=csv", "--format=print"}) {
+    SCOPED_TRACE(format);
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    std::vector<std::string> args =
+        Args("LOW", "GREENWICH", "1992-03-01T00:00:00", "1", "1000000");
+    args.push_back(format);
+    args.push_back("--all");
+    ::testing::internal::CaptureStderr();
+    const int code = RunPredict(args, full);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::fclose(full);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.find("cannot write the output: No space left on device"), std::string::npos)
+        << err;
+  }
+}
+
+TEST_F(PredictTest, WarnsWhenTheElementsAreFarFromThePredictedTimes) {
+  // LOW's epoch: 1992, day 59.5 (28 February, 12:00 UTC).
+  struct Case {
+    const char* start;
+    const char* step;
+    const char* count;
+    bool warned;
+  } cases[] = {
+      {"1992-03-01T00:00:00", "60", "100", false},
+      {"1992-01-30T00:00:00", "60", "100", false},   // 29.5 days before the epoch
+      {"1992-03-29T00:00:00", "60", "100", false},   // 29.5 days after it, to 29.57
+      {"1992-03-30T00:00:00", "60", "100", true},    // 30.5 days after it
+      {"1992-04-15T00:00:00", "60", "10", true},     // 46 days after
+      {"1992-01-15T00:00:00", "60", "10", true},     // 44 days before
+      {"1992-03-01T00:00:00", "86400", "40", true},  // the last time is 41 days after
+      {"1992-04-15T00:00:00", "60", "0", false},     // no times predicted
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.start << " step " << c.step << " count " << c.count);
+    const Result r = Predict(Args("LOW", "GREENWICH", c.start, c.step, c.count));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err.find("warning: the elements of \"LOW\"") != std::string::npos, c.warned)
+        << r.err;
+  }
+}
+
+TEST_F(PredictTest, SatellitesByNameWithoutCaseOrTrailingBlanksAndByNumber) {
+  const Result stored = Predict(Args("FUNCUBE-1 ", "GREENWICH", "1992-03-01T00:00:00", "60", "5"));
+  ASSERT_EQ(stored.code, 0) << stored.err;
+  for (const char* given : {"FUNCUBE-1", "funcube-1", "FunCube-1  ", "39444", " 39444 ",
+                            "FUNCUBE-1 (AO-73)"}) {
+    SCOPED_TRACE(given);
+    const Result r = Predict(Args(given, "greenwich ", "1992-03-01T00:00:00", "60", "5"));
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, stored.out);
+  }
+  const Result none = Predict(Args("39445", "GREENWICH", "1992-03-01T00:00:00", "60", "5"));
+  EXPECT_EQ(none.code, 1);
+  EXPECT_NE(none.err.find("no satellite named \"39445\""), std::string::npos) << none.err;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <filesystem>
 #include <map>
@@ -240,6 +241,133 @@ TEST(Orbtool, LoadingRulesShowInTheListing) {
   EXPECT_NE(list.err.find("cut to 10"), std::string::npos);
 }
 
+TEST(Orbtool, FreqNamesTheSetsAsUsersWriteThem) {
+  ScratchDir dir("orbtool_freq_names");
+  // As a real stations file names them: the name lines are longer than the 10 kept characters.
+  Write("sets.tle", std::string(kIss) + "FUNCUBE-1 (AO-73)\n" + (std::strchr(kAo7, '\n') + 1));
+  struct Case {
+    const char* key;
+    double iss_mhz, funcube_mhz;
+  } cases[] = {
+      {"ISS", 145.8, 0},          // the README's example: the name before the brackets
+      {"iss (zarya)", 145.8, 0},  // the full name line, any case
+      {"ISS (ZARYA", 145.8, 0},   // the name as the catalogue keeps it
+      {"25544", 145.8, 0},
+      {"funcube-1", 0, 145.8},
+      {"FUNCUBE-1 ", 0, 145.8},   // the kept name with its trailing blank
+      {"07530", 0, 145.8},
+      {"7530", 0, 145.8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    fs::remove("OBJECTS.DAT");
+    const Outcome r = Import({"sets.tle", "--objects", "OBJECTS.DAT", "--freq",
+                              std::string(c.key) + "=145.8"});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    core::ObjectTable table;
+    std::string error;
+    ASSERT_TRUE(core::LoadObjectTable("OBJECTS.DAT", table, error)) << error;
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[1].name, "FUNCUBE-1 ");
+    EXPECT_EQ(table[0].base_frequency_mhz.ToDouble(), RoundToReal6(c.iss_mhz));
+    EXPECT_EQ(table[1].base_frequency_mhz.ToDouble(), RoundToReal6(c.funcube_mhz));
+  }
+  const Outcome none = Import({"sets.tle", "--objects", "OBJECTS.DAT", "--freq", "ZARYA=1"});
+  EXPECT_EQ(none.code, kExitBadInput);
+  EXPECT_NE(none.err.find("--freq ZARYA matches no element set"), std::string::npos) << none.err;
+}
+
+TEST(Orbtool, ListOfAFileThatIsNoCatalogueSaysSo) {
+  ScratchDir dir("orbtool_not_a_catalogue");
+  Write("some.tle", std::string(kIss) + kAo7);
+  Outcome r = List({"objects", "some.tle"});
+  EXPECT_EQ(r.code, kExitBadInput);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("are not satellite records as ORB21 writes them"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("orbtool import-tle some.tle"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("holds no valid satellite record"), std::string::npos) << r.err;
+
+  Write("sites.csv", "description,longitude_w,latitude,time_zone_h,min_elevation_deg,height_m\n"
+                     "Boulder,105.27,40.015,-7,5,1655\nTokyo,-139.69,35.69,9,10,40\n");
+  r = List({"observers", "sites.csv"});
+  EXPECT_EQ(r.code, kExitBadInput);
+  EXPECT_NE(r.err.find("orbtool import-observers sites.csv"), std::string::npos) << r.err;
+
+  // One good record and one whose name's length byte is beyond the 20 it may hold: listed,
+  // with a message.
+  std::vector<std::uint8_t> bytes(2 * core::kObjectRecordBytes);
+  core::ObjectRecord good;
+  good.name = "GOOD";
+  core::EncodeObjectRecord(good, bytes.data());
+  core::EncodeObjectRecord(good, bytes.data() + core::kObjectRecordBytes);
+  bytes[core::kObjectRecordBytes] = 21;
+  Write("MIXED.DAT", std::string(bytes.begin(), bytes.end()));
+  r = List({"objects", "MIXED.DAT"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_NE(r.err.find("1 of 2 records are not satellite records"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("record 2: the name's length byte is 21, more than 20"), std::string::npos)
+      << r.err;
+  // Any characters within the capacity are a name, as ORB21 loads it.
+  bytes[core::kObjectRecordBytes] = 20;
+  bytes[core::kObjectRecordBytes + 2] = '\n';
+  Write("MIXED.DAT", std::string(bytes.begin(), bytes.end()));
+  r = List({"objects", "MIXED.DAT"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.err.find("not satellite records"), std::string::npos) << r.err;
+
+  // Less than one record: not a catalogue. No bytes at all: an empty one.
+  Write("SHORT.DAT", std::string(50, 'x'));
+  r = List({"objects", "SHORT.DAT"});
+  EXPECT_EQ(r.code, kExitBadInput);
+  EXPECT_NE(r.err.find("50 bytes are not a whole record"), std::string::npos) << r.err;
+  Write("EMPTY.DAT", "");
+  r = List({"objects", "EMPTY.DAT"});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(Orbtool, ImportDoesNotRewriteAFileThatIsNoCatalogue) {
+  ScratchDir dir("orbtool_import_onto_text");
+  Write("iss.tle", kIss);
+  Write("ao7.tle", kAo7);
+  // The arguments the wrong way round: the element file given as the catalogue.
+  const Outcome r = Import({"iss.tle", "--objects", "ao7.tle"});
+  EXPECT_EQ(r.code, kExitBadInput);
+  EXPECT_NE(r.err.find("ao7.tle is not a satellite file; nothing written"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile("ao7.tle"), kAo7);
+}
+
+TEST(Orbtool, ManyBadLinesGiveTheFirstTwentyAndTheCount) {
+  ScratchDir dir("orbtool_many_errors");
+  std::string bad;
+  for (int i = 0; i < 5000; ++i) bad += "2 junk\n";
+  Write("bad.tle", bad);
+  const Outcome r = Import({"bad.tle", "--objects", "OBJECTS.DAT"});
+  EXPECT_EQ(r.code, kExitBadInput);
+  std::size_t listed = 0;
+  const std::regex line_error("bad\\.tle:[0-9]+: ");
+  for (auto it = std::sregex_iterator(r.err.begin(), r.err.end(), line_error);
+       it != std::sregex_iterator(); ++it) {
+    ++listed;
+  }
+  EXPECT_EQ(listed, 20u) << r.err;
+  EXPECT_NE(r.err.find("bad.tle:20: line 2 without a line 1"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("bad.tle: 5000 bad lines in all; the first 20 are shown"),
+            std::string::npos)
+      << r.err;
+
+  std::string csv = "description,longitude_w,latitude,time_zone_h,min_elevation_deg,height_m\n";
+  for (int i = 0; i < 300; ++i) csv += "Nowhere,500,0,0,0,0\n";
+  Write("bad.csv", csv);
+  const Outcome o = Call(&RunImportObservers, {"bad.csv", "--observers", "OBSERVER.DAT"});
+  EXPECT_EQ(o.code, kExitBadInput);
+  EXPECT_NE(o.err.find("bad.csv: 300 bad lines in all; the first 20 are shown"), std::string::npos)
+      << o.err;
+  EXPECT_EQ(o.err.find("bad.csv:22:"), std::string::npos) << o.err;
+}
+
 TEST(Orbtool, ProgramUsageAndExitCodes) {
   ScratchDir dir("orbtool_program");
   Write("ao7.tle", kAo7);
@@ -262,6 +390,35 @@ TEST(Orbtool, ProgramUsageAndExitCodes) {
   EXPECT_EQ(run("list objects X.DAT"), 0);
   EXPECT_EQ(run("list objects NONE.DAT"), 1);
   EXPECT_NE(ReadFile("err.txt").find("FILE NOT FOUND"), std::string::npos);
+}
+
+TEST(Orbtool, OutputThatCannotBeWrittenGivesExitOne) {
+  ScratchDir dir("orbtool_closed_output");
+  Write("iss.tle", kIss);
+  Write("sites.csv", "description,longitude_w,latitude,time_zone_h,min_elevation_deg,height_m\n"
+                     "Home,0,51.5,0,5,10\n");
+  ASSERT_EQ(Import({"iss.tle", "--objects", "OBJECTS.DAT"}).code, kExitOk);
+  ASSERT_EQ(Call(&RunImportObservers, {"sites.csv", "--observers", "OBSERVER.DAT"}).code, kExitOk);
+  const std::string tool = ORBTOOL_PATH;
+  const std::string predict = "'" + tool + "' predict --objects OBJECTS.DAT --observers "
+                              "OBSERVER.DAT --sat ISS --observer Home "
+                              "--start 2008-09-20T12:00:00 --step 1 --count 1000000";
+  const auto run = [](const std::string& command) {
+    const int status = std::system(("bash -c \"set -o pipefail; " + command + "\"").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  // A reader that goes away after one line: the run stops with a message, not by a signal.
+  EXPECT_EQ(run(predict + " 2>err.txt | head -1 >out.txt"), 1);
+  EXPECT_NE(ReadFile("err.txt").find("cannot write the output: Broken pipe"), std::string::npos)
+      << ReadFile("err.txt");
+  EXPECT_EQ(ReadFile("out.txt").rfind("year,day,date,time,", 0), 0u);
+  EXPECT_EQ(run(predict + " --format=print --all 2>err.txt | head -1 >out.txt"), 1);
+  EXPECT_NE(ReadFile("err.txt").find("cannot write the output"), std::string::npos);
+  // A full disk.
+  EXPECT_EQ(run(predict + " >/dev/full 2>err.txt"), 1);
+  EXPECT_NE(ReadFile("err.txt").find("No space left on device"), std::string::npos);
+  EXPECT_EQ(run("'" + tool + "' list objects OBJECTS.DAT >/dev/full 2>err.txt"), 1);
+  EXPECT_NE(ReadFile("err.txt").find("cannot write the output"), std::string::npos);
 }
 
 }  // namespace

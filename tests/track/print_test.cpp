@@ -42,9 +42,11 @@ class PrintTest : public ::testing::Test {
   }
 
   void Print(double increment_s = 60.0) {
-    PrintPredictionPoint(core, shared, state, increment_s / 86400.0, satellite, observer, point,
-                         look);
-    ApplyPageRule(core, state);
+    UiPrinter printer(h.ui);
+    const PrintSettings settings{core.defaults, h.ui.factors, printer};
+    PrintPredictionPoint(settings, shared, state, increment_s / 86400.0, satellite, observer,
+                         point, look);
+    ApplyPageRule(settings, state);
   }
 
   std::vector<std::string> Lines() {
@@ -169,6 +171,65 @@ TEST_F(PrintTest, PrinterErrorSwitchesPrintingOff) {
   Print();
   EXPECT_TRUE(state.printer_error);
   EXPECT_FALSE(state.printing);
+}
+
+// A printer that keeps the bytes, and fails from the given write on.
+class RecordingPrinter final : public PrinterSink {
+ public:
+  explicit RecordingPrinter(int failing_write = -1) : failing_write_(failing_write) {}
+  void PrintLine(std::string_view text, bool& error) override {
+    PrintText(std::string(text) + "\r\n", error);
+  }
+  void PrintText(std::string_view text, bool& error) override {
+    error = writes_++ == failing_write_ || (failing_write_ >= 0 && writes_ > failing_write_);
+    if (!error) bytes += text;
+  }
+  std::string bytes;
+
+ private:
+  int failing_write_;
+  int writes_ = 0;
+};
+
+TEST_F(PrintTest, PrintsTheSameBytesThroughAnyPrinterWithoutTheProgram) {
+  // Only the settings, the factors and a printer: no platform, text kit or core.
+  core::SystemDefaults defaults = core::FactorySystemDefaults();
+  defaults.metric = 0;
+  ui::ConversionFactors factors;
+  factors.height_display = 3.2808;
+  factors.distance_display = 0.62137;
+  RecordingPrinter printer;
+  const PrintSettings settings{defaults, factors, printer};
+  PrintState alone;
+  alone.printing = true;
+  shared.PrintAllPoints = true;
+  orbit::GroundPoint p = point;
+  for (int i = 0; i < 50; ++i) {
+    PrintPredictionPoint(settings, shared, alone, 60.0 / 86400.0, satellite, observer, p, look);
+    ApplyPageRule(settings, alone);
+    p.time.day = p.time.day.ToDouble() + 60.0 / 86400.0;
+  }
+  // The program's printer, with the same settings.
+  core.defaults = defaults;
+  h.ui.factors = factors;
+  for (int i = 0; i < 50; ++i) {
+    Print(60.0);
+    point.time.day = point.time.day.ToDouble() + 60.0 / 86400.0;
+  }
+  h.platform.printer.Close();
+  EXPECT_EQ(printer.bytes, testing::ReadFile(path_));
+  EXPECT_NE(printer.bytes.find("(MI)"), std::string::npos);
+  EXPECT_NE(printer.bytes.find("\f"), std::string::npos);
+}
+
+TEST_F(PrintTest, AFailingPrinterStopsTheCallAndSwitchesPrintingOff) {
+  RecordingPrinter printer(3);  // the fourth write fails: a page heading line
+  const PrintSettings settings{core.defaults, h.ui.factors, printer};
+  PrintPredictionPoint(settings, shared, state, 60.0 / 86400.0, satellite, observer, point, look);
+  EXPECT_TRUE(state.printer_error);
+  EXPECT_FALSE(state.printing);
+  EXPECT_EQ(printer.bytes.find("Observation Point"), std::string::npos);  // nothing after it
+  EXPECT_EQ(state.line_counter, 5);  // the date heading and the point are still counted
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <optional>
 #include <sstream>
 
+#include "core/printer_codes.h"
 #include "core/record_codec.h"
 #include "observer_import.h"
 #include "platform/display/cp437.h"
+#include "satellite_names.h"
 #include "text_fields.h"
 #include "tle_import.h"
 
@@ -15,6 +17,19 @@ namespace orb::tools {
 namespace {
 
 constexpr std::uintmax_t kMaxSourceBytes = 16 * 1024 * 1024;
+
+// What the commands know of the two catalogues: the record size and the text each record
+// starts with.
+struct CatalogueKind {
+  std::size_t record_bytes;
+  std::size_t text_capacity;
+  const char* text_name;  // "name"
+  const char* record;     // "satellite": a satellite record
+  const char* listed;     // "objects": the listing's word for the entries
+};
+constexpr CatalogueKind kObjectFile{core::kObjectRecordBytes, 20, "name", "satellite", "objects"};
+constexpr CatalogueKind kObserverFile{core::kObserverRecordBytes, 30, "description", "observer",
+                                      "observers"};
 
 // Reads a whole text source; false with a message when it cannot be read.
 bool ReadSource(const std::string& path, std::string& text, std::string& error) {
@@ -154,20 +169,14 @@ std::vector<Field> ObserverFields(const core::ObserverRecord& r) {
 }
 
 std::vector<Field> SettingsFields(const core::SystemDefaults& d) {
-  std::vector<Field> fields = {
-      BytesField("cpi12_on", d.cpi12_on),
-      BytesField("cpi12_off", d.cpi12_off),
-      BytesField("double_width_on", d.double_width_on),
-      BytesField("double_width_off", d.double_width_off),
-      BytesField("bold_on", d.bold_on),
-      BytesField("bold_off", d.bold_off),
-      BytesField("reset", d.reset),
-      BytesField("form_feed", d.form_feed),
-      IntField("metric", d.metric),
-      IntField("utc", d.utc),
-      TextField("map_path", d.map_path),
-      TextField("data_path", d.data_path),
-  };
+  std::vector<Field> fields;
+  for (const core::PrinterCodeField& code : core::kPrinterCodeFields) {
+    fields.push_back(BytesField(std::string(code.key), d.*code.code));
+  }
+  fields.push_back(IntField("metric", d.metric));
+  fields.push_back(IntField("utc", d.utc));
+  fields.push_back(TextField("map_path", d.map_path));
+  fields.push_back(TextField("data_path", d.data_path));
   Field satellites{"default_satellites", "[", ""};
   for (std::size_t i = 0; i < d.default_satellites.size(); ++i) {
     const std::string shown = JsonString(ShownText(d.default_satellites[i]));
@@ -250,6 +259,13 @@ void PrintNotes(std::ostream& err, const std::string& path, const core::LoadNote
   }
 }
 
+// Of the notes on a file that is not a catalogue, only the one on its size says something.
+core::LoadNotes PartialOnly(const core::LoadNotes& notes) {
+  core::LoadNotes partial;
+  partial.partial_bytes = notes.partial_bytes;
+  return partial;
+}
+
 struct Frequency {
   std::string key;
   double mhz = 0.0;
@@ -257,21 +273,102 @@ struct Frequency {
 };
 
 bool FrequencyMatches(const Frequency& f, const TleSet& set, const core::ObjectRecord& record) {
-  const long number = ParseCatalogueNumber(f.key);
-  if (number >= 0 && number == set.catalogue_number) return true;
-  const std::string key = Lower(f.key);
-  return !set.name.empty() && (key == Lower(set.name) || key == Lower(record.name));
+  return NamesElementSet(f.key, set.catalogue_number, set.name, record.name);
 }
 
-// Loads an existing catalogue to update, or starts an empty one.
+// The listed errors of one source, and how many there were when not all are listed.
+template <typename Error>
+void ReportErrors(std::ostream& err, const std::string& file, const std::vector<Error>& errors,
+                  std::size_t error_count) {
+  for (const Error& e : errors) err << file << ":" << e.line_number << ": " << e.message << "\n";
+  if (error_count > errors.size()) {
+    err << file << ": " << error_count << " bad lines in all; the first " << errors.size()
+        << " are shown\n";
+  }
+}
+
+// Whether a catalogue file holds what ORB21 writes: whole records whose leading text has a
+// length within its capacity (any text file fails this: its first byte is a printable
+// character, above every capacity). Looks at the records a table loads.
+struct RecordCheck {
+  std::size_t records = 0;        // whole records looked at
+  std::size_t invalid = 0;
+  std::size_t first_invalid = 0;  // its number, from 1
+  std::string first_reason;
+  std::string hint;               // what the file looks like instead, when that is clear
+};
+
+RecordCheck CheckRecordTexts(const std::string& path, const CatalogueKind& kind) {
+  const std::size_t record_bytes = kind.record_bytes;
+  const std::size_t capacity = kind.text_capacity;
+  const char* text_name = kind.text_name;
+  RecordCheck check;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> record(record_bytes);
+  while (check.records < core::kMaxTableEntries &&
+         in.read(record.data(), static_cast<std::streamsize>(record_bytes))) {
+    ++check.records;
+    const std::size_t length = static_cast<unsigned char>(record[0]);
+    if (length <= capacity) continue;
+    if (check.invalid++ == 0) {
+      check.first_invalid = check.records;
+      check.first_reason = std::string("the ") + text_name + "'s length byte is " +
+                           std::to_string(length) + ", more than " + std::to_string(capacity);
+    }
+  }
+  if (check.invalid == 0) return check;
+  // A text file given in place of a catalogue: say which command reads it.
+  std::ifstream text_in(path, std::ios::binary);
+  std::string head(64 * 1024, '\0');
+  text_in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(text_in.gcount()));
+  std::vector<TleSet> sets;
+  std::vector<TleError> errors;
+  ParseTleText(head, sets, errors);
+  if (!sets.empty()) {
+    check.hint = "it holds two-line element sets: orbtool import-tle " + path +
+                 " --objects OBJECTS.DAT makes a satellite file of them";
+  } else if (Trim(head.substr(0, head.find('\n'))) == kObserverCsvHeader) {
+    check.hint = "it holds observers as CSV: orbtool import-observers " + path +
+                 " --observers OBSERVER.DAT makes an observer file of them";
+  }
+  return check;
+}
+
+// Says on err what the check found; false when the file holds no valid record at all (a file
+// of 0 bytes is a valid empty catalogue).
+bool ReportRecordCheck(std::ostream& err, const std::string& path, const RecordCheck& check,
+                       const core::LoadNotes& notes, const CatalogueKind& catalogue) {
+  const char* kind = catalogue.record;
+  if (check.invalid > 0) {
+    err << path << ": " << check.invalid << " of " << check.records << " records are not "
+        << kind << " records as ORB21 writes them (record " << check.first_invalid << ": "
+        << check.first_reason << ")\n";
+  }
+  if (!check.hint.empty()) err << path << ": " << check.hint << "\n";
+  const bool empty = check.records == 0 && notes.partial_bytes == 0;
+  if (empty || check.invalid < check.records) return true;
+  err << path << ": holds no valid " << kind << " record\n";
+  return false;
+}
+
+// Loads an existing catalogue to update, or starts an empty one. A file that is not such a
+// catalogue (texts ORB21 would not write, or no whole record) is not rewritten.
 template <typename Table, typename Load>
-bool LoadForUpdate(const std::string& path, Table& table, Load load, std::ostream& err) {
+bool LoadForUpdate(const std::string& path, Table& table, Load load, const CatalogueKind& kind,
+                   std::ostream& err) {
   table.clear();
   if (!core::CatalogueFileExists(path)) return true;
   std::string error;
   core::LoadNotes notes;
   if (!load(path, table, error, notes)) {
     err << "orbtool: " << error << "\n";
+    return false;
+  }
+  const RecordCheck check = CheckRecordTexts(path, kind);
+  if (!ReportRecordCheck(err, path, check, notes, kind) || check.invalid > 0) {
+    err << "orbtool: " << path << " is not " << (kind.record[0] == 'o' ? "an " : "a ")
+        << kind.record << " file; nothing written\n";
     return false;
   }
   if (notes.records_ignored > 0) {
@@ -283,6 +380,26 @@ bool LoadForUpdate(const std::string& path, Table& table, Load load, std::ostrea
   return true;
 }
 
+// Lists a whole catalogue, after saying on err what its loading left out and whether it is
+// what ORB21 writes.
+template <typename Table, typename Load, typename Fields>
+int ListCatalogue(std::ostream& out, std::ostream& err, const std::string& path, Table& table,
+                  Load load, Fields fields, const CatalogueKind& kind, bool json) {
+  std::string error;
+  core::LoadNotes notes;
+  if (!load(path, table, error, notes)) {
+    err << "orbtool: " << error << "\n";
+    return kExitBadInput;
+  }
+  const RecordCheck check = CheckRecordTexts(path, kind);
+  PrintNotes(err, path, check.invalid > 0 ? PartialOnly(notes) : notes);
+  if (!ReportRecordCheck(err, path, check, notes, kind)) return kExitBadInput;
+  std::vector<Entry> entries;
+  for (const auto& r : table) entries.push_back(fields(r));
+  PrintEntries(out, path, kind.listed, entries, json);
+  return kExitOk;
+}
+
 }  // namespace
 
 std::string CatalogueUsage() {
@@ -291,16 +408,21 @@ std::string CatalogueUsage() {
          "      without a leading \"0 \"), checks both checksums and adds them to the\n"
          "      satellite file PATH (created when missing). A satellite whose catalogue\n"
          "      number is already there gets the new elements and keeps its name and\n"
-         "      frequency. --freq sets the base frequency (MHz) of the satellite with that\n"
-         "      catalogue number or name. Names are cut to the 10 characters ORB21 keeps.\n"
-         "      Any bad line is reported as FILE:LINE and nothing is written.\n"
+         "      frequency. --freq sets the base frequency (MHz) of every set NAME names: its\n"
+         "      catalogue number, its name line or that line's first 10 characters (case and\n"
+         "      trailing blanks do not matter), or the name before a part in brackets (ISS\n"
+         "      for \"ISS (ZARYA)\"). Names are cut to the 10 characters ORB21 keeps.\n"
+         "      Bad lines are reported as FILE:LINE (the first 20, and how many in all) and\n"
+         "      nothing is written.\n"
          "  orbtool import-observers FILE --observers PATH\n"
          "      Reads observers from CSV with the header\n"
          "        " + std::string(kObserverCsvHeader) + "\n"
          "      (longitude positive west, time zone in hours added to UTC, height in metres)\n"
          "      into the observer file PATH; the same description updates in place.\n"
          "  orbtool list objects|observers|settings|colors PATH [--json]\n"
-         "      Shows every field as ORB21 loads it; reals with 12 significant digits.\n";
+         "      Shows every field as ORB21 loads it; reals with 12 significant digits.\n"
+         "      Records ORB21 would not have written are reported; a file with no valid\n"
+         "      record (a text file, say) gives exit code 1.\n";
 }
 
 int RunImportTle(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -348,8 +470,9 @@ int RunImportTle(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     std::vector<TleSet> file_sets;
     std::vector<TleError> errors;
-    if (!ParseTleText(text, file_sets, errors)) {
-      for (const TleError& e : errors) err << file << ":" << e.line_number << ": " << e.message << "\n";
+    std::size_t error_count = 0;
+    if (!ParseTleText(text, file_sets, errors, error_count)) {
+      ReportErrors(err, file, errors, error_count);
       bad = true;
     }
     if (file_sets.empty() && errors.empty()) {
@@ -366,7 +489,7 @@ int RunImportTle(const std::vector<std::string>& args, std::ostream& out, std::o
   core::ObjectTable table;
   const auto load = [](const std::string& p, core::ObjectTable& t, std::string& e,
                        core::LoadNotes& n) { return core::LoadObjectTable(p, t, e, n); };
-  if (!LoadForUpdate(objects_path, table, load, err)) return kExitBadInput;
+  if (!LoadForUpdate(objects_path, table, load, kObjectFile, err)) return kExitBadInput;
   int added = 0, updated = 0;
   for (const TleSet& set : sets) {
     core::ObjectRecord* entry = nullptr;
@@ -447,15 +570,16 @@ int RunImportObservers(const std::vector<std::string>& args, std::ostream& out,
   }
   std::vector<ObserverRow> rows;
   std::vector<CsvError> errors;
-  if (!ParseObserverCsv(text, rows, errors)) {
-    for (const CsvError& e : errors) err << files[0] << ":" << e.line_number << ": " << e.message << "\n";
+  std::size_t error_count = 0;
+  if (!ParseObserverCsv(text, rows, errors, error_count)) {
+    ReportErrors(err, files[0], errors, error_count);
     err << "orbtool: nothing written\n";
     return kExitBadInput;
   }
   core::ObserverTable table;
   const auto load = [](const std::string& p, core::ObserverTable& t, std::string& e,
                        core::LoadNotes& n) { return core::LoadObserverTable(p, t, e, n); };
-  if (!LoadForUpdate(observers_path, table, load, err)) return kExitBadInput;
+  if (!LoadForUpdate(observers_path, table, load, kObserverFile, err)) return kExitBadInput;
   int added = 0, updated = 0;
   for (const ObserverRow& row : rows) {
     core::ObserverRecord* entry = nullptr;
@@ -511,27 +635,16 @@ int RunList(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const std::string& kind = positional[0];
   const std::string& path = positional[1];
   std::string error;
-  core::LoadNotes notes;
   if (kind == "objects") {
     core::ObjectTable table;
-    if (!core::LoadObjectTable(path, table, error, notes)) {
-      err << "orbtool: " << error << "\n";
-      return kExitBadInput;
-    }
-    PrintNotes(err, path, notes);
-    std::vector<Entry> entries;
-    for (const auto& r : table) entries.push_back(ObjectFields(r));
-    PrintEntries(out, path, "objects", entries, json);
+    const auto load = [](const std::string& p, core::ObjectTable& t, std::string& e,
+                         core::LoadNotes& n) { return core::LoadObjectTable(p, t, e, n); };
+    return ListCatalogue(out, err, path, table, load, &ObjectFields, kObjectFile, json);
   } else if (kind == "observers") {
     core::ObserverTable table;
-    if (!core::LoadObserverTable(path, table, error, notes)) {
-      err << "orbtool: " << error << "\n";
-      return kExitBadInput;
-    }
-    PrintNotes(err, path, notes);
-    std::vector<Entry> entries;
-    for (const auto& r : table) entries.push_back(ObserverFields(r));
-    PrintEntries(out, path, "observers", entries, json);
+    const auto load = [](const std::string& p, core::ObserverTable& t, std::string& e,
+                         core::LoadNotes& n) { return core::LoadObserverTable(p, t, e, n); };
+    return ListCatalogue(out, err, path, table, load, &ObserverFields, kObserverFile, json);
   } else if (kind == "settings") {
     core::SystemDefaults defaults;
     if (!core::LoadSystemDefaults(path, defaults, error)) {

@@ -1,4 +1,5 @@
 // orbtool: the catalogue tool of ORB21.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -19,12 +20,16 @@ std::string HelpText() {
          "  orbtool --help\n"
          "      Shows this text.\n"
          "\n"
-         "Exit codes: 0 done, 1 bad input (nothing written), 2 bad usage.\n";
+         "Exit codes: 0 done, 1 bad input (nothing written) or output that cannot be\n"
+         "written, 2 bad usage.\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that goes away (orbtool predict ... | head -1) makes the next write fail, so the
+  // command stops with its message and exit code instead of dying of the signal.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> all(argv + 1, argv + argc);
   if (all.empty()) {
     std::cerr << HelpText();
@@ -36,12 +41,22 @@ int main(int argc, char** argv) {
     std::cout << HelpText();
     return orb::tools::kExitOk;
   }
-  if (command == "import-tle") return orb::tools::RunImportTle(args, std::cout, std::cerr);
-  if (command == "import-observers") {
-    return orb::tools::RunImportObservers(args, std::cout, std::cerr);
+  int code = orb::tools::kExitBadUsage;
+  if (command == "import-tle") {
+    code = orb::tools::RunImportTle(args, std::cout, std::cerr);
+  } else if (command == "import-observers") {
+    code = orb::tools::RunImportObservers(args, std::cout, std::cerr);
+  } else if (command == "list") {
+    code = orb::tools::RunList(args, std::cout, std::cerr);
+  } else if (command == "predict") {
+    return orb::tools::RunPredict(args);
+  } else {
+    std::cerr << "orbtool: unknown command " << command << "\n\n" << HelpText();
+    return orb::tools::kExitBadUsage;
   }
-  if (command == "list") return orb::tools::RunList(args, std::cout, std::cerr);
-  if (command == "predict") return orb::tools::RunPredict(args);
-  std::cerr << "orbtool: unknown command " << command << "\n\n" << HelpText();
-  return orb::tools::kExitBadUsage;
+  if (!std::cout.flush()) {
+    std::cerr << "orbtool: cannot write the output\n";
+    return orb::tools::kExitBadInput;
+  }
+  return code;
 }

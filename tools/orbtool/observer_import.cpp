@@ -119,33 +119,39 @@ bool SplitCsvLine(std::string_view line, std::vector<std::string>& fields) {
 
 bool ParseObserverCsv(std::string_view text, std::vector<ObserverRow>& rows,
                       std::vector<CsvError>& errors) {
+  std::size_t error_count = 0;
+  return ParseObserverCsv(text, rows, errors, error_count);
+}
+
+bool ParseObserverCsv(std::string_view text, std::vector<ObserverRow>& rows,
+                      std::vector<CsvError>& errors, std::size_t& error_count) {
   rows.clear();
   errors.clear();
+  std::size_t dropped = 0;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
   bool header_seen = false;
-  int line_number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    ++line_number;
-    const std::string_view line = Trim(text.substr(start, end - start));
-    start = end + 1;
+  LineReader lines(text);
+  for (std::string_view raw; lines.Next(raw);) {
+    const int line_number = lines.number();
+    const std::string_view line = Trim(raw);
     if (line.empty()) continue;
     if (!header_seen) {
       header_seen = true;
       if (line != kObserverCsvHeader) {
         errors.push_back({line_number, "the header must be " + std::string(kObserverCsvHeader)});
+        error_count = 1;
         return false;
       }
       continue;
     }
     ObserverRow row;
     if (ParseRow(line, line_number, row, errors)) rows.push_back(row);
+    KeepListedErrors(errors, dropped);
   }
   if (!header_seen) {
     errors.push_back({1, "the header must be " + std::string(kObserverCsvHeader)});
   }
+  error_count = errors.size() + dropped;
   return errors.empty();
 }
 

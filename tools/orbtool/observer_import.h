@@ -27,7 +27,10 @@ struct CsvError {
 bool SplitCsvLine(std::string_view line, std::vector<std::string>& fields);
 
 // Parses the whole text; blank lines are skipped. False when the header or any row is bad;
-// errors then lists each bad line.
+// errors then lists the first bad lines (kMaxListedErrors of them) and error_count counts them
+// all.
+bool ParseObserverCsv(std::string_view text, std::vector<ObserverRow>& rows,
+                      std::vector<CsvError>& errors, std::size_t& error_count);
 bool ParseObserverCsv(std::string_view text, std::vector<ObserverRow>& rows,
                       std::vector<CsvError>& errors);
 

@@ -3,17 +3,19 @@
 
 #include "predict.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
-#include "core/core.h"
 #include "core/files.h"
+#include "core/printer_codes.h"
 #include "core/record_codec.h"
 #include "core/records.h"
 #include "orbit/constants.h"
@@ -22,11 +24,13 @@
 #include "orbit/real6.h"
 #include "orbit/time_record.h"
 #include "orbit/working_records.h"
-#include "platform/platform.h"
+#include "platform/display/cp437.h"
+#include "satellite_names.h"
+#include "text_fields.h"
 #include "track/print.h"
 #include "track/track.h"
 #include "ui/clock_time.h"
-#include "ui/ui.h"
+#include "ui/format.h"
 
 namespace orb::tools {
 namespace {
@@ -38,6 +42,10 @@ constexpr int kExitBadUsage = 2;
 // Steps beyond a year would leave the day number out of range after the one correction a
 // normalisation makes.
 constexpr double kMaxStepSeconds = 365.0 * 86400.0;
+
+// Elements farther than this from the predicted times get a warning: the model's accuracy falls
+// off with the time from the epoch.
+constexpr double kElementAgeWarningDays = 30.0;
 
 struct PredictOptions {
   std::string objects_path;
@@ -104,21 +112,18 @@ std::optional<StartTime> ParseStart(const std::string& text) {
   return t;
 }
 
-std::optional<double> ParseSeconds(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
+// A plain decimal number of seconds, blanks around it allowed.
+std::optional<double> ParseSeconds(const std::string& text) { return ParseDecimal(text); }
 
+// A whole number of steps, blanks around it allowed; larger values than the limit are kept as
+// the limit + 1, so the caller can say why it refuses them.
 std::optional<long long> ParseCount(const std::string& text) {
-  if (text.empty() || text.size() > 12) return std::nullopt;
+  const std::string_view digits = Trim(text);
+  if (digits.empty()) return std::nullopt;
   long long value = 0;
-  for (char c : text) {
+  for (char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
+    value = std::min(value * 10 + (c - '0'), kMaxPredictCount + 1);
   }
   return value;
 }
@@ -209,18 +214,90 @@ bool ParseArguments(const std::vector<std::string>& args, PredictOptions& option
   return true;
 }
 
-void PrintRow(const orbit::GroundPoint& point, const orbit::SatelliteState& state,
-              double base_frequency_mhz) {
+// The table's output: every write is checked, and the first failure stops the run.
+class Output {
+ public:
+  explicit Output(std::FILE* out) : out_(out) {}
+  bool Write(std::string_view bytes) {
+    if (failed_) return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() || std::ferror(out_)) {
+      Fail();
+    }
+    return !failed_;
+  }
+  bool Flush() {
+    if (!failed_ && std::fflush(out_) != 0) Fail();
+    return !failed_;
+  }
+  bool failed() const { return failed_; }
+  int error_number() const { return errno_; }
+
+ private:
+  void Fail() {
+    failed_ = true;
+    errno_ = errno;
+  }
+  std::FILE* out_;
+  bool failed_ = false;
+  int errno_ = 0;
+};
+
+// The printed table's printer: the output itself, CR LF after each line as the printer gets it.
+class OutputPrinter final : public track::PrinterSink {
+ public:
+  explicit OutputPrinter(Output& out) : out_(out) {}
+  void PrintLine(std::string_view text, bool& error) override {
+    error = !out_.Write(text) || !out_.Write("\r\n");
+  }
+  void PrintText(std::string_view text, bool& error) override { error = !out_.Write(text); }
+
+ private:
+  Output& out_;
+};
+
+int OutputError(const Output& out) {
+  return InputError(std::string("cannot write the output: ") +
+                    (out.error_number() != 0 ? std::strerror(out.error_number()) : "write error"));
+}
+
+std::string TimeText(const orbit::TimeRecord& time) {
+  orbit::CalendarTime at;
+  orbit::TimeRecordToDate(time, at);
+  char when[64];
+  std::snprintf(when, sizeof when, "%04d-%02d-%02dT%02d:%02d:%02d", at.year, at.month, at.day,
+                at.hour, at.minute, at.second);
+  return when;
+}
+
+std::string CsvRow(const orbit::GroundPoint& point, const orbit::SatelliteState& state,
+                   double base_frequency_mhz) {
   orbit::CalendarTime date;
   orbit::TimeRecordToDate(point.time, date);
   const double deg = orbit::DegreesPerRadian;
-  std::printf("%d,%.12g,%04d-%02d-%02d,%02d:%02d:%02d,%.12g,%.12g,%.12g,%.12g,%.12g,%.12g,%.12g,%.12g,%.12g\n",
-              point.time.year, static_cast<double>(point.time.day), date.year, date.month, date.day,
-              date.hour, date.minute, date.second, point.longitude_rad * deg, point.latitude_rad * deg,
-              static_cast<double>(point.altitude_km), static_cast<double>(point.revolution),
-              state.azimuth_rad * deg, state.elevation_rad * deg, static_cast<double>(state.range_km),
-              static_cast<double>(state.range_rate_km_s),
-              orbit::DopplerFrequency(base_frequency_mhz, state.range_rate_km_s));
+  char row[512];
+  std::snprintf(row, sizeof row,
+                "%d,%.12g,%04d-%02d-%02d,%02d:%02d:%02d,%.12g,%.12g,%.12g,%.12g,%.12g,%.12g,"
+                "%.12g,%.12g,%.12g\n",
+                point.time.year, static_cast<double>(point.time.day), date.year, date.month,
+                date.day, date.hour, date.minute, date.second,
+                ui::SignedLongitudeDeg(point.longitude_rad * deg),
+                point.latitude_rad * deg, static_cast<double>(point.altitude_km),
+                static_cast<double>(point.revolution), state.azimuth_rad * deg,
+                state.elevation_rad * deg, static_cast<double>(state.range_km),
+                static_cast<double>(state.range_rate_km_s),
+                orbit::DopplerFrequency(base_frequency_mhz, state.range_rate_km_s));
+  return row;
+}
+
+// Days from the epoch of the elements to the farther of the first and the last predicted time.
+double DaysFromEpoch(const orbit::WorkingSatellite& satellite,
+                     const orbit::WorkingObserver& observer, const orbit::TimeRecord& start,
+                     orbit::TimeBase time_base, double span_days) {
+  double start_day = start.day;
+  if (time_base == orbit::TimeBase::kLocal) start_day -= observer.time_zone_days;
+  const double first = orbit::DaysBetween(start.year, start_day, satellite.epoch_year,
+                                          satellite.epoch_day);
+  return std::max(std::fabs(first), std::fabs(first + span_days));
 }
 
 }  // namespace
@@ -229,18 +306,25 @@ std::string PredictUsage() {
   return "usage: orbtool predict --objects PATH --observers PATH --sat NAME --observer NAME\n"
          "                       --start YYYY-MM-DDTHH:MM:SS[.hh] --step SECONDS --count N\n"
          "                       [--local] [--format=csv|print] [--codes=none|escp] [--all]\n"
-         "  One CSV line per step of SECONDS (negative runs backwards, at most a year), N lines.\n"
+         "  One CSV line per step of SECONDS (a decimal; negative runs backwards, at most a\n"
+         "  year), N lines (at most 1000000). The first line's range rate comes from a step\n"
+         "  before the start; longitudes are degrees west in -180..180.\n"
+         "  --sat: the satellite's name (case and trailing blanks do not matter), its catalogue\n"
+         "  number, or the name before a part in brackets (ISS for \"ISS (ZARYA)\") when only\n"
+         "  one satellite has it. --observer: the observer's description.\n"
          "  --local: the start and the times shown are the observer's local time, else UTC.\n"
          "  --format=print: the printed table of the tracks (page and date headings, one line\n"
          "  per point above the observer's minimum elevation; --all: every point);\n"
          "  --codes=escp (default) sends the printer codes of ./SYSTEM.DEF or the defaults,\n"
-         "  --codes=none leaves them out.\n";
+         "  --codes=none leaves them out.\n"
+         "  A warning goes to standard error when the elements are more than 30 days from the\n"
+         "  predicted times; an output that cannot be written stops the run (exit 1).\n";
 }
 
-int RunPredict(const std::vector<std::string>& args) {
+int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
-      std::fputs(PredictUsage().c_str(), stdout);
+      std::fputs(PredictUsage().c_str(), out_file);
       return kExitDone;
     }
   }
@@ -253,31 +337,31 @@ int RunPredict(const std::vector<std::string>& args) {
                       "\" is not a date and time YYYY-MM-DDTHH:MM:SS[.hh]");
   }
   const std::optional<double> step_seconds = ParseSeconds(options.step_text);
-  if (!step_seconds) return UsageError("--step \"" + options.step_text + "\" is not a number");
+  if (!step_seconds) {
+    return UsageError("--step \"" + options.step_text + "\" is not a decimal number of seconds");
+  }
   if (std::fabs(*step_seconds) > kMaxStepSeconds) {
     return UsageError("--step must lie within -31536000..31536000 seconds (a year)");
   }
   const std::optional<long long> count = ParseCount(options.count_text);
   if (!count) return UsageError("--count \"" + options.count_text + "\" is not a whole number");
+  if (*count > kMaxPredictCount) return UsageError("--count must be at most 1000000");
+  const double span_days = static_cast<double>(*count > 0 ? *count - 1 : 0) * *step_seconds /
+                           orbit::kSecondsPerDay;
+  const double last_year = start->year + span_days / 365.25;
+  if (last_year < 1.0 || last_year > 9999.0) {
+    return UsageError("the predicted times must stay within the years 1 to 9999");
+  }
 
   core::ObjectTable objects;
   if (!core::LoadObjectTable(options.objects_path, objects, error)) return InputError(error);
   core::ObserverTable observers;
   if (!core::LoadObserverTable(options.observers_path, observers, error)) return InputError(error);
 
-  // As in the track set-up, the last entry of an equal name wins.
-  const core::ObjectRecord* object = nullptr;
-  for (const core::ObjectRecord& r : objects) {
-    if (r.name == options.satellite_name) object = &r;
-  }
-  if (object == nullptr) {
-    return InputError("no satellite named \"" + options.satellite_name + "\" in " +
-                      options.objects_path);
-  }
-  const core::ObserverRecord* place = nullptr;
-  for (const core::ObserverRecord& r : observers) {
-    if (r.description == options.observer_name) place = &r;
-  }
+  const SatelliteLookup lookup = FindSatellite(objects, options.satellite_name);
+  if (lookup.record == nullptr) return InputError(options.objects_path + ": " + lookup.error);
+  const core::ObjectRecord* object = lookup.record;
+  const core::ObserverRecord* place = FindObserver(observers, options.observer_name);
   if (place == nullptr) {
     return InputError("no observer named \"" + options.observer_name + "\" in " +
                       options.observers_path);
@@ -287,9 +371,10 @@ int RunPredict(const std::vector<std::string>& args) {
   const track::ObserverCopy observer_copy = track::WorkingCopy(*place);
   const orbit::WorkingSatellite& satellite = satellite_copy.values;
   const orbit::WorkingObserver& observer = observer_copy.values;
+  const std::string shown_name = platform::Cp437ToUtf8(object->name);
   const orbit::OrbitStatus check = orbit::CheckOrbitElements(satellite);
   if (check != orbit::OrbitStatus::kOk) {
-    return InputError("cannot compute satellite \"" + object->name + "\": " +
+    return InputError("cannot compute satellite \"" + shown_name + "\": " +
                       orbit::OrbitStatusText(check));
   }
 
@@ -297,6 +382,20 @@ int RunPredict(const std::vector<std::string>& args) {
   orbit::TimeRecord time;
   orbit::DateToTimeRecord(ui::CalendarFromClock(*start), time);
   const Real6 increment_days = *step_seconds / orbit::kSecondsPerDay;
+
+  if (*count > 0) {
+    const double days = DaysFromEpoch(satellite, observer, time, time_base, span_days);
+    if (days > kElementAgeWarningDays) {
+      char text[256];
+      std::snprintf(text, sizeof text,
+                    "orbtool predict: warning: the elements of \"%s\" (epoch %d, day %.8g) are "
+                    "%.0f days from the predicted times; beyond %.0f days the predictions lose "
+                    "accuracy\n",
+                    shown_name.c_str(), static_cast<int>(satellite.epoch_year),
+                    static_cast<double>(satellite.epoch_day), days, kElementAgeWarningDays);
+      std::fputs(text, stderr);
+    }
+  }
 
   orbit::StationRecord station;
   orbit::ComputeStation(observer, station);
@@ -307,64 +406,61 @@ int RunPredict(const std::vector<std::string>& args) {
   Real6 revolution = 0.0;
   const double base_frequency_mhz = satellite.base_frequency_mhz;
 
-  // The printed table goes through the tracks' own printing to a printer on standard output.
-  platform::Platform machine;
-  ui::Ui ui(machine);
-  core::Core core(ui);
+  Output out(out_file);
+  OutputPrinter printer(out);
+  core::SystemDefaults defaults = core::FactorySystemDefaults();
   track::TrackShared shared;
   track::PrintState print;
   if (options.print) {
-    std::fflush(stdout);
-    machine.printer.SetTarget("-");
-    core.defaults = core::FactorySystemDefaults();
+    // The printed table goes through the tracks' own printing, with the settings' codes.
     if (options.control_codes && core::CatalogueFileExists("SYSTEM.DEF")) {
-      if (!core::LoadSystemDefaults("SYSTEM.DEF", core.defaults, error)) return InputError(error);
+      if (!core::LoadSystemDefaults("SYSTEM.DEF", defaults, error)) return InputError(error);
     }
     if (!options.control_codes) {
-      for (std::string* code : {&core.defaults.cpi12_on, &core.defaults.cpi12_off,
-                                &core.defaults.double_width_on, &core.defaults.double_width_off,
-                                &core.defaults.bold_on, &core.defaults.bold_off,
-                                &core.defaults.reset, &core.defaults.form_feed}) {
-        code->clear();
+      for (const core::PrinterCodeField& field : core::kPrinterCodeFields) {
+        (defaults.*field.code).clear();
       }
     }
-    core.defaults.utc = options.local ? 0 : 1;
-    core::SetConversionFactors(core);
+    defaults.utc = options.local ? 0 : 1;
     shared.CurrentObserver = observer_copy;
     shared.PrintAllPoints = options.all_points;
     print.printing = true;
   } else {
-    std::fputs("year,day,date,time,lon_w_deg,lat_deg,alt_km,rev,az_deg,el_deg,range_km,"
-               "range_rate_km_s,doppler_mhz\n",
-               stdout);
+    out.Write("year,day,date,time,lon_w_deg,lat_deg,alt_km,rev,az_deg,el_deg,range_km,"
+              "range_rate_km_s,doppler_mhz\n");
+    if (*count > 0) {
+      // The range rate of the first row comes from the range one step before the start.
+      orbit::TimeRecord before = time;
+      before.day = static_cast<double>(before.day) - static_cast<double>(increment_days);
+      orbit::NormaliseTime(before);
+      orbit::GroundPoint unused;
+      orbit::ComputeSatelliteState(orbit::kRederiveEveryStep, revolution, observer, satellite,
+                                   before, time_base, station, orbit_state, unused, state);
+    }
   }
-  for (long long i = 0; i < *count; ++i) {
+  const ui::ConversionFactors factors = core::ConversionFactorsFor(defaults);
+  const track::PrintSettings print_settings{defaults, factors, printer};
+  for (long long i = 0; i < *count && !out.failed(); ++i) {
     orbit::GroundPoint point;
     const orbit::OrbitStatus status =
         orbit::ComputeSatelliteState(orbit::kRederiveEveryStep, revolution, observer, satellite,
                                      time, time_base, station, orbit_state, point, state);
     if (status != orbit::OrbitStatus::kOk) {
-      std::fflush(stdout);
-      orbit::CalendarTime at;
-      orbit::TimeRecordToDate(time, at);
-      char when[64];
-      std::snprintf(when, sizeof when, "%04d-%02d-%02dT%02d:%02d:%02d", at.year, at.month, at.day,
-                    at.hour, at.minute, at.second);
-      return InputError("cannot compute satellite \"" + object->name + "\" at " + when + ": " +
-                        orbit::OrbitStatusText(status));
+      if (!out.Flush()) return OutputError(out);
+      return InputError("cannot compute satellite \"" + shown_name + "\" at " + TimeText(time) +
+                        ": " + orbit::OrbitStatusText(status));
     }
     if (options.print) {
-      track::PrintPredictionPoint(core, shared, print, increment_days, satellite_copy,
+      track::PrintPredictionPoint(print_settings, shared, print, increment_days, satellite_copy,
                                   observer_copy, point, state);
-      track::ApplyPageRule(core, print);
-      if (print.printer_error) return InputError("cannot write the printed table");
+      track::ApplyPageRule(print_settings, print);
     } else {
-      PrintRow(point, state, base_frequency_mhz);
+      out.Write(CsvRow(point, state, base_frequency_mhz));
     }
     time.day = static_cast<double>(time.day) + static_cast<double>(increment_days);
     orbit::NormaliseTime(time);
   }
-  std::fflush(stdout);
+  if (!out.Flush()) return OutputError(out);
   return kExitDone;
 }
 

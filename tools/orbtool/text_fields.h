@@ -1,9 +1,11 @@
 // Strict parsing of the numbers and fields of the text sources orbtool imports.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orb::tools {
 
@@ -14,6 +16,38 @@ std::optional<double> ParseDecimal(std::string_view text);
 std::optional<long> ParseDigits(std::string_view text);
 
 std::string_view Trim(std::string_view text);
-std::string Lower(std::string_view text);
+
+// The lines of a text one by one (split at LF, which is left out), numbered from 1.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : text_(text) {}
+  bool Next(std::string_view& line) {
+    if (start_ >= text_.size()) return false;
+    std::size_t end = text_.find('\n', start_);
+    if (end == std::string_view::npos) end = text_.size();
+    line = text_.substr(start_, end - start_);
+    start_ = end + 1;
+    ++number_;
+    return true;
+  }
+  int number() const { return number_; }
+
+ private:
+  std::string_view text_;
+  std::size_t start_ = 0;
+  int number_ = 0;
+};
+
+// A parse lists at most this many errors (the first ones) and counts the rest: a file of
+// millions of bad lines gives a short report, not millions of messages.
+inline constexpr std::size_t kMaxListedErrors = 20;
+
+// Drops the errors beyond the listed ones, adding their number to dropped.
+template <typename Error>
+void KeepListedErrors(std::vector<Error>& errors, std::size_t& dropped) {
+  if (errors.size() <= kMaxListedErrors) return;
+  dropped += errors.size() - kMaxListedErrors;
+  errors.resize(kMaxListedErrors);
+}
 
 }  // namespace orb::tools

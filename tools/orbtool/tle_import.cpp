@@ -168,20 +168,23 @@ std::string CatalogueNumberText(long number) {
 
 bool ParseTleText(std::string_view text, std::vector<TleSet>& sets,
                   std::vector<TleError>& errors) {
+  std::size_t error_count = 0;
+  return ParseTleText(text, sets, errors, error_count);
+}
+
+bool ParseTleText(std::string_view text, std::vector<TleSet>& sets, std::vector<TleError>& errors,
+                  std::size_t& error_count) {
   sets.clear();
   errors.clear();
+  std::size_t dropped = 0;
   std::string name;
   int name_line = 0;
   std::string line1;
   int line1_number = 0;
-  int line_number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    ++line_number;
-    std::string_view raw = text.substr(start, end - start);
-    start = end + 1;
+  LineReader lines(text);
+  for (std::string_view raw; lines.Next(raw);) {
+    const int line_number = lines.number();
+    KeepListedErrors(errors, dropped);
     // Trailing blanks and CR carry nothing; a line is never longer than the format's 69.
     while (!raw.empty() && (raw.back() == '\r' || raw.back() == ' ' || raw.back() == '\t')) {
       raw.remove_suffix(1);
@@ -227,6 +230,8 @@ bool ParseTleText(std::string_view text, std::vector<TleSet>& sets,
   }
   if (line1_number != 0) errors.push_back({line1_number, "line 1 is not followed by its line 2"});
   if (name_line != 0) errors.push_back({name_line, "name line without element lines"});
+  KeepListedErrors(errors, dropped);
+  error_count = errors.size() + dropped;
   return errors.empty();
 }
 

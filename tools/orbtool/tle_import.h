@@ -36,7 +36,10 @@ struct TleError {
 int TleChecksum(std::string_view line);
 
 // Parses every element set of a text; blank lines are skipped. False when any line is bad;
-// errors then lists each bad line.
+// errors then lists the first bad lines (kMaxListedErrors of them) and error_count counts them
+// all.
+bool ParseTleText(std::string_view text, std::vector<TleSet>& sets, std::vector<TleError>& errors,
+                  std::size_t& error_count);
 bool ParseTleText(std::string_view text, std::vector<TleSet>& sets, std::vector<TleError>& errors);
 
 // The satellite record of a set: elements, catalogue number and a name cut to the 10 characters
