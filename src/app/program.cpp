@@ -1,9 +1,7 @@
 #include "app/program.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "core/menus.h"
 #include "core/startup.h"
@@ -22,13 +20,15 @@ std::string UsageText() {
          "\n"
          "Options:\n"
          "  --display=KIND     auto (default), window, terminal or headless\n"
-         "  --keys=FILE        headless: read the key script from FILE\n"
+         "  --keys=FILE        headless: read the key script from FILE (at most 16 MB)\n"
          "  --keys-text=TEXT   headless: the key script itself\n"
          "  --snap-dir=DIR     headless: where snap=NAME screens and end.txt are written\n"
+         "                     (created when it is not there)\n"
          "  --clock=TIME       start the clock at TIME (UTC, YYYY-MM-DDTHH:MM:SS[.hh]);\n"
          "                     headless runs always use a simulated clock\n"
          "  --printer=TARGET   printer output: a file (appended to) or |command\n"
-         "                     (default: $ORB21_PRINTER, else ORB21.PRN)\n"
+         "                     (default: $ORB21_PRINTER, else ORB21.PRN); why a printer\n"
+         "                     failed, and a command's own output, go to ORB21.LOG\n"
          "  --mono             emulate the monochrome display adapter\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
@@ -106,18 +106,18 @@ bool Program::ChooseDisplay(const Options& o, std::string& error) {
   if (o.display == DisplayKind::kHeadless) {
     std::string script = o.keys_text;
     if (!o.keys_file.empty()) {
-      std::ifstream in(o.keys_file, std::ios::binary);
-      if (!in) {
-        error = "cannot read key script: " + o.keys_file;
-        return false;
-      }
-      std::stringstream buffer;
-      buffer << in.rdbuf();
-      script = buffer.str() + " " + script;
+      std::string file_text;
+      if (!platform::ReadKeyScriptFile(o.keys_file, file_text, error)) return false;
+      script = file_text + " " + script;
     }
     std::vector<platform::ScriptToken> tokens;
     if (!platform::ParseKeyScript(script, tokens, error)) return false;
+    if (!platform::PrepareSnapDirectory(o.snap_dir, error)) return false;
     if (!platform.clock.Simulated()) platform.clock.Simulate(platform.clock.NowCentiseconds());
+    // A stalled printer is found on the simulated clock, so a run gives the same screens each
+    // time.
+    platform.printer.SetClock(
+        [&clock = platform.clock] { return clock.NowCentiseconds() * 10; });
     platform.SetDisplay(std::make_unique<platform::HeadlessDisplay>(
         platform.screen, platform.clock, std::move(tokens), o.snap_dir));
   } else {

@@ -70,12 +70,12 @@ std::string UpperCase(std::string_view s) {
 // reports why, rather than the file being taken as missing (and replaced with defaults).
 bool FileExists(Ui& /*ui*/, std::string_view name) { return platform::EntryExists(name); }
 
-void PrintText(Ui& ui, std::string_view s, bool& error) { error = ui.platform.printer.Write(s); }
+void PrintText(Ui& ui, std::string_view s, bool& error) { error = !ui.platform.printer.Write(s); }
 
 void PrintLine(Ui& ui, std::string_view s, bool& error) {
   std::string line(s);
   line += "\r\n";
-  error = ui.platform.printer.Write(line);
+  error = !ui.platform.printer.Write(line);
 }
 
 }  // namespace orb::ui

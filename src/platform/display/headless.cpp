@@ -1,11 +1,14 @@
 #include "platform/display/headless.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "platform/display/cp437.h"
@@ -236,6 +239,61 @@ void HeadlessDisplay::ReportFatalMessage(const TextScreen& screen, std::string_v
   std::fwrite("orb21: ", 1, 7, stderr);
   std::fwrite(message.data(), 1, message.size(), stderr);
   std::fputc('\n', stderr);
+}
+
+}  // namespace orb::platform
+
+namespace orb::platform {
+
+bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
+  text.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = "cannot read key script " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    error = "key script " + path + " is a directory";
+    return false;
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = "cannot read key script " + path + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (got == 0) break;
+    if (text.size() + static_cast<std::size_t>(got) > kMaxKeyScriptBytes) {
+      ::close(fd);
+      text.clear();
+      error = "key script " + path + " is larger than 16 MB";
+      return false;
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool PrepareSnapDirectory(const std::string& dir, std::string& error) {
+  if (dir.empty()) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir)) {
+    error = "cannot create snapshot directory " + dir +
+            (ec ? ": " + ec.message() : std::string(": not a directory"));
+    return false;
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    error = "cannot write into snapshot directory " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace orb::platform

@@ -10,6 +10,7 @@
 // the message to standard error.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -34,6 +35,15 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptToken>& tokens, s
 // Writes NAME.txt and NAME.attr of the screen into dir. Allocates nothing, so it also serves
 // when memory has run out.
 bool WriteScreenSnapshot(const TextScreen& screen, const std::string& dir, const std::string& name);
+
+// The largest key script file read (as large as the batch tools' inputs).
+inline constexpr std::size_t kMaxKeyScriptBytes = 16u << 20;
+// Reads a key script file; false with a message for a file that cannot be read, a directory and
+// one larger than kMaxKeyScriptBytes (it stops reading there, so /dev/zero ends too).
+bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& error);
+// Creates the snapshot directory (and its parents) when it is not there; false with a message
+// when it cannot be created or is not a directory.
+bool PrepareSnapDirectory(const std::string& dir, std::string& error);
 
 class HeadlessDisplay final : public Display {
  public:
