@@ -14,6 +14,7 @@
 
 #include "core/core.h"
 #include "core/startup.h"
+#include "fuzz_require.h"
 #include "platform/display/headless.h"
 #include "platform/platform.h"
 #include "ui/globals.h"
@@ -21,14 +22,6 @@
 #include "ui/windows.h"
 
 namespace orb::fuzz {
-
-// Stops the run with a crash report when a property does not hold.
-inline void Require(bool condition, const char* what) {
-  if (!condition) {
-    std::fprintf(stderr, "property broken: %s\n", what);
-    std::abort();
-  }
-}
 
 // Moves into a fresh directory of its own (in memory when /dev/shm is there) once per process;
 // the directory, emptied by each input, goes when the process ends.
