@@ -46,6 +46,11 @@ class PrinterTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   std::string Log() const { return ReadAll(dir_ / "ORB21.LOG"); }
+  // A printer command that reads nothing until Go().
+  std::string WhenGo(const std::string& command) const {
+    return "|while [ ! -e '" + Path("go") + "' ]; do sleep 0.01; done; " + command;
+  }
+  void Go() const { std::ofstream(dir_ / "go") << ""; }
 
   fs::path dir_;
   std::int64_t now_ms = 1000;
@@ -86,7 +91,7 @@ TEST_F(PrinterTest, DeviceErrorsAreFalseAndLogged) {
 
 TEST_F(PrinterTest, PipePrinterGetsEverythingWrittenWhenClosed) {
   // More than a pipe holds, so most of it waits in the buffer until the command reads it.
-  printer.SetTarget("|sleep 0.2; cat > '" + Path("piped.prn") + "'");
+  printer.SetTarget(WhenGo("cat > '" + Path("piped.prn") + "'"));
   std::string expected;
   for (int i = 0; i < 4000; ++i) {
     const std::string line = "line " + std::to_string(i) + std::string(60, '.') + "\r\n";
@@ -94,6 +99,7 @@ TEST_F(PrinterTest, PipePrinterGetsEverythingWrittenWhenClosed) {
     expected += line;
   }
   EXPECT_GT(printer.PendingBytes(), 0u) << "the command was not reading yet";
+  Go();
   printer.Close();
   EXPECT_EQ(ReadAll(dir_ / "piped.prn"), expected);
 }
@@ -126,12 +132,15 @@ TEST_F(PrinterTest, StalledPipeIsAnErrorAfterTwoSecondsAndItsCommandIsStopped) {
 }
 
 TEST_F(PrinterTest, PrinterThatKeepsTakingBytesIsNoError) {
-  printer.SetTarget("|sleep 0.2; cat > '" + Path("slow.prn") + "'");
+  printer.SetTarget(WhenGo("cat > '" + Path("slow.prn") + "'"));
   const std::string chunk(1024, 'y');
   for (int i = 0; i < 200; ++i) ASSERT_TRUE(printer.Write(chunk));
   ASSERT_GT(printer.PendingBytes(), 0u);
   now_ms += 10 * Printer::kStallLimitMs;  // long since the bytes began to wait...
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Go();
+  for (int i = 0; i < 500 && ReadAll(dir_ / "slow.prn").empty(); ++i) {  // it has read some
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_TRUE(printer.Write(chunk)) << "...but the command reads again";
   printer.Close();
   EXPECT_EQ(ReadAll(dir_ / "slow.prn").size(), 201u * 1024u);

@@ -46,6 +46,7 @@ TEST(HeadlessOptions, KeyScriptFilesThatCannotBeUsedAreRefused) {
       {"/dev/zero"},  // endless: refused once 16 MB are read
       {"no_such_file.txt"},
       {"dangling"},
+      {"/proc/self/mem"},  // opens, but reading gives an error
   };
   fs::create_symlink("nowhere.txt", "dangling");
   for (const Case& c : cases) {
