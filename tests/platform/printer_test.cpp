@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -218,6 +219,24 @@ TEST_F(PrinterTest, ClosedPipeIsAnErrorAndSigpipeStaysAsItWas) {
   EXPECT_FALSE(sigismember(&blocked, SIGPIPE)) << "nor left blocked";
   EXPECT_FALSE(sigismember(&pending, SIGPIPE)) << "nor left pending";
   ::sigaction(SIGPIPE, &previous, nullptr);
+}
+
+TEST_F(PrinterTest, StandardOutputPrinterReportsAClosedPipeAndLogsNothing) {
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  ::close(pipe_fds[0]);
+  std::fflush(stdout);
+  const int saved = ::dup(1);
+  ::dup2(pipe_fds[1], 1);
+  ::close(pipe_fds[1]);
+  printer.SetTarget("-");
+  const bool ok = printer.Write("to nobody\r\n");
+  printer.Close();
+  ::dup2(saved, 1);
+  ::close(saved);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(printer.LastError().find("Broken pipe"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "ORB21.LOG"));
 }
 
 }  // namespace

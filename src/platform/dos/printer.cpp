@@ -83,7 +83,7 @@ void Printer::SetClock(MillisecondClock clock) {
 }
 
 void Printer::Log(const std::string& line) const {
-  if (log_path_.empty()) return;
+  if (log_path_.empty() || target_ == "-") return;  // the batch tools report their own output
   const int fd = ::open(log_path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd < 0) return;
   char stamp[32] = "";

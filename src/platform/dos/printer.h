@@ -9,7 +9,8 @@
 //
 // A printer command runs as /bin/sh -c COMMAND in a process group of its own; its standard
 // output and standard error, and the reason a printer failed, go to the log (ORB21.LOG in the
-// current directory unless told otherwise), never to the terminal.
+// current directory unless told otherwise), never to the terminal. Standard output logs
+// nothing: the tools that print there report a failed write themselves.
 #pragma once
 
 #include <sys/types.h>
