@@ -169,7 +169,8 @@ TEST_F(PrinterTest, CommandOutputAndComplaintsGoToTheLogNotToStandardError) {
   ::dup2(capture, 2);
   ::close(capture);
 
-  printer.SetTarget("|echo said on standard output; echo said on standard error >&2; cat >/dev/null");
+  printer.SetTarget(
+      "|echo said on standard output; echo said on standard error >&2; cat >/dev/null");
   EXPECT_TRUE(printer.Write("x"));
   printer.Close();
 

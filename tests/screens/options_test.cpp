@@ -38,21 +38,19 @@ TEST(HeadlessOptions, KeysFileComesBeforeKeysText) {
 TEST(HeadlessOptions, KeyScriptFilesThatCannotBeUsedAreRefused) {
   ScratchDir dir("options_bad_keys");
   fs::create_directory("a_directory");
-  struct Case {
-    std::string path;
-  } cases[] = {
-      {"a_directory"},
-      {"."},
-      {"/dev/zero"},  // endless: refused once 16 MB are read
-      {"no_such_file.txt"},
-      {"dangling"},
-      {"/proc/self/mem"},  // opens, but reading gives an error
-  };
   fs::create_symlink("nowhere.txt", "dangling");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
+  const std::string paths[] = {
+      "a_directory",
+      ".",
+      "/dev/zero",  // endless: refused once 16 MB are read
+      "no_such_file.txt",
+      "dangling",
+      "/proc/self/mem",  // opens, but reading gives an error
+  };
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
     app::Program program;
-    EXPECT_EQ(program.Run({"--display=headless", "--keys=" + c.path}), 2);
+    EXPECT_EQ(program.Run({"--display=headless", "--keys=" + path}), 2);
   }
 }
 

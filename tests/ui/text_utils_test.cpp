@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -80,7 +82,8 @@ TEST(TextUtils, FileExists) {
 
 TEST(TextUtils, PrintersReportErrorsAndRecover) {
   UiHarness h;
-  const std::string path = ::testing::TempDir() + "orb21_printer.prn";
+  const std::string path =
+      ::testing::TempDir() + "orb21_printer_" + std::to_string(::getpid()) + ".prn";
   std::remove(path.c_str());
   h.platform.printer.SetTarget(path);
   bool error = true;

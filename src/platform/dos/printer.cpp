@@ -19,6 +19,8 @@ extern char** environ;
 namespace orb::platform {
 namespace {
 
+constexpr const char* kStallReason = "the printer took nothing for 2 s";
+
 std::int64_t SteadyMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -44,6 +46,10 @@ ssize_t WriteWithoutSigpipe(int fd, const char* data, std::size_t size, int& err
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return written;
+}
+
+int OpenLog(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
 }
 
 std::string StatusText(int status) {
@@ -84,13 +90,14 @@ void Printer::SetClock(MillisecondClock clock) {
 
 void Printer::Log(const std::string& line) const {
   if (log_path_.empty() || target_ == "-") return;  // the batch tools report their own output
-  const int fd = ::open(log_path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  const int fd = OpenLog(log_path_);
   if (fd < 0) return;
   char stamp[32] = "";
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   if (gmtime_r(&now, &utc)) std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  const std::string text = std::string("orb21 ") + stamp + " printer " + target_ + ": " + line + "\n";
+  const std::string text =
+      std::string("orb21 ") + stamp + " printer " + target_ + ": " + line + "\n";
   int ignored = 0;
   WriteWithoutSigpipe(fd, text.data(), text.size(), ignored);
   ::close(fd);
@@ -108,12 +115,12 @@ bool Printer::Fail(const std::string& reason) {
 
 bool Printer::StartCommand(const std::string& command) {
   int pipe_fds[2];
-  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return Fail(std::string("no pipe: ") + std::strerror(errno));
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    return Fail(std::string("no pipe: ") + std::strerror(errno));
+  }
   Log("starting the printer command");
   // The command's output and complaints go to the log, never to the terminal.
-  int output = log_path_.empty()
-                   ? -1
-                   : ::open(log_path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  int output = log_path_.empty() ? -1 : OpenLog(log_path_);
   if (output < 0) output = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
 
   posix_spawn_file_actions_t actions;
@@ -122,6 +129,9 @@ bool Printer::StartCommand(const std::string& command) {
   if (output >= 0) {
     posix_spawn_file_actions_adddup2(&actions, output, 1);
     posix_spawn_file_actions_adddup2(&actions, output, 2);
+  } else {
+    posix_spawn_file_actions_addclose(&actions, 1);
+    posix_spawn_file_actions_addclose(&actions, 2);
   }
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -207,7 +217,7 @@ bool Printer::WaitForDevice(std::size_t keep) {
     if (PendingBytes() <= keep) break;
     if (PendingBytes() < before) since = SteadyMilliseconds();
     const std::int64_t left = kStallLimitMs - (SteadyMilliseconds() - since);
-    if (left <= 0) return Fail("the printer took nothing for 2 s");
+    if (left <= 0) return Fail(kStallReason);
     pollfd device{fd_, POLLOUT, 0};
     if (::poll(&device, 1, static_cast<int>(left)) < 0 && errno != EINTR) {
       return Fail(std::string("cannot wait for the printer: ") + std::strerror(errno));
@@ -229,7 +239,7 @@ bool Printer::Write(std::string_view bytes) {
   if (PendingBytes() == 0) return true;
   if (blocking_) return WaitForDevice(0);
   if (PendingBytes() > kBufferBytes) return WaitForDevice(kBufferBytes);
-  if (clock_() - last_progress_ms_ >= kStallLimitMs) return Fail("the printer took nothing for 2 s");
+  if (clock_() - last_progress_ms_ >= kStallLimitMs) return Fail(kStallReason);
   return true;
 }
 
