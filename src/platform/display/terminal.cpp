@@ -210,8 +210,7 @@ void InstallHandlers() {
   InstallHandler(SIGWINCH, false);
 }
 
-// Puts back the actions the handlers replaced; one that someone else has set since (the
-// printer ignores SIGPIPE once it pipes) stays.
+// Puts back the actions the handlers replaced; one that someone else has set since stays.
 void RemoveHandlers() {
   for (int sig = 1; sig < kSignalSlots; ++sig) {
     if (!signal_restore.installed[sig]) continue;
