@@ -11,8 +11,9 @@
 
 namespace orb::core {
 
-// Entry points of the subsystems above the core; the program object fills them in. An entry
-// left empty does nothing (the screen is not built yet) and leaves AbortRequested false.
+// Entry points of the subsystems above the core; the program object fills them in. A screen
+// left empty is not built yet: choosing it says so (RunService). A loader left empty loads
+// nothing.
 struct Services {
   std::function<void()> ObserverEditor, SatelliteEditor;
   std::function<void()> RunGraphicsTrack, TextTrack;
@@ -40,7 +41,8 @@ struct Core {
   std::vector<std::string> arguments;  // the command line, options removed
 };
 
-// Calls a service when it is there; a missing screen returns at once with AbortRequested false.
+// Runs a screen chosen in a menu. One not built yet shows the attention window with
+// "NOT AVAILABLE YET" until Enter, and returns with AbortRequested false.
 void RunService(Core& core, const std::function<void()>& service);
 void ShowHelp(Core& core, int topic);
 

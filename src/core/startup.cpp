@@ -5,6 +5,7 @@
 #include "core/core.h"
 #include "core/files.h"
 #include "platform/dos/dos_file.h"
+#include "ui/attention.h"
 #include "ui/text_utils.h"
 #include "ui/window_numbers.h"
 
@@ -29,6 +30,11 @@ constexpr const char* kTitlePicture[16] = {
     "                     *           .      " "\xB1" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" "" "\xB0" "        " "\xB1" "" "\xB0" "        *",
     "                                        " "\xB1" "" "\xB0" "     " "\xB1" "" "\xB1" "     " "\xB1" "" "\xB0" "",
     "                           .            " "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "" "\xB1" "  " "\xB1" "" "\xB1" "" "\xB0" "   " "\xB1" "" "\xB1" "" "\xB1" "    *            .",};
+
+// A loader not built yet loads nothing.
+void RunLoader(const std::function<void()>& loader) {
+  if (loader) loader();
+}
 
 void WriteTitlePicture(ui::Ui& ui) {
   for (int row = 0; row < 16; ++row) {
@@ -171,7 +177,7 @@ void LoadData(Core& core, LoadSelector selector) {
     announce("READING SCREEN COLORS");
     ReadColorSet(core);
     announce("READING HELP FILE");
-    RunService(core, core.services.LoadHelpFile);
+    RunLoader(core.services.LoadHelpFile);
   }
   if (is_new || is_data || is_all) {
     // The same beside the catalogues, in the data directory just read from the settings.
@@ -184,20 +190,26 @@ void LoadData(Core& core, LoadSelector selector) {
   }
   if (is_maps || is_new) {
     announce("READING MAP AND GLOBE DATA");
-    RunService(core, core.services.LoadViewParameters);
+    RunLoader(core.services.LoadViewParameters);
   }
   ui::CloseWindowPair(ui, ui::window::kLoading);
   ui::SelectWindow(ui, remembered);
   if (is_new) {
-    RunService(core, core.services.InitGraphics);
-    RunService(core, core.services.CreateSatelliteMarkers);
-    RunService(core, core.services.ReserveImageBuffers);
+    RunLoader(core.services.InitGraphics);
+    RunLoader(core.services.CreateSatelliteMarkers);
+    RunLoader(core.services.ReserveImageBuffers);
   }
 }
 
 void RunService(Core& core, const std::function<void()>& service) {
-  if (service) service();
-  (void)core;
+  if (service) {
+    service();
+    return;
+  }
+  ui::ShowAttention(core.ui, {"SORRY...THIS OPTION IS NOT AVAILABLE YET!", "",
+                              "PRESS RETURN TO GO BACK..."},
+                    5);
+  core.ui.AbortRequested = false;
 }
 
 void ShowHelp(Core& core, int topic) {

@@ -67,9 +67,10 @@ TEST(Menus, PointerMovesWrapsAndFollowsLetters) {
       {"Up Down", "SETUP"},
       {"Down Down", "CONFIGURE"},
       {"\"x\"", "SETUP"},                       // no entry starts with X
-      {"\"c\" \"p\"", "PRINTER"},               // CONFIGURE menu, PRINTER chosen by letter
-      {"\"c\" \"D\"", "DISPLAY"},
-      {"\"c\" \"s\"", "SYSTEM"},
+      // CONFIGURE menu, an entry chosen by letter; Enter leaves its not-available message.
+      {"\"c\" \"p\" Enter", "PRINTER"},
+      {"\"c\" \"D\" Enter", "DISPLAY"},
+      {"\"c\" \"s\" Enter", "SYSTEM"},
       {"\"t\" Down F1 Esc", "TEXT"},            // help keeps the pointer
       {"\"t\" Down Down", "GRAPHICS"},
       {"\"c\" Up", "DISPLAY"},
@@ -81,6 +82,32 @@ TEST(Menus, PointerMovesWrapsAndFollowsLetters) {
     ScratchDir dir("menus_pointer");
     EXPECT_EQ(RunHeadless(c.keys + " snap=s"), 3) << "the script ends while a key is awaited";
     EXPECT_EQ(PointedEntry(SnapLines(dir.Path(), "s")), c.pointed);
+  }
+}
+
+// Every entry whose screen is not built yet says so in the attention window and, after Enter,
+// gives back its menu with the pointer on the entry.
+TEST(Menus, EntriesNotBuiltYetSaySoAndReturn) {
+  struct Case {
+    std::string keys;
+    std::string entry;
+  } cases[] = {
+      {"\"s\" \"o\"", "OBSERVERS"}, {"\"s\" \"s\"", "SATELLITES"},
+      {"\"t\" \"g\"", "GRAPHICS"},  {"\"c\" \"s\"", "SYSTEM"},
+      {"\"c\" \"p\"", "PRINTER"},   {"\"c\" \"d\"", "DISPLAY"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ScratchDir dir("menus_not_built");
+    EXPECT_EQ(RunHeadless(c.keys + " snap=message Enter snap=back"), 3);
+    const auto message = SnapLines(dir.Path(), "message");
+    ASSERT_EQ(message.size(), 25u);
+    EXPECT_TRUE(Shows(message, " *** ATTENTION - A PROBLEM EXISTS *** "));
+    EXPECT_TRUE(Shows(message, "SORRY...THIS OPTION IS NOT AVAILABLE YET!"));
+    EXPECT_TRUE(Shows(message, "PRESS RETURN TO GO BACK..."));
+    const auto back = SnapLines(dir.Path(), "back");
+    EXPECT_FALSE(Shows(back, "NOT AVAILABLE YET")) << "the message is gone";
+    EXPECT_EQ(PointedEntry(back), c.entry) << "the same menu, on the entry";
   }
 }
 
