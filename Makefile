@@ -1,8 +1,10 @@
 # The two everyday commands:
 #   make run    build ORB21 and start it on its default display, in the ready directory
 #   make test   build everything and run all tests
+#   make test CMAKE_FLAGS=-DORB21_WERROR=ON   the same, configured with the given cache settings
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build run test asan-test bench clean
 
@@ -12,7 +14,8 @@ deps:
 	@bash scripts/install-deps.sh
 
 configure: deps
-	@test -f $(BUILD)/build.ninja || cmake --preset default >/dev/null
+	@if [ ! -f $(BUILD)/build.ninja ] || [ -n "$(CMAKE_FLAGS)" ]; then \
+	  cmake --preset default $(CMAKE_FLAGS) >/dev/null; fi
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -24,7 +27,8 @@ test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
 asan-test: deps
-	@test -f build-asan/build.ninja || cmake --preset asan >/dev/null
+	@if [ ! -f build-asan/build.ninja ] || [ -n "$(CMAKE_FLAGS)" ]; then \
+	  cmake --preset asan $(CMAKE_FLAGS) >/dev/null; fi
 	cmake --build build-asan -j $(JOBS)
 	ctest --test-dir build-asan -j $(JOBS) --output-on-failure
 

@@ -26,7 +26,7 @@ void ReadTable(Core& core, std::string_view name, std::size_t record_bytes, Tabl
                Decode decode) {
   table.clear();
   const std::string full = core.defaults.data_path + std::string(name);
-  if (!ui::FileExists(core.ui, full)) return;
+  if (!ui::FileExists(full)) return;
   platform::DosFile file(&core.platform.file_faults);
   if (!Attempt(core, full, [&] { return file.Assign(full); })) return;
   if (!Attempt(core, full, [&] { return file.Reset(record_bytes); })) return;
@@ -76,7 +76,7 @@ bool WriteSettingsRecord(Core& core, std::string_view name, const std::uint8_t* 
 void ReadSystemDefaults(Core& core) {
   core.ui.AbortRequested = false;
   const std::string_view name = kSystemFileName;
-  const bool exists = ui::FileExists(core.ui, name);
+  const bool exists = ui::FileExists(name);
   platform::DosFile file(&core.platform.file_faults);
   std::array<std::uint8_t, kSystemDefaultsBytes> bytes{};
   if (!Attempt(core, name, [&] { return file.Assign(name); })) return;
@@ -98,7 +98,7 @@ void ReadSystemDefaults(Core& core) {
 void ReadColorSet(Core& core) {
   // AbortRequested is left as it is: after an abandoned SYSTEM.DEF this stops at once.
   const std::string_view name = kColorFileName;
-  const bool exists = ui::FileExists(core.ui, name);
+  const bool exists = ui::FileExists(name);
   platform::DosFile file(&core.platform.file_faults);
   std::array<std::uint8_t, kColorSetBytes> bytes{};
   if (!Attempt(core, name, [&] { return file.Assign(name); })) return;

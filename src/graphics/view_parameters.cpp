@@ -52,7 +52,7 @@ bool AnyNamed(const auto& table) {
 // Reads the first record of one parameter file into entry; false once the user abandoned.
 template <std::size_t kBytes, typename Entry, typename Decode>
 bool LoadEntry(core::Core& core, const std::string& full_name, Entry& entry, Decode decode) {
-  if (!ui::FileExists(core.ui, full_name)) return true;  // absent: the entry stays as reset
+  if (!ui::FileExists(full_name)) return true;  // absent: the entry stays as reset
   platform::DosFile file(&core.platform.file_faults);
   std::array<std::uint8_t, kBytes> bytes{};
   if (!ui::RetryFileStep(core.ui, full_name, [&] { return file.Assign(full_name); })) return false;

@@ -46,7 +46,7 @@ bool ParseTopicNumber(std::string_view line, std::int16_t& number) {
 
 void LoadHelpFile(ui::Ui& ui, HelpState& help) {
   help = HelpState{};
-  if (!ui::FileExists(ui, kHelpFileName)) return;
+  if (!ui::FileExists(kHelpFileName)) return;
 
   ui.AbortRequested = false;
   platform::DosFile file(&ui.platform.file_faults);

@@ -23,7 +23,6 @@ namespace {
 constexpr int kFieldRow = 7;
 constexpr int kStatusRow = 19;
 constexpr double kHalfSecondDays = 5.787037037e-06;
-constexpr double kValidRevolution = 99999.0;
 
 struct Field {
   int column;
@@ -362,7 +361,7 @@ void TextTrackRun::Run() {
   bool failed = false;
   while (!ui_.AbortRequested) {
     const orbit::OrbitStatus step = orbit::ComputeSatelliteState(
-        kValidRevolution, revolution_, shared_.CurrentObserver.values, satellite_.values, time_,
+        orbit::kRederiveEveryStep, revolution_, shared_.CurrentObserver.values, satellite_.values, time_,
         Base(), station_, orbit_, point_, look_);
     if (step != orbit::OrbitStatus::kOk) {
       failed = true;

@@ -68,7 +68,7 @@ std::string UpperCase(std::string_view s) {
 
 // Anything under the name counts, also a file that cannot be read: the caller's open then
 // reports why, rather than the file being taken as missing (and replaced with defaults).
-bool FileExists(Ui& /*ui*/, std::string_view name) { return platform::EntryExists(name); }
+bool FileExists(std::string_view name) { return platform::EntryExists(name); }
 
 void PrintText(Ui& ui, std::string_view s, bool& error) { error = !ui.platform.printer.Write(s); }
 

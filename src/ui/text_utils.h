@@ -17,7 +17,7 @@ std::string PadRight(std::string_view s, int width);
 std::string PadLeft(std::string_view s, int width);
 std::string RemoveBlanks(std::string_view s);
 std::string UpperCase(std::string_view s);
-bool FileExists(Ui& ui, std::string_view name);
+bool FileExists(std::string_view name);
 void PrintText(Ui& ui, std::string_view s, bool& error);
 void PrintLine(Ui& ui, std::string_view s, bool& error);
 

@@ -69,6 +69,23 @@ void RecordCurrent(Ui& ui) {
   current->recorded_attr = ui.screen.TextAttr();
 }
 
+// Copies the cells of the window's rectangle, row by row, from video memory into its saved
+// copy, or back onto the screen.
+void CopyUnder(Ui& ui, WindowRecord& w, bool to_screen) {
+  const int width = w.right - w.left + 1;
+  const int height = w.bottom - w.top + 1;
+  std::uint8_t* video = ui.screen.Video();
+  for (int r = 0; r < height; ++r) {
+    std::uint8_t* screen_row = video + (w.top + r - 1) * kRowBytes + (w.left - 1) * 2;
+    std::uint8_t* saved_row = w.saved.data() + r * width * 2;
+    if (to_screen) {
+      std::copy_n(saved_row, width * 2, screen_row);
+    } else {
+      std::copy_n(screen_row, width * 2, saved_row);
+    }
+  }
+}
+
 void SetTextArea(Ui& ui, const WindowRecord& w) {
   if (!(w.style & kBordered) || (w.style & kTextOnBorder)) {
     ui.screen.Window(w.left, w.top, w.right, w.bottom);
@@ -153,8 +170,6 @@ void InitWindows(Ui& ui) {
   wm.current = 0;
   wm.defined_count = 1;
   wm.open_count = 1;
-  wm.hidden_count = 0;
-  wm.retrace_sync = false;
 }
 
 int DefineWindow(Ui& ui, const WindowDefinition& d) {
@@ -219,11 +234,7 @@ int OpenWindow(Ui& ui, int number) {
       if (std::get_new_handler()) throw;
       return Report(ui, 11);
     }
-    const std::uint8_t* video = ui.screen.Video();
-    for (int r = 0; r < height; ++r) {
-      const int offset = (w->top + r - 1) * kRowBytes + (w->left - 1) * 2;
-      std::copy_n(video + offset, width * 2, w->saved.data() + r * width * 2);
-    }
+    CopyUnder(ui, *w, false);
     w->has_saved = true;
   }
   RecordCurrent(ui);
@@ -250,25 +261,17 @@ int CloseWindow(Ui& ui, int number) {
   WindowRecord* w = Slot(ui, number);
   if (!w) return Report(ui, 13);
   if (!(w->state & kWindowOpen)) return Report(ui, 14);
-  const bool hidden = (w->state & kWindowHidden) != 0;
-  if (!hidden && (w->style & kSaveUnder) && w->has_saved) {
-    const int width = w->right - w->left + 1;
-    const int height = w->bottom - w->top + 1;
-    std::uint8_t* video = ui.screen.Video();
-    for (int r = 0; r < height; ++r) {
-      const int offset = (w->top + r - 1) * kRowBytes + (w->left - 1) * 2;
-      std::copy_n(w->saved.data() + r * width * 2, width * 2, video + offset);
-    }
+  if ((w->style & kSaveUnder) && w->has_saved) {
+    CopyUnder(ui, *w, true);
     ui.screen.Touch();
   }
-  // Released either way; a hidden window's copy is discarded without restoring.
+  // The copy is released once it is back on the screen.
   w->saved.clear();
   w->saved.shrink_to_fit();
   w->has_saved = false;
   if (number == wm.current) SelectWindow(ui, 0);
   w->state = 0;
   --wm.open_count;
-  if (hidden) --wm.hidden_count;
   return 0;
 }
 
@@ -277,7 +280,6 @@ int SelectWindow(Ui& ui, int number) {
   WindowRecord* w = Slot(ui, number);
   if (!w) return Report(ui, 15);
   if (!(w->state & kWindowOpen)) return Report(ui, 16);
-  if (w->state & kWindowHidden) return Report(ui, 17);
   RecordCurrent(ui);
   SetTextArea(ui, *w);
   ui.screen.GotoXY(w->recorded_column, w->recorded_row);

@@ -20,7 +20,7 @@ enum WindowStyle : std::uint8_t {
   kTextOnBorder = 8,
 };
 
-enum WindowStateBits : std::uint8_t { kWindowOpen = 1, kWindowHidden = 2 };
+enum WindowStateBits : std::uint8_t { kWindowOpen = 1 };
 
 enum class TitleAlign : std::uint8_t { kLeft = 0, kCentre = 1, kRight = 2 };
 
@@ -48,10 +48,8 @@ struct WindowManager {
   int current = 0;
   int defined_count = 0;
   int open_count = 0;
-  int hidden_count = 0;
   int columns = 80;
   int rows = 25;
-  bool retrace_sync = false;  // no snow to avoid on the screens shown here
 };
 
 // What DefineWindow records, named so a definition reads as what it is:

@@ -72,11 +72,11 @@ TEST(TextUtils, FileExists) {
   UiHarness h;
   const std::string path = ::testing::TempDir() + "orb21_exists.txt";
   std::remove(path.c_str());
-  EXPECT_FALSE(FileExists(h.ui, path));
+  EXPECT_FALSE(FileExists(path));
   std::ofstream(path) << "x";
-  EXPECT_TRUE(FileExists(h.ui, path));
+  EXPECT_TRUE(FileExists(path));
   // Any entry under the name exists; opening it then says why it cannot be read.
-  EXPECT_TRUE(FileExists(h.ui, ::testing::TempDir())) << "a directory is there";
+  EXPECT_TRUE(FileExists(::testing::TempDir())) << "a directory is there";
   std::remove(path.c_str());
 }
 

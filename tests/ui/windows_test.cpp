@@ -142,20 +142,6 @@ TEST_F(WindowsTest, OpeningAnOpenWindowWritesTheMessageAndChangesNothing) {
   EXPECT_EQ(CurrentWindow(h.ui), 50);
 }
 
-TEST_F(WindowsTest, HiddenWindowCannotBeSelectedAndClosesWithoutRestoring) {
-  ASSERT_EQ(DefineBoxed(60, "*", "", TitleAlign::kLeft), 0);
-  h.platform.screen.PutCell(12, 6, 'Q', 0x07);
-  ASSERT_EQ(OpenWindow(h.ui, 60), 0);
-  SelectWindow(h.ui, 0);
-  h.ui.windows.table[60]->state |= kWindowHidden;  // no operation of the system sets it
-  h.ui.windows.hidden_count = 1;
-  EXPECT_EQ(SelectWindow(h.ui, 60), 17);
-  EXPECT_EQ(CloseWindow(h.ui, 60), 0);
-  EXPECT_EQ(h.platform.screen.CharAt(12, 6), ' ') << "discarded, not restored";
-  EXPECT_EQ(h.ui.windows.hidden_count, 0);
-  EXPECT_EQ(h.ui.windows.table[60]->state, 0);
-}
-
 TEST_F(WindowsTest, ClosingRestoresTheScreenAndTheCurrentWindow) {
   auto& screen = h.platform.screen;
   screen.SetTextAttr(0x4E);
