@@ -7,11 +7,38 @@
 #include "orbit/numeric.h"
 
 namespace orb::orbit {
+
+bool IsLeapYear(int year) { return year % 4 == 0; }
+
 namespace {
 
 // Days before each month in a common year.
 constexpr std::array<std::int16_t, 12> kDaysBeforeMonth = {0,   31,  59,  90,  120, 151,
                                                            181, 212, 243, 273, 304, 334};
+
+constexpr double kHundredthsPerDay = 8640000.0;
+
+// The whole day number and the time of day in hundredths of a second, rounded to the nearest
+// hundredth: a computed time lands a hair below the second it stands for (the stored day has
+// about twelve digits), and cutting that off would show it a second early. A time that rounds
+// up to midnight is carried into the next day and, on the last day, into the next year.
+void SplitDay(const TimeRecord& time, int& year, double& whole, std::int64_t& hundredths) {
+  year = time.year;
+  const double d = time.day;
+  whole = std::trunc(d);
+  const double fraction = d - whole;
+  hundredths = fraction == fraction
+                   ? static_cast<std::int64_t>(std::nearbyint(fraction * kHundredthsPerDay))
+                   : 0;
+  if (hundredths >= static_cast<std::int64_t>(kHundredthsPerDay)) {
+    hundredths -= static_cast<std::int64_t>(kHundredthsPerDay);
+    whole += 1.0;
+    if (whole == (IsLeapYear(year) ? 367.0 : 366.0)) {
+      whole = 1.0;
+      ++year;
+    }
+  }
+}
 
 int FloorDiv4(int value) { return value >= 0 ? value / 4 : -((-value + 3) / 4); }
 
@@ -23,7 +50,6 @@ int LeapYearsBetween(int first, int last) {
 
 }  // namespace
 
-bool IsLeapYear(int year) { return year % 4 == 0; }
 
 void DateToTimeRecord(const CalendarTime& date, TimeRecord& time) {
   const int month = date.month;
@@ -37,17 +63,18 @@ void DateToTimeRecord(const CalendarTime& date, TimeRecord& time) {
 }
 
 void TimeRecordToDate(const TimeRecord& time, CalendarTime& date) {
-  date.year = time.year;
+  int year = time.year;
+  double whole = 0.0;
+  std::int64_t hundredths = 0;
+  SplitDay(time, year, whole, hundredths);
+  date.year = static_cast<std::int16_t>(year);
   std::int16_t& month = date.month;
   std::int16_t& day = date.day;
-  double d = time.day;
-  double whole = std::trunc(d);
   bool leap_day = false;
-  if (IsLeapYear(time.year)) {
+  if (IsLeapYear(year)) {
     if (whole == 60.0) {
       leap_day = true;
     } else if (whole > 60.0) {
-      d -= 1.0;
       whole -= 1.0;
     }
   }
@@ -66,14 +93,10 @@ void TimeRecordToDate(const TimeRecord& time, CalendarTime& date) {
     month = static_cast<std::int16_t>(m);
     day = detail::TruncToInt16(whole - kDaysBeforeMonth[m - 1]);
   }
-  double f = d - whole;
-  const double h = std::trunc(24.0 * f);
-  f = 24.0 * f - h;
-  const double min = std::trunc(60.0 * f);
-  f = 60.0 * f - min;
-  date.hour = detail::TruncToInt16(h);
-  date.minute = detail::TruncToInt16(min);
-  date.second = detail::TruncToInt16(std::trunc(60.0 * f));
+  // Seconds are cut: 12:00:00.50 shows as 12:00:00.
+  date.hour = static_cast<std::int16_t>(hundredths / 360000);
+  date.minute = static_cast<std::int16_t>(hundredths / 6000 % 60);
+  date.second = static_cast<std::int16_t>(hundredths / 100 % 60);
   date.hundredths = 0;
 }
 

@@ -27,8 +27,9 @@ bool IsLeapYear(int year);
 // Fills time from a calendar date and time of day (month 1..12) and normalises it.
 void DateToTimeRecord(const CalendarTime& date, TimeRecord& time);
 
-// The calendar date and time of day (seconds truncated, hundredths 0) of a normalised time
-// record.
+// The calendar date and time of day of a normalised time record, as every screen and printout
+// shows it: the time of day rounded to the nearest hundredth of a second, then cut to whole
+// seconds (hundredths 0).
 void TimeRecordToDate(const TimeRecord& time, CalendarTime& date);
 
 // Carries a day number that left its year into the next or previous year. One correction per

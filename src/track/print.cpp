@@ -77,8 +77,10 @@ void PrintPredictionPoint(const PrintSettings& settings, const TrackShared& shar
     orbit::TimeRecordToDate(point.time, when);
     if (state.line_counter == 1) PageHeadings(settings, state, satellite, observer);
     const double gap_days = std::fabs(orbit::DaysBetween(point.time, state.last_printed));
-    const bool new_day = std::trunc(point.time.day.ToDouble()) !=
-                         std::trunc(state.last_printed.day.ToDouble());
+    // The day as printed: a time that rounds up to midnight belongs to the next day.
+    orbit::CalendarTime last;
+    orbit::TimeRecordToDate(state.last_printed, last);
+    const bool new_day = when.day != last.day || when.month != last.month;
     if (state.line_counter == 1 || gap_days > 1.1 * std::fabs(increment_days.ToDouble()) ||
         new_day) {
       const std::string date = std::string(MonthName(when.month)) + " " + Width(when.day, 2) +

@@ -67,19 +67,25 @@ RefTime FromDate(int y, int mo, int d, int h, int mi, int s, int hh) {
   return Normalised({y, Round6(day)});
 }
 
+// Times are shown rounded to the nearest hundredth of a second, then cut to whole seconds.
 std::string DateText(const RefTime& t) {
-  const double whole = std::trunc(t.day);
-  int rest = static_cast<int>(whole);
+  int year = t.year;
+  int rest = static_cast<int>(std::trunc(t.day));
+  long long hundredths = std::llround((t.day - std::trunc(t.day)) * 8640000.0);
+  if (hundredths >= 8640000) {
+    hundredths -= 8640000;
+    if (++rest > YearLength(year)) {
+      rest = 1;
+      ++year;
+    }
+  }
   int month = 1;
-  while (month < 12 && rest > MonthLength(t.year, month)) rest -= MonthLength(t.year, month++);
-  double f = t.day - whole;
-  const int hour = static_cast<int>(std::trunc(24.0 * f));
-  f = 24.0 * f - hour;
-  const int minute = static_cast<int>(std::trunc(60.0 * f));
-  f = 60.0 * f - minute;
-  const int second = static_cast<int>(std::trunc(60.0 * f));
+  while (month < 12 && rest > MonthLength(year, month)) rest -= MonthLength(year, month++);
+  const int hour = static_cast<int>(hundredths / 360000);
+  const int minute = static_cast<int>(hundredths / 6000 % 60);
+  const int second = static_cast<int>(hundredths / 100 % 60);
   char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d,%02d:%02d:%02d", t.year, month, rest, hour,
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d,%02d:%02d:%02d", year, month, rest, hour,
                 minute, second);
   return text;
 }

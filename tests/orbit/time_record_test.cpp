@@ -103,6 +103,14 @@ TEST(TimeRecordTest, TimeRecordToDateCases) {
       {1990, 1.0, 1, 1, 0, 0, 0},
       {1990, 32.0, 2, 1, 0, 0, 0},
       {1990, 31.99999, 1, 31, 23, 59, 59},
+      // The time of day is rounded to the nearest hundredth of a second, then cut to seconds.
+      {1990, 1.5 + 0.5 / 86400.0, 1, 1, 12, 0, 0},           // 12:00:00.50
+      {1990, 1.5 + 0.994 / 86400.0, 1, 1, 12, 0, 0},         // 12:00:00.994
+      {1990, 1.5 + 0.996 / 86400.0, 1, 1, 12, 0, 1},         // 12:00:00.996 rounds to :01
+      {1990, 1.5 + 60.0 / 86400.0 - 1e-9, 1, 1, 12, 1, 0},   // a hair below 12:01:00
+      {1990, 2.0 - 1e-9, 1, 2, 0, 0, 0},                    // midnight is the next day
+      {1992, 60.0 - 1e-9, 2, 29, 0, 0, 0},                  // into the leap day
+      {1992, 61.0 - 1e-9, 3, 1, 0, 0, 0},                   // out of it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.year << "/" << c.day);
@@ -116,6 +124,36 @@ TEST(TimeRecordTest, TimeRecordToDateCases) {
     EXPECT_EQ(date.minute, c.minute);
     EXPECT_EQ(date.second, c.second);
     EXPECT_EQ(date.hundredths, 0);
+  }
+}
+
+TEST(TimeRecordTest, MidnightOfTheLastDayIsTheNextYear) {
+  for (const TimeRecord& t : {TimeRecord{1991, 366.0 - 1e-9}, TimeRecord{1992, 367.0 - 1e-9}}) {
+    SCOPED_TRACE(Show(t));
+    CalendarTime date;
+    TimeRecordToDate(t, date);
+    EXPECT_EQ(date.year, t.year + 1);
+    EXPECT_EQ(date.month, 1);
+    EXPECT_EQ(date.day, 1);
+    EXPECT_EQ(date.hour, 0);
+    EXPECT_EQ(date.second, 0);
+  }
+}
+
+// Every whole second of a day, built from the calendar and stepped on by whole seconds, reads
+// back as the same second.
+TEST(TimeRecordTest, WholeSecondsReadBackAsThemselves) {
+  TimeRecord built;
+  DateToTimeRecord(Date(2026, 12, 22, 0, 0, 0, 0), built);
+  TimeRecord stepped = built;
+  for (int second = 0; second < 86400; second += 7) {
+    DateToTimeRecord(Date(2026, 12, 22, second / 3600, second / 60 % 60, second % 60, 0), built);
+    CalendarTime date;
+    TimeRecordToDate(built, date);
+    ASSERT_EQ(date.hour * 3600 + date.minute * 60 + date.second, second);
+    TimeRecordToDate(stepped, date);
+    ASSERT_EQ(date.hour * 3600 + date.minute * 60 + date.second, second) << Show(stepped);
+    stepped.day = stepped.day.ToDouble() + 7 * DaysPerSecond;
   }
 }
 

@@ -2,6 +2,7 @@
 // formulas, for the same satellite, observer, start and increment, in UTC and in local time.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <regex>
 
@@ -62,9 +63,13 @@ std::vector<std::string> RawPointLines(const std::string& printed) {
   return lines;
 }
 
+// Times are shown rounded to the nearest hundredth of a second, then cut to whole seconds.
 std::string Hms(const reference::Time& t) {
-  int y, mo, d, h, mi, s;
-  reference::ToCalendar(t, y, mo, d, h, mi, s);
+  const long long hundredths =
+      std::llround((t.day - std::trunc(t.day)) * 8640000.0) % 8640000;  // midnight: 00:00:00
+  const int h = static_cast<int>(hundredths / 360000);
+  const int mi = static_cast<int>(hundredths / 6000 % 60);
+  const int s = static_cast<int>(hundredths / 100 % 60);
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", h, mi, s);
   return buffer;

@@ -216,3 +216,70 @@ TEST(TextTrack, ElementsTheModelCannotComputeDoNotStart) {
 
 }  // namespace
 }  // namespace orb
+
+namespace orb {
+namespace {
+
+// The HH:MM:SS of every printed point line.
+std::vector<std::string> PrintedTimes(const std::string& printed) {
+  const std::regex point_line(R"(^ {20}(\d\d:\d\d:\d\d))");
+  std::vector<std::string> times;
+  std::istringstream in(printed);
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, point_line)) times.push_back(m[1]);
+  }
+  return times;
+}
+
+// A minute's step from 12:00:00 (the first two steps take the starting second each, the third
+// sets the step to 0, the fourth to a minute) shows and prints whole minutes: 12:01:00, never
+// 12:00:59.
+TEST(TextTrack, AMinuteStepShowsWholeMinutes) {
+  FastRun run("F2 Left Down Left Up F4 wait=100ms snap=fast F4 Esc Esc \"q\"",
+              {"--clock=2026-12-22T11:59:58", "--printer=track.prn"});
+  ASSERT_EQ(run.exit_code, 0);
+  const std::vector<std::string> times = PrintedTimes(ReadFile(run.dir.Path() / "track.prn"));
+  ASSERT_GE(times.size(), 3u);
+  EXPECT_EQ(times[0], "12:01:00");
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    EXPECT_EQ(times[i], "12:" + std::string(i + 1 < 10 ? "0" : "") + std::to_string(i + 1) + ":00");
+  }
+  EXPECT_EQ(Clock(run.Snap("fast")).substr(5), ":00");
+}
+
+// The step that reaches midnight prints 00:00:00 under the new day's date heading.
+TEST(TextTrack, AMinuteStepReachingMidnightStartsTheNewDay) {
+  FastRun run("F2 Left Down Left Up F4 wait=100ms F4 Esc Esc \"q\"",
+              {"--clock=2026-12-22T23:57:58", "--printer=track.prn"});
+  ASSERT_EQ(run.exit_code, 0);
+  std::istringstream in(ReadFile(run.dir.Path() / "track.prn"));
+  std::string heading;
+  std::vector<std::string> seen;  // each point line's time with the date heading above it
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(", 2026") != std::string::npos || line.find(", 2027") != std::string::npos) {
+      heading = line.substr(line.find_first_not_of(' '), 12);
+    }
+    const std::vector<std::string> time = PrintedTimes(line);
+    if (!time.empty()) seen.push_back(heading + " " + time[0]);
+  }
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[0], "Dec 22, 2026 23:59:00");
+  EXPECT_EQ(seen[1], "Dec 23, 2026 00:00:00");
+  EXPECT_EQ(seen[2], "Dec 23, 2026 00:01:00");
+}
+
+// The month field goes through the calendar and back: the time of day stays as it was shown.
+TEST(TextTrack, ChangingTheMonthKeepsTheTimeOfDay) {
+  std::string keys = "F2 Left Down";  // fast track, a step of 0
+  for (int field = 2; field <= 10; ++field) keys += " Left";
+  FastRun run(keys + " snap=before Up snap=after Esc Esc \"q\"", {"--clock=2026-12-22T21:12:32"});
+  ASSERT_EQ(run.exit_code, 0);
+  EXPECT_EQ(Clock(run.Snap("before")), "21:12:34");
+  EXPECT_EQ(Clock(run.Snap("after")), "21:12:34");
+  EXPECT_EQ(run.Snap("after").at(7).substr(3 + 10, 9), "      Jan");
+  EXPECT_EQ(run.Snap("after").at(7).substr(3 + 24, 4), "2027");
+}
+
+}  // namespace
+}  // namespace orb
