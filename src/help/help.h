@@ -49,6 +49,8 @@ bool ParseTopicNumber(std::string_view line, std::int16_t& number);
 // help unloaded without a word; an unreadable one goes through the file error dialog with
 // retry. A number line that is not an integer stops the load: the topic of the last complete
 // page is written at the cursor, the user presses Enter, and the help stays unloaded.
+// AbortRequested is not cleared: set by an abandoned dialog earlier in the start-up, it stops
+// the load after its first file step.
 void LoadHelpFile(ui::Ui& ui, HelpState& help);
 
 // The first loaded page, in slot order, with the topic; null when there is none.

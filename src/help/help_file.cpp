@@ -48,7 +48,8 @@ void LoadHelpFile(ui::Ui& ui, HelpState& help) {
   help = HelpState{};
   if (!ui::FileExists(kHelpFileName)) return;
 
-  ui.AbortRequested = false;
+  // AbortRequested is left as it is: after a file dialog of the same start-up was abandoned,
+  // this stops after its first step and the help stays unloaded.
   platform::DosFile file(&ui.platform.file_faults);
   // Each step on the file goes through the error dialog; false once the user gave up.
   auto step = [&](const std::function<int()>& operation) {

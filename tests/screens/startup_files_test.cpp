@@ -66,6 +66,33 @@ TEST(StartupFiles, TwoArgumentsNameTheCatalogues) {
   }
 }
 
+// ESC in the file error dialog of a short SYSTEM.DEF abandons the rest of the start-up reading:
+// the help text and the catalogues stay empty whether or not HELP.TXT is there.
+TEST(StartupFiles, EscInTheSettingsDialogStopsTheLaterReaders) {
+  for (bool with_help : {true, false}) {
+    SCOPED_TRACE(with_help ? "with HELP.TXT" : "without HELP.TXT");
+    testing::ScratchDir dir("startup_abandoned");
+    WriteBytes("SYSTEM.DEF", ByteString(10, 0));  // shorter than its record: read past the end
+    if (with_help) {
+      std::string page = "1000\n0\n0\n";
+      for (int line = 0; line < 15; ++line) page += "A LINE OF HELP\n";
+      WriteBytes("HELP.TXT", ByteString(page.begin(), page.end()));
+    }
+    WriteBytes("OBJECTS.DAT", testing::ObjectFileBytes({testing::Satellite("ONE", 1)}));
+    WriteBytes("OBSERVER.DAT", testing::ObserverFileBytes({testing::Observer("HOME", 1)}));
+    app::Program program;
+    ASSERT_EQ(program.Run({"--display=headless", "--keys-text=snap=dialog Esc \"q\"",
+                           "--snap-dir=.", "--clock=2026-12-22T12:00:00"}),
+              0);
+    const std::string dialog = testing::ReadFile("dialog.txt");
+    EXPECT_NE(dialog.find("DISK READ ERROR (READ PAST END OF FILE)"), std::string::npos)
+        << "the dialog was up when ESC was typed";
+    EXPECT_FALSE(program.help.HelpLoaded);
+    EXPECT_TRUE(program.core.objects.empty());
+    EXPECT_TRUE(program.core.observers.empty());
+  }
+}
+
 TEST(StartupFiles, DataPathOfTheSettingsIsUsed) {
   testing::ScratchDir dir("startup_data_path");
   core::SystemDefaults defaults = core::FactorySystemDefaults();
