@@ -102,13 +102,17 @@ std::uint8_t FrameChar(const std::string& frame, int k) {
   return static_cast<std::uint8_t>(frame[static_cast<std::size_t>(index)]);
 }
 
+// The frame cell a title starts in. A title wider than the frame line starts in cell 2 whatever
+// its alignment, so that it is cut at cell W - 1 on the right only.
 int TitleStart(TitleAlign align, int width, int length) {
+  int start = 2;
   switch (align) {
-    case TitleAlign::kCentre: return (width - length) / 2 + 1;
-    case TitleAlign::kRight: return width - length;
+    case TitleAlign::kCentre: start = (width - length) / 2 + 1; break;
+    case TitleAlign::kRight: start = width - length; break;
     case TitleAlign::kLeft:
-    default: return 2;
+    default: break;
   }
+  return std::max(start, 2);
 }
 
 void FrameLine(Ui& ui, const WindowRecord& w, int row, std::uint8_t first, std::uint8_t edge,

@@ -64,6 +64,12 @@ TEST_F(WindowsTest, TitlePlacement) {
       {"ABCDE", TitleAlign::kLeft, "1ABCDE2223"},
       {"ABCDE", TitleAlign::kRight, "1222ABCDE3"},  // starts at W - len = 5
       {"ABCDEFGHIJKL", TitleAlign::kLeft, "1ABCDEFGH3"},  // cut at cell W - 1
+      // A title wider than the frame keeps its first characters whatever the alignment.
+      {"0123456789AB", TitleAlign::kCentre, "1012345673"},
+      {"0123456789AB", TitleAlign::kRight, "1012345673"},
+      {"012345678", TitleAlign::kCentre, "1012345673"},  // W - 1 characters
+      {"01234567", TitleAlign::kCentre, "1012345673"},   // W - 2 fit exactly
+      {"01234567", TitleAlign::kRight, "1012345673"},
   };
   int number = 30;
   for (const Case& c : cases) {
