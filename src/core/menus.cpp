@@ -1,5 +1,9 @@
 #include "core/menus.h"
 
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
 #include "core/core.h"
 #include "core/startup.h"
 #include "help/topics.h"
@@ -30,24 +34,35 @@ void MarkEntry(Core& core, int k, const MenuEntries& entries) {
   screen.Write(ui::PadRight(entries.words[static_cast<std::size_t>(k - 1)], 11));
 }
 
-struct SubMenu {
-  const char* title;
-  int count;
-  MenuEntries entries;
-  std::function<void()> Services::*actions[3];
+// One entry of a sub-menu: its word, its F1 topic and the screen it starts.
+struct SubMenuEntry {
+  const char* word;
+  int help_topic;
+  std::function<void()> Services::*screen;
 };
 
-void RunSubMenu(Core& core, const SubMenu& menu) {
+// Runs a sub-menu until ESC: each chosen entry starts its screen and comes back to the menu.
+// The sub-menu window has room for four entries.
+void RunSubMenu(Core& core, const char* title, std::initializer_list<SubMenuEntry> menu) {
+  MenuEntries entries;
+  std::vector<std::function<void()> Services::*> screens;
+  for (const SubMenuEntry& entry : menu) {
+    if (screens.size() == entries.words.size()) break;
+    entries.words[screens.size()] = entry.word;
+    entries.help_topics[screens.size()] = entry.help_topic;
+    screens.push_back(entry.screen);
+  }
+  const int count = static_cast<int>(screens.size());
   ui::Ui& ui = core.ui;
   ui.AbortRequested = false;
   int selection = 1;
   ui::SetCursorHidden(ui, true);
   ui::OpenWindowPair(ui, ui::window::kSubMenu);
-  DrawMenu(core, menu.count, menu.title, menu.entries, ui::window::kSubMenu);
+  DrawMenu(core, count, title, entries, ui::window::kSubMenu);
   do {
-    RunMenu(core, selection, menu.count, menu.entries);
+    RunMenu(core, selection, count, entries);
     if (!ui.AbortRequested) {
-      RunService(core, core.services.*(menu.actions[selection - 1]));
+      RunService(core, core.services.*(screens[static_cast<std::size_t>(selection - 1)]));
     }
   } while (!ui.AbortRequested);
   ui::CloseWindowPair(ui, ui::window::kSubMenu);
@@ -139,30 +154,22 @@ void MainMenu(Core& core) {
 }
 
 void SetupMenu(Core& core) {
-  RunSubMenu(core, {"SETUP",
-                    2,
-                    {{"OBSERVERS", "SATELLITES", "", "", "", ""},
-                     {help::kTopicSetupObservers, help::kTopicSetupSatellites}},
-                    {&Services::ObserverEditor, &Services::SatelliteEditor, nullptr}});
+  RunSubMenu(core, "SETUP",
+             {{"OBSERVERS", help::kTopicSetupObservers, &Services::ObserverEditor},
+              {"SATELLITES", help::kTopicSetupSatellites, &Services::SatelliteEditor}});
 }
 
 void TrackMenu(Core& core) {
-  RunSubMenu(core, {"TRACK",
-                    2,
-                    {{"GRAPHICS", "TEXT", "", "", "", ""},
-                     {help::kTopicTrackGraphics, help::kTopicTrackText}},
-                    {&Services::RunGraphicsTrack, &Services::TextTrack, nullptr}});
+  RunSubMenu(core, "TRACK",
+             {{"GRAPHICS", help::kTopicTrackGraphics, &Services::RunGraphicsTrack},
+              {"TEXT", help::kTopicTrackText, &Services::TextTrack}});
 }
 
 void ConfigureMenu(Core& core) {
-  RunSubMenu(core,
-             {"CONFIGURE",
-              3,
-              {{"SYSTEM", "PRINTER", "DISPLAY", "", "", ""},
-               {help::kTopicConfigureSystem, help::kTopicConfigurePrinter,
-                help::kTopicConfigureDisplay}},
-              {&Services::SystemConfiguration, &Services::PrinterConfiguration,
-               &Services::ColourConfiguration}});
+  RunSubMenu(core, "CONFIGURE",
+             {{"SYSTEM", help::kTopicConfigureSystem, &Services::SystemConfiguration},
+              {"PRINTER", help::kTopicConfigurePrinter, &Services::PrinterConfiguration},
+              {"DISPLAY", help::kTopicConfigureDisplay, &Services::ColourConfiguration}});
 }
 
 }  // namespace orb::core
