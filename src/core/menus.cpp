@@ -7,6 +7,7 @@
 #include "core/core.h"
 #include "core/startup.h"
 #include "help/topics.h"
+#include "ui/glyphs.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
 #include "ui/window_numbers.h"
@@ -29,7 +30,7 @@ void MarkEntry(Core& core, int k, const MenuEntries& entries) {
   auto& screen = core.ui.screen;
   screen.SetTextAttr(core.ui.colors.Highlight());
   screen.GotoXY(2, Row(k));
-  screen.Write("\x1A");  // →
+  screen.Write(ui::glyph::kPointer);
   screen.GotoXY(3, Row(k));
   screen.Write(ui::PadRight(entries.words[static_cast<std::size_t>(k - 1)], 11));
 }

@@ -15,6 +15,13 @@ struct TimeRecord {
   Real6 day = 1.0;
 };
 
+// The steps of the tracks' time fields, in days.
+inline constexpr double kDaysPerHour = 1.0 / 24.0;
+inline constexpr double kDaysPerMinute = 1.0 / 1440.0;
+inline constexpr double kDaysPerWholeSecond = 1.0 / 86400.0;  // exact; DaysPerSecond is as stored
+// Half a second as the tracks compare increments with it.
+inline constexpr double kHalfSecondDays = 5.787037037e-06;
+
 // A calendar date and time of day (month 1..12), as the clock gives it and the screens show it.
 struct CalendarTime {
   std::int16_t year = 1990, month = 1, day = 1;

@@ -4,6 +4,7 @@
 
 #include "core/core.h"
 #include "help/topics.h"
+#include "ui/glyphs.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
 #include "ui/window_numbers.h"
@@ -23,7 +24,7 @@ void RunChoice(core::Core& core, const char* hint, int help_topic,
   const std::uint8_t saved_attr = screen.TextAttr();
   screen.SetTextAttr(ui.colors.Highlight());
   screen.GotoXY(1, kHintRow);
-  screen.Write(ui::CentreText(std::string("PRESS \x18\x19") + hint, kWidth));
+  screen.Write(ui::CentreText("PRESS " + std::string(ui::glyph::kUpDown) + hint, kWidth));
   screen.SetTextAttr(ui.colors.DataEntry());
   ui::CommandCode command = ui::cmd::kNone;
   do {

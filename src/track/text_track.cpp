@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kFieldRow = 7;
 constexpr int kStatusRow = 19;
-constexpr double kHalfSecondDays = 5.787037037e-06;
 
 struct Field {
   int column;
@@ -151,19 +150,15 @@ void TextTrackRun::DrawIncrementFields() {
     for (int field = 1; field <= 4; ++field) DrawField(field, "");
     return;
   }
-  if (std::fabs(increment_.ToDouble()) < kHalfSecondDays) increment_ = 0.0;
-  // |increment| to the nearest second, as the time of day of the calendar conversion.
-  const Real6 shown = std::fabs(increment_.ToDouble()) + kHalfSecondDays;
-  double f = shown.ToDouble() - std::trunc(shown.ToDouble());
-  const int hour = static_cast<int>(std::trunc(24.0 * f));
-  f = 24.0 * f - hour;
-  const int minute = static_cast<int>(std::trunc(60.0 * f));
-  f = 60.0 * f - minute;
-  const int second = static_cast<int>(std::trunc(60.0 * f));
+  if (std::fabs(increment_.ToDouble()) < orbit::kHalfSecondDays) increment_ = 0.0;
+  // |increment| to the nearest second, as the time of day of the calendar conversion (modulo a
+  // day).
+  orbit::CalendarTime shown;
+  orbit::TimeRecordToDate({1990, std::fabs(increment_.ToDouble()) + orbit::kHalfSecondDays}, shown);
   DrawField(4, increment_.ToDouble() >= 0.0 ? "+" : "-");
-  DrawField(3, ui::TwoDigits(hour));
-  DrawField(2, ui::TwoDigits(minute));
-  DrawField(1, ui::TwoDigits(second));
+  DrawField(3, ui::TwoDigits(shown.hour));
+  DrawField(2, ui::TwoDigits(shown.minute));
+  DrawField(1, ui::TwoDigits(shown.second));
 }
 
 void TextTrackRun::DrawDateFields(const orbit::TimeRecord& time) {
@@ -233,13 +228,13 @@ void TextTrackRun::ChangeField(bool up) {
     }
     case 9: add_days(1.0); break;
     case 8: time_.year = static_cast<std::int16_t>(time_.year + (up ? 1 : -1)); break;
-    case 7: add_days(1.0 / 24.0); break;
-    case 6: add_days(1.0 / 1440.0); break;
-    case 5: add_days(1.0 / 86400.0); break;
+    case 7: add_days(orbit::kDaysPerHour); break;
+    case 6: add_days(orbit::kDaysPerMinute); break;
+    case 5: add_days(orbit::kDaysPerWholeSecond); break;
     case 4: increment_ = -increment_.ToDouble(); break;
-    case 3: increment_ = increment_.ToDouble() + sign / 24.0; break;
-    case 2: increment_ = increment_.ToDouble() + sign / 1440.0; break;
-    case 1: increment_ = increment_.ToDouble() + sign / 86400.0; break;
+    case 3: increment_ = increment_.ToDouble() + sign * orbit::kDaysPerHour; break;
+    case 2: increment_ = increment_.ToDouble() + sign * orbit::kDaysPerMinute; break;
+    case 1: increment_ = increment_.ToDouble() + sign * orbit::kDaysPerWholeSecond; break;
     default: break;
   }
 }
