@@ -75,14 +75,7 @@ void DrawMenu(Core& core, int count, const std::string& title, const MenuEntries
               int window) {
   ui::Ui& ui = core.ui;
   ui::SelectWindow(ui, window);
-  ui.screen.SetTextAttr(ui.colors.Normal());
-  ui.screen.ClearScreen();
-  ui.screen.SetTextAttr(ui.colors.Title());
-  ui.screen.GotoXY(1, 1);
-  ui.screen.Write(ui::CentreText(title, 13));
-  ui.screen.GotoXY(1, 2);
-  ui.screen.Write("_____________");
-  ui.screen.SetTextAttr(ui.colors.Normal());
+  ui::DrawScreenHeading(ui, ui.colors.Normal(), title, 13);
   for (int i = 1; i <= count; ++i) {
     ui.screen.GotoXY(3, Row(i));
     ui.screen.Write(entries.words[static_cast<std::size_t>(i - 1)]);

@@ -48,17 +48,12 @@ void WriteTitlePicture(ui::Ui& ui) {
 void DefineStartupWindows(Core& core) {
   ui::Ui& ui = core.ui;
   const ui::ColorSet& c = ui.colors;
-  // The screens' windows: filled in N, no frame, text from the first cell.
+  // The screens' windows: filled in N, no frame, text from the first cell; their title
+  // attribute is T, which does not show.
   auto plain = [&](int number, int left, int top, int right, int bottom) {
-    ui::DefineWindowPair(ui, {.number = number,
-                              .left = left,
-                              .top = top,
-                              .right = right,
-                              .bottom = bottom,
-                              .fill_attr = c.Normal(),
-                              .frame_attr = c.Title(),
-                              .top_title_attr = c.Title(),
-                              .top_align = ui::TitleAlign::kCentre,
+    ui::DefineWindowPair(ui, {.number = number, .left = left, .top = top, .right = right,
+                              .bottom = bottom, .fill_attr = c.Normal(), .frame_attr = c.Title(),
+                              .top_title_attr = c.Title(), .top_align = ui::TitleAlign::kCentre,
                               .bottom_title_attr = c.Title(),
                               .bottom_align = ui::TitleAlign::kCentre,
                               .style = ui::kClearOnOpen | ui::kSaveUnder | ui::kTextOnBorder});
@@ -69,50 +64,24 @@ void DefineStartupWindows(Core& core) {
   plain(ui::window::kTextTrack, 4, 2, 78, 22);
   plain(ui::window::kConfiguration, 4, 2, 78, 24);
   plain(ui::window::kHelp, 5, 5, 50, 23);
-  constexpr std::uint8_t kBoxed = ui::kClearOnOpen | ui::kSaveUnder | ui::kBordered;
-  ui::DefineWindowPair(ui, {.number = ui::window::kLoading,
-                            .left = 7,
-                            .top = 22,
-                            .right = 70,
-                            .bottom = 24,
-                            .fill_attr = c.Normal(),
-                            .frame = ui::kDoubleFrame,
-                            .frame_attr = c.Title(),
-                            .top_title = "Loading ORBITEER Data",
-                            .top_title_attr = c.Title(),
-                            .top_align = ui::TitleAlign::kCentre,
-                            .bottom_title_attr = c.Title(),
-                            .bottom_align = ui::TitleAlign::kCentre,
-                            .style = kBoxed});
-  ui::DefineWindowPair(ui, {.number = ui::window::kWarning,
-                            .left = 20,
-                            .top = 10,
-                            .right = 75,
-                            .bottom = 17,
-                            .fill_attr = c.Error(),
-                            .frame = ui::kDoubleFrame,
-                            .frame_attr = c.Error(),
-                            .top_title = " *** WARNING -- WARNING -- WARNING -- WARNING *** ",
-                            .top_title_attr = c.Error(),
-                            .top_align = ui::TitleAlign::kCentre,
-                            .bottom_title = " >>>>>>> PRESS ESC TO ABORT THIS PROCESS <<<<<<<",
-                            .bottom_title_attr = c.Error(),
-                            .bottom_align = ui::TitleAlign::kCentre,
-                            .style = kBoxed});
-  ui::DefineWindowPair(ui, {.number = ui::window::kAttention,
-                            .left = 5,
-                            .top = 5,
-                            .right = 75,
-                            .bottom = 17,
-                            .fill_attr = c.Error(),
-                            .frame = ui::kDoubleFrame,
-                            .frame_attr = c.Error(),
-                            .top_title = " *** ATTENTION - A PROBLEM EXISTS *** ",
-                            .top_title_attr = c.Error(),
-                            .top_align = ui::TitleAlign::kCentre,
-                            .bottom_title_attr = c.Error(),
-                            .bottom_align = ui::TitleAlign::kCentre,
-                            .style = kBoxed});
+  // The boxed windows: double frame, titles centred, frame and titles in one attribute.
+  auto boxed = [&](int number, int left, int top, int right, int bottom, std::uint8_t fill,
+                   std::uint8_t frame, std::string_view top_title,
+                   std::string_view bottom_title) {
+    ui::DefineWindowPair(ui, {.number = number, .left = left, .top = top, .right = right,
+                              .bottom = bottom, .fill_attr = fill, .frame = ui::kDoubleFrame,
+                              .frame_attr = frame, .top_title = top_title,
+                              .top_title_attr = frame, .top_align = ui::TitleAlign::kCentre,
+                              .bottom_title = bottom_title, .bottom_title_attr = frame,
+                              .bottom_align = ui::TitleAlign::kCentre,
+                              .style = ui::kClearOnOpen | ui::kSaveUnder | ui::kBordered});
+  };
+  boxed(ui::window::kLoading, 7, 22, 70, 24, c.Normal(), c.Title(), "Loading ORBITEER Data", "");
+  boxed(ui::window::kWarning, 20, 10, 75, 17, c.Error(), c.Error(),
+        " *** WARNING -- WARNING -- WARNING -- WARNING *** ",
+        " >>>>>>> PRESS ESC TO ABORT THIS PROCESS <<<<<<<");
+  boxed(ui::window::kAttention, 5, 5, 75, 17, c.Error(), c.Error(),
+        " *** ATTENTION - A PROBLEM EXISTS *** ", "");
 }
 
 void DrawOpeningScreen(Core& core) {

@@ -15,13 +15,8 @@ constexpr int kFirstTextRow = 3;
 
 void DrawFrame(ui::Ui& ui) {
   auto& screen = ui.screen;
-  screen.SetTextAttr(ui.colors.Highlight());
-  screen.ClearScreen();
+  ui::DrawScreenHeading(ui, ui.colors.Highlight(), "ORBITEER 2.1 ASSISTANT", kWindowColumns);
   screen.SetTextAttr(ui.colors.Title());
-  screen.GotoXY(1, 1);
-  screen.Write(ui::CentreText("ORBITEER 2.1 ASSISTANT", kWindowColumns));
-  screen.GotoXY(1, 2);
-  screen.Write(std::string(kWindowColumns, '_'));
   screen.GotoXY(1, 19);
   screen.Write(ui::CentreText("USE PGUP/PGDN TO VIEW MORE | ESC = EXIT", 45));
   screen.SetTextAttr(ui.colors.Highlight());

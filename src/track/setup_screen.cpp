@@ -62,14 +62,7 @@ void SelectObjectAndObserver(core::Core& core, TrackShared& shared, SatelliteCop
   auto& screen = ui.screen;
   const int remembered = ui::CurrentWindow(ui);
   ui::OpenWindowPair(ui, ui::window::kSetupScreen);
-  screen.SetTextAttr(ui.colors.Normal());
-  screen.ClearScreen();
-  screen.SetTextAttr(ui.colors.Title());
-  screen.GotoXY(1, 1);
-  screen.Write(ui::CentreText("T E X T   T R A C K", kWidth));
-  screen.GotoXY(1, 2);
-  screen.Write(std::string(kWidth, '_'));
-  screen.SetTextAttr(ui.colors.Normal());
+  ui::DrawScreenHeading(ui, ui.colors.Normal(), "T E X T   T R A C K", kWidth);
   screen.GotoXY(1, 3);
   screen.Write(ui::CentreText("SELECT OBJECT AND OBSERVER", kWidth));
   screen.GotoXY(2, 8);

@@ -13,22 +13,12 @@ namespace orb::ui {
 // numbers only this dialog tells apart.
 namespace doserr {
 using namespace platform::doserr;
-inline constexpr int kInvalidAccessMode = 12;
-inline constexpr int kInvalidDrive = 15;
-inline constexpr int kRemoveCurrentDirectory = 16;
-inline constexpr int kInvalidNumericFormat = 106;
-inline constexpr int kUnknownUnit = 151;
-inline constexpr int kDriveNotReady = 152;
-inline constexpr int kUnknownCommand = 153;  // first of the drive faults that end the program
-inline constexpr int kCrcError = 154;
-inline constexpr int kBadRequestLength = 155;
-inline constexpr int kSeekError = 156;
-inline constexpr int kUnknownMedia = 157;
-inline constexpr int kSectorNotFound = 158;
-inline constexpr int kPrinterOutOfPaper = 159;
-inline constexpr int kDeviceWriteFault = 160;
-inline constexpr int kDeviceReadFault = 161;
-// kHardwareFailure (162) is the last drive fault.
+inline constexpr int kInvalidAccessMode = 12, kInvalidDrive = 15, kRemoveCurrentDirectory = 16;
+inline constexpr int kInvalidNumericFormat = 106, kUnknownUnit = 151, kDriveNotReady = 152;
+// The drive faults, kUnknownCommand to kHardwareFailure (162): they end the program.
+inline constexpr int kUnknownCommand = 153, kCrcError = 154, kBadRequestLength = 155;
+inline constexpr int kSeekError = 156, kUnknownMedia = 157, kSectorNotFound = 158;
+inline constexpr int kPrinterOutOfPaper = 159, kDeviceWriteFault = 160, kDeviceReadFault = 161;
 }  // namespace doserr
 
 // Drive faults: the dialog shows them and ends the program.

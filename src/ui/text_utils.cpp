@@ -12,6 +12,18 @@ void WriteSpaces(Ui& ui, int count) {
   ui.screen.Write(std::string(static_cast<std::size_t>(count), ' '));
 }
 
+void DrawScreenHeading(Ui& ui, std::uint8_t fill, std::string_view title, int width) {
+  auto& screen = ui.screen;
+  screen.SetTextAttr(fill);
+  screen.ClearScreen();
+  screen.SetTextAttr(ui.colors.Title());
+  screen.GotoXY(1, 1);
+  screen.Write(CentreText(title, width));
+  screen.GotoXY(1, 2);
+  screen.Write(std::string(static_cast<std::size_t>(std::max(width, 0)), '_'));
+  screen.SetTextAttr(fill);
+}
+
 void ClearLines(Ui& ui, int count) {
   auto& screen = ui.screen;
   screen.ClearToEndOfLine();

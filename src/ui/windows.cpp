@@ -308,14 +308,9 @@ void SetCursorHidden(Ui& ui, bool hidden) { ui.screen.SetCursorHidden(hidden); }
 
 void DefineWindowPair(Ui& ui, const WindowDefinition& window) {
   const std::uint8_t shadow = ui.colors.Shadow();
-  DefineWindow(ui, {.number = window.number - 1,
-                    .left = window.left - 2,
-                    .top = window.top + 1,
-                    .right = window.right - 2,
-                    .bottom = window.bottom + 1,
-                    .fill_attr = shadow,
-                    .frame_attr = shadow,
-                    .top_title_attr = ui.colors.Title(),
+  DefineWindow(ui, {.number = window.number - 1, .left = window.left - 2, .top = window.top + 1,
+                    .right = window.right - 2, .bottom = window.bottom + 1, .fill_attr = shadow,
+                    .frame_attr = shadow, .top_title_attr = ui.colors.Title(),
                     .bottom_title_attr = ui.colors.Title(),
                     .style = kClearOnOpen | kSaveUnder | kTextOnBorder});
   DefineWindow(ui, window);

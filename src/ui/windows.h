@@ -46,10 +46,8 @@ struct WindowRecord {
 struct WindowManager {
   std::array<std::unique_ptr<WindowRecord>, 256> table{};
   int current = 0;
-  int defined_count = 0;
-  int open_count = 0;
-  int columns = 80;
-  int rows = 25;
+  int defined_count = 0, open_count = 0;
+  int columns = 80, rows = 25;
 };
 
 // What DefineWindow records, named so a definition reads as what it is:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -18,6 +19,13 @@ CalendarTime Date(int year, int month, int day, int hour, int minute, int second
           static_cast<std::int16_t>(day),    static_cast<std::int16_t>(hour),
           static_cast<std::int16_t>(minute), static_cast<std::int16_t>(second),
           static_cast<std::int16_t>(hundredths)};
+}
+
+std::string Text(const CalendarTime& d) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%02d", d.year, d.month, d.day,
+                d.hour, d.minute, d.second, d.hundredths);
+  return text;
 }
 
 std::string Show(const TimeRecord& t) {
@@ -117,13 +125,8 @@ TEST(TimeRecordTest, TimeRecordToDateCases) {
     const TimeRecord t{static_cast<std::int16_t>(c.year), c.day};
     CalendarTime date;
     TimeRecordToDate(t, date);
-    EXPECT_EQ(date.year, c.year);
-    EXPECT_EQ(date.month, c.month);
-    EXPECT_EQ(date.day, c.day_of_month);
-    EXPECT_EQ(date.hour, c.hour);
-    EXPECT_EQ(date.minute, c.minute);
-    EXPECT_EQ(date.second, c.second);
-    EXPECT_EQ(date.hundredths, 0);
+    EXPECT_EQ(Text(date),
+              Text(Date(c.year, c.month, c.day_of_month, c.hour, c.minute, c.second, 0)));
   }
 }
 

@@ -34,6 +34,23 @@ TEST(TextUtils, PaddingAndCentring) {
   EXPECT_EQ(CentreText("X", 300).size(), 255u);
 }
 
+TEST(TextUtils, ScreenHeadingClearsAndWritesTitleAndUnderline) {
+  UiHarness h;
+  h.Start();
+  auto& screen = h.platform.screen;
+  screen.Window(11, 5, 20, 9);
+  screen.GotoXY(1, 4);
+  screen.Write("OLD");
+  DrawScreenHeading(h.ui, 0x17, "ABCD", 10);
+  EXPECT_EQ(h.Row(5, 11, 20), "   ABCD   ");
+  EXPECT_EQ(h.Row(6, 11, 20), "__________");
+  EXPECT_EQ(h.Row(8, 11, 20), "          ") << "the window is cleared";
+  EXPECT_EQ(screen.AttrAt(14, 5), h.ui.colors.Title());
+  EXPECT_EQ(screen.AttrAt(11, 6), h.ui.colors.Title());
+  EXPECT_EQ(screen.AttrAt(11, 8), 0x17);
+  EXPECT_EQ(screen.TextAttr(), 0x17) << "the fill is in force afterwards";
+}
+
 TEST(TextUtils, WriteSpacesAndClearLines) {
   UiHarness h;
   h.Start();

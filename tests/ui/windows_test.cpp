@@ -14,17 +14,9 @@ class WindowsTest : public ::testing::Test {
 
   // A bordered window of the given frame and top title, 10 columns wide, at (11,5)-(20,9).
   int DefineBoxed(int number, std::string_view frame, std::string_view title, TitleAlign align) {
-    return DefineWindow(h.ui, {.number = number,
-                               .left = 11,
-                               .top = 5,
-                               .right = 20,
-                               .bottom = 9,
-                               .fill_attr = 0x17,
-                               .frame = frame,
-                               .frame_attr = 0x1F,
-                               .top_title = title,
-                               .top_title_attr = 0x1E,
-                               .top_align = align,
+    return DefineWindow(h.ui, {.number = number, .left = 11, .top = 5, .right = 20, .bottom = 9,
+                               .fill_attr = 0x17, .frame = frame, .frame_attr = 0x1F,
+                               .top_title = title, .top_title_attr = 0x1E, .top_align = align,
                                .bottom_title_attr = 0x1E,
                                .style = kClearOnOpen | kSaveUnder | kBordered});
   }
@@ -129,15 +121,9 @@ TEST_F(WindowsTest, StatusesAndTheirMessages) {
 }
 
 TEST_F(WindowsTest, OpeningAnOpenWindowWritesTheMessageAndChangesNothing) {
-  ASSERT_EQ(DefineWindow(h.ui, {.number = 50,
-                                   .left = 1,
-                                   .top = 10,
-                                   .right = 60,
-                                   .bottom = 14,
-                                   .fill_attr = 0x17,
-                                   .frame = "*",
-                                   .frame_attr = 0x1F,
-                                   .style = kClearOnOpen | kSaveUnder | kBordered}),
+  ASSERT_EQ(DefineWindow(h.ui, {.number = 50, .left = 1, .top = 10, .right = 60, .bottom = 14,
+                                .fill_attr = 0x17, .frame = "*", .frame_attr = 0x1F,
+                                .style = kClearOnOpen | kSaveUnder | kBordered}),
             0);
   ASSERT_EQ(OpenWindow(h.ui, 50), 0);
   h.platform.screen.GotoXY(3, 2);
@@ -153,13 +139,8 @@ TEST_F(WindowsTest, ClosingRestoresTheScreenAndTheCurrentWindow) {
   screen.SetTextAttr(0x4E);
   screen.GotoXY(7, 3);
   ASSERT_EQ(DefineBoxed(70, "*", "", TitleAlign::kLeft), 0);
-  ASSERT_EQ(DefineWindow(h.ui, {.number = 71,
-                                   .left = 41,
-                                   .top = 15,
-                                   .right = 60,
-                                   .bottom = 20,
-                                   .fill_attr = 0x20,
-                                   .style = kClearOnOpen | kSaveUnder}),
+  ASSERT_EQ(DefineWindow(h.ui, {.number = 71, .left = 41, .top = 15, .right = 60, .bottom = 20,
+                                .fill_attr = 0x20, .style = kClearOnOpen | kSaveUnder}),
             0);
   for (int c = 11; c <= 20; ++c) screen.PutCell(c, 5, 'x', 0x07);
   const std::string before = h.Row(5);
@@ -184,15 +165,9 @@ TEST_F(WindowsTest, BorderedWindowWritesInsideAndTextOnBorderOnTheFrame) {
   ASSERT_EQ(OpenWindow(h.ui, 80), 0);
   h.platform.screen.Write("hi");
   EXPECT_EQ(h.Row(6, 12, 13), "hi");
-  ASSERT_EQ(DefineWindow(h.ui, {.number = 81,
-                                   .left = 41,
-                                   .top = 5,
-                                   .right = 50,
-                                   .bottom = 9,
-                                   .fill_attr = 0x17,
-                                   .frame = "*",
-                                   .frame_attr = 0x1F,
-                                   .style = kBordered | kTextOnBorder}),
+  ASSERT_EQ(DefineWindow(h.ui, {.number = 81, .left = 41, .top = 5, .right = 50, .bottom = 9,
+                                .fill_attr = 0x17, .frame = "*", .frame_attr = 0x1F,
+                                .style = kBordered | kTextOnBorder}),
             0);
   ASSERT_EQ(OpenWindow(h.ui, 81), 0);
   h.platform.screen.Write("on");
