@@ -110,7 +110,8 @@ void TextTrackRun::DrawScreen() {
   const std::string lat_text = ui::Fixed(lat, 5, 2) + (lat < 0 ? "S" : "N");
   const std::string lon_text = ui::Fixed(lon, 6, 2) + (lon < 0 ? "E" : "W");
   const std::string zone_text = ui::Fixed(o.time_zone_days * 24.0, 3, 0);
-  const std::string elevation_text = ui::Fixed(o.minimum_elevation_rad * orbit::DegreesPerRadian, 5, 2);
+  const std::string elevation_text =
+      ui::Fixed(o.minimum_elevation_rad * orbit::DegreesPerRadian, 5, 2);
   const std::string height_text = ui::Fixed(o.height_m * ui_.factors.height_display, 5, 0) +
                                   (metric ? " METERS" : " FEET");
   centred(1, c.Title(), "CURRENT TRACKING DATA FOR " + satellite_.name);
@@ -356,8 +357,8 @@ void TextTrackRun::Run() {
   bool failed = false;
   while (!ui_.AbortRequested) {
     const orbit::OrbitStatus step = orbit::ComputeSatelliteState(
-        orbit::kRederiveEveryStep, revolution_, shared_.CurrentObserver.values, satellite_.values, time_,
-        Base(), station_, orbit_, point_, look_);
+        orbit::kRederiveEveryStep, revolution_, shared_.CurrentObserver.values, satellite_.values,
+        time_, Base(), station_, orbit_, point_, look_);
     if (step != orbit::OrbitStatus::kOk) {
       failed = true;
       break;
