@@ -51,9 +51,9 @@ constexpr std::string_view kMessages[] = {
 };
 
 // A non-zero status writes its message as one line at the cursor of the current window.
-int Report(Ui& ui, int status) {
-  if (status != 0) ui.screen.WriteLn(WindowStatusMessage(status));
-  return status;
+int Report(Ui& ui, int code) {
+  if (code != status::kDone) ui.screen.WriteLn(WindowStatusMessage(code));
+  return code;
 }
 
 WindowRecord* Slot(Ui& ui, int number) {
@@ -179,8 +179,8 @@ void InitWindows(Ui& ui) {
 int DefineWindow(Ui& ui, const WindowDefinition& d) {
   const int number = d.number, left = d.left, top = d.top, right = d.right, bottom = d.bottom;
   WindowManager& wm = ui.windows;
-  if (number == 0) return Report(ui, 1);
-  if (number < 0 || number > 255) return Report(ui, 4);
+  if (number == 0) return Report(ui, status::kRedefineZero);
+  if (number < 0 || number > 255) return Report(ui, status::kBadCoordinates);
   if (wm.defined_count == 1) {
     const platform::TextRect extent{1, 1, platform::kTextColumns, platform::kTextRows};
     wm.columns = extent.right;
@@ -190,15 +190,15 @@ int DefineWindow(Ui& ui, const WindowDefinition& d) {
   }
   if (!(left >= 1 && left <= wm.columns && right >= 1 && right <= wm.columns && top >= 1 &&
         top <= wm.rows && bottom >= 1 && bottom <= wm.rows && left <= right && top <= bottom)) {
-    return Report(ui, 4);
+    return Report(ui, status::kBadCoordinates);
   }
-  if (wm.table[static_cast<std::size_t>(number)]) return Report(ui, 3);
+  if (wm.table[static_cast<std::size_t>(number)]) return Report(ui, status::kAlreadyDefined);
   std::unique_ptr<WindowRecord> w;
   try {
     w = std::make_unique<WindowRecord>();
   } catch (const std::bad_alloc&) {
     if (std::get_new_handler()) throw;  // the out-of-memory handler ends the program
-    return Report(ui, 2);
+    return Report(ui, status::kNoMemoryForRecord);
   }
   w->left = static_cast<std::uint8_t>(left);
   w->top = static_cast<std::uint8_t>(top);
@@ -220,15 +220,15 @@ int DefineWindow(Ui& ui, const WindowDefinition& d) {
   w->recorded_attr = 0;
   wm.table[static_cast<std::size_t>(number)] = std::move(w);
   ++wm.defined_count;
-  return 0;
+  return status::kDone;
 }
 
 int OpenWindow(Ui& ui, int number) {
   WindowManager& wm = ui.windows;
-  if (number == 0) return Report(ui, 8);
+  if (number == 0) return Report(ui, status::kOpenZero);
   WindowRecord* w = Slot(ui, number);
-  if (!w) return Report(ui, 9);
-  if (w->state & kWindowOpen) return Report(ui, 10);
+  if (!w) return Report(ui, status::kOpenUndefined);
+  if (w->state & kWindowOpen) return Report(ui, status::kAlreadyOpen);
   if (w->style & kSaveUnder) {
     const int width = w->right - w->left + 1;
     const int height = w->bottom - w->top + 1;
@@ -236,7 +236,7 @@ int OpenWindow(Ui& ui, int number) {
       w->saved.assign(static_cast<std::size_t>(width * height * 2), 0);
     } catch (const std::bad_alloc&) {
       if (std::get_new_handler()) throw;
-      return Report(ui, 11);
+      return Report(ui, status::kNoMemoryToOpen);
     }
     CopyUnder(ui, *w, false);
     w->has_saved = true;
@@ -256,15 +256,15 @@ int OpenWindow(Ui& ui, int number) {
   w->state |= kWindowOpen;
   wm.current = number;
   ++wm.open_count;
-  return 0;
+  return status::kDone;
 }
 
 int CloseWindow(Ui& ui, int number) {
   WindowManager& wm = ui.windows;
-  if (number == 0) return Report(ui, 12);
+  if (number == 0) return Report(ui, status::kCloseZero);
   WindowRecord* w = Slot(ui, number);
-  if (!w) return Report(ui, 13);
-  if (!(w->state & kWindowOpen)) return Report(ui, 14);
+  if (!w) return Report(ui, status::kCloseUndefined);
+  if (!(w->state & kWindowOpen)) return Report(ui, status::kAlreadyClosed);
   if ((w->style & kSaveUnder) && w->has_saved) {
     CopyUnder(ui, *w, true);
     ui.screen.Touch();
@@ -276,20 +276,20 @@ int CloseWindow(Ui& ui, int number) {
   if (number == wm.current) SelectWindow(ui, 0);
   w->state = 0;
   --wm.open_count;
-  return 0;
+  return status::kDone;
 }
 
 int SelectWindow(Ui& ui, int number) {
   WindowManager& wm = ui.windows;
   WindowRecord* w = Slot(ui, number);
-  if (!w) return Report(ui, 15);
-  if (!(w->state & kWindowOpen)) return Report(ui, 16);
+  if (!w) return Report(ui, status::kSelectUndefined);
+  if (!(w->state & kWindowOpen)) return Report(ui, status::kSelectClosed);
   RecordCurrent(ui);
   SetTextArea(ui, *w);
   ui.screen.GotoXY(w->recorded_column, w->recorded_row);
   ui.screen.SetTextAttr(w->recorded_attr);
   wm.current = number;
-  return 0;
+  return status::kDone;
 }
 
 int CurrentWindow(const Ui& ui) { return ui.windows.current; }

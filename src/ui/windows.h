@@ -71,6 +71,17 @@ struct WindowDefinition {
 // The frame of the boxed start-up windows: ╔═╗║╝═╚║.
 inline constexpr std::string_view kDoubleFrame = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";
 
+// The window statuses the operations report (0: done); the other numbers up to 35 have
+// messages but no operation here raises them.
+namespace status {
+inline constexpr int kDone = 0;
+inline constexpr int kRedefineZero = 1, kNoMemoryForRecord = 2, kAlreadyDefined = 3;
+inline constexpr int kBadCoordinates = 4;
+inline constexpr int kOpenZero = 8, kOpenUndefined = 9, kAlreadyOpen = 10, kNoMemoryToOpen = 11;
+inline constexpr int kCloseZero = 12, kCloseUndefined = 13, kAlreadyClosed = 14;
+inline constexpr int kSelectUndefined = 15, kSelectClosed = 16;
+}  // namespace status
+
 // Messages of the window statuses 1-35 ("" for 0).
 std::string_view WindowStatusMessage(int status);
 
