@@ -14,6 +14,11 @@ namespace orb::core {
 // Entry points of the subsystems above the core; the program object fills them in. A screen
 // left empty is not built yet: choosing it says so (RunService). A loader left empty loads
 // nothing.
+//
+// A menu entry with its screen: the screen's files in its subsystem (listed in that folder's
+// CMakeLists.txt), a member here, one line in its menu (core/menus.cpp: word, help topic,
+// member), its help topic (help/topics.h, with its page in data/HELP.TXT) and one line in
+// app::Program::WireServices. The entries already on the menus have their member and topic.
 struct Services {
   std::function<void()> ObserverEditor, SatelliteEditor;
   std::function<void()> RunGraphicsTrack, TextTrack;
