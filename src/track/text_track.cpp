@@ -155,7 +155,8 @@ void TextTrackRun::DrawIncrementFields() {
   // |increment| to the nearest second, as the time of day of the calendar conversion (modulo a
   // day).
   orbit::CalendarTime shown;
-  orbit::TimeRecordToDate({1990, std::fabs(increment_.ToDouble()) + orbit::kHalfSecondDays}, shown);
+  const double shown_days = std::fabs(increment_.ToDouble()) + orbit::kHalfSecondDays;
+  orbit::TimeRecordToDate({1990, shown_days}, shown);
   DrawField(4, increment_.ToDouble() >= 0.0 ? "+" : "-");
   DrawField(3, ui::TwoDigits(shown.hour));
   DrawField(2, ui::TwoDigits(shown.minute));
