@@ -7,6 +7,7 @@ namespace {
 
 using testing::RunHeadless;
 using testing::ScratchDir;
+using testing::Shows;
 using testing::SnapLines;
 
 // Column (1-based, in characters) of the first code point of s at byte offset at.
@@ -31,13 +32,6 @@ std::string PointedEntry(const std::vector<std::string>& lines) {
     }
   }
   return "";
-}
-
-bool Shows(const std::vector<std::string>& lines, const std::string& text) {
-  for (const std::string& line : lines) {
-    if (line.find(text) != std::string::npos) return true;
-  }
-  return false;
 }
 
 TEST(Menus, MainMenuAndTrackMenu) {

@@ -17,14 +17,8 @@ namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::RunHeadless;
 using testing::ScratchDir;
+using testing::Shows;
 using testing::SnapLines;
-
-bool Shows(const std::vector<std::string>& lines, const std::string& text) {
-  for (const auto& l : lines) {
-    if (l.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
 
 TEST(HeadlessOptions, KeysFileComesBeforeKeysText) {
   ScratchDir dir("options_keys");

@@ -132,4 +132,11 @@ std::string Cells(const std::string& line, int from, int count) {
   return out;
 }
 
+bool Shows(const std::vector<std::string>& lines, std::string_view text) {
+  for (const std::string& line : lines) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace orb::testing

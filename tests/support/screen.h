@@ -53,5 +53,7 @@ std::string AttrHex(std::uint8_t attr);
 std::vector<std::string> SnapLines(const std::filesystem::path& dir, const std::string& name);
 // Columns from..from+count-1 (1-based, in characters) of a UTF-8 snapshot line.
 std::string Cells(const std::string& line, int from, int count);
+// Whether any of the lines holds the text.
+bool Shows(const std::vector<std::string>& lines, std::string_view text);
 
 }  // namespace orb::testing

@@ -19,19 +19,13 @@ using testing::ReadFile;
 using testing::RunHeadless;
 using testing::ScratchDir;
 using testing::Site;
+using testing::Shows;
 using testing::SnapLines;
 using testing::WriteCatalogues;
 
 // From the main menu into the text track of ISS, then fast track with printing on.
 const std::string kPrintFastTrack = "\"t\" Down Enter Enter Enter Enter F2 F4 snap=on ";
 const std::string kLeave = " Esc Esc \"q\"";
-
-bool Shows(const std::vector<std::string>& lines, const std::string& text) {
-  for (const auto& l : lines) {
-    if (l.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
 
 // Sets (or, with nullopt, removes) ORB21_PRINTER for one test and puts it back afterwards.
 class PrinterEnvironment {

@@ -14,6 +14,7 @@ using testing::ReadFile;
 using testing::RunHeadless;
 using testing::ScratchDir;
 using testing::Site;
+using testing::Shows;
 using testing::SnapLines;
 using testing::WriteCatalogues;
 
@@ -21,13 +22,6 @@ using testing::WriteCatalogues;
 const std::string kToTextTrack = "\"t\" Down Enter ";
 // Accept the satellite, the observer and the print-all answer as they stand.
 const std::string kAcceptSetup = "Enter Enter Enter ";
-
-bool Shows(const std::vector<std::string>& lines, const std::string& text) {
-  for (const auto& l : lines) {
-    if (l.find(text) != std::string::npos) return true;
-  }
-  return false;
-}
 
 TEST(TextTrack, EmptyTablesShowSorry) {
   ScratchDir dir("track_sorry");
