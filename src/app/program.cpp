@@ -120,8 +120,12 @@ bool Program::ChooseDisplay(const Options& o, std::string& error) {
         [&clock = platform.clock] { return clock.NowCentiseconds() * 10; });
     platform.SetDisplay(std::make_unique<platform::HeadlessDisplay>(
         platform.screen, platform.clock, std::move(tokens), o.snap_dir));
+  } else if (o.display == DisplayKind::kWindow) {
+    // Never a silent change of display: the one asked for is the one shown, or none.
+    error = "the window display is not available yet (use --display=terminal)";
+    return false;
   } else {
-    // The window backend comes later; until then auto and window use the terminal.
+    // auto: the terminal until the window display exists.
     auto terminal = platform::MakeTerminalDisplay(platform.screen);
     std::string reason;
     if (!terminal->Start(reason)) {

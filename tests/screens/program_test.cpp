@@ -21,6 +21,7 @@ TEST(Program, OptionsAndUsage) {
       {{"--version"}, 0},
       {{"--bogus"}, 2},
       {{"--display=paper"}, 2},
+      {{"--display=window"}, 2},  // never silently another display
       {{"--clock=yesterday", "--display=headless"}, 2},
       {{"--keys-text=Enter"}, 2},  // key scripts need the headless display
       {{"--display=headless", "--keys-text=NoSuchKey"}, 2},
