@@ -149,9 +149,12 @@ def mutate_table(rng, data, record_bytes, reals, notes, label):
     if not records:
         return data
     if rng.random() < 0.3:
-        # One field of every record, so whichever is chosen on the screens is damaged.
+        # One field of every record, so whichever is chosen on the screens is damaged; a
+        # strong negative decay makes every orbit fall during the track.
         field = rng.choice(sorted(reals))
         value = rng.choice(WILD_REALS)
+        if "decay" in reals and rng.random() < 0.25:
+            field, value = "decay", rng.choice([-0.01, -1.0, -100.0])
         for i, record in enumerate(records):
             record = bytearray(record)
             record[reals[field]:reals[field] + 6] = real48(value)
@@ -483,8 +486,10 @@ class Walker:
             if self.fast:
                 field_walk = [rng.choice(["Left", "Right"])] * rng.randint(1, 10)
                 burst = [rng.choice(["Up", "Down"])] * rng.randint(1, 60)
-                options += [field_walk, burst, ["Up"], ["Down"], ["Left"], ["Right"]]
-                weights += [10, 12, 5, 5, 4, 4]
+                # A key held down: thousands of steps with the year or the increment moving.
+                hold = [rng.choice(["Up", "Down"])] * rng.randint(200, 3000)
+                options += [field_walk, burst, hold, ["Up"], ["Down"], ["Left"], ["Right"]]
+                weights += [10, 12, 0.6, 5, 5, 4, 4]
             else:
                 options += [["Left"], ["Up"], [self.text_token()]]
                 weights += [2, 2, 2]
@@ -559,7 +564,8 @@ def plan_run(seed, template, run_dir):
 
     walker = Walker(rng, catalogues_ok, dialogs, help_broken)
     walker.snap()
-    length = int(round(10 ** rng.uniform(1.3, 3.3)))  # 20 to 2000 tokens
+    # 20 to 2000 tokens, now and then a long session of up to 20 000.
+    length = int(round(10 ** rng.uniform(1.3, 3.3 if rng.random() < 0.95 else 4.3)))
     walker.walk(length)
     if not walker.quit and rng.random() < 0.5:
         walker.leave()
