@@ -12,9 +12,9 @@ empty, short or damaged catalogues, settings and help), the options (clock, prin
 monochrome, catalogue names) and the key script. The script is a random walk over a model of the
 screens (main menu, submenus, text track set-up, the track, help, the problem and error dialogs)
 with noise keys from the whole key alphabet, so the program's real state may leave the model's:
-that is intended. A run passes when it exits 0 or 3 within the timeout and nothing was reported by
-a sanitizer. A failure keeps its directory: seed, script, options, the files before the run,
-stderr, the last screen, and replay.sh, which repeats it.
+that is intended. A run passes when it exits 0 or 3 within the timeout, nothing was reported by
+a sanitizer and no screen it snapped shows "nan" or "inf". A failure keeps its directory: seed,
+script, options, the files before the run, stderr, the screens, and replay.sh, which repeats it.
 """
 
 import argparse
@@ -643,6 +643,19 @@ def classify(code, stderr):
     return f"{kind} at {frame}" if frame else kind
 
 
+NOT_A_NUMBER_RE = re.compile(r"(?<![A-Za-z])-?(nan|inf)(?![A-Za-z])", re.IGNORECASE)
+
+
+def screen_fault(run_dir):
+    """A number the program could not compute shown on a screen (never meant to happen)."""
+    snaps = run_dir / "snaps"
+    for path in sorted(snaps.glob("*.txt")) if snaps.is_dir() else []:
+        m = NOT_A_NUMBER_RE.search(path.read_text(errors="replace"))
+        if m:
+            return f"screen shows {m.group(0).strip().lower()}"
+    return None
+
+
 def screens_seen(run_dir):
     seen = set()
     snaps = run_dir / "snaps"
@@ -713,6 +726,8 @@ def one_run(orb21, template, results, work_root, seed, timeout, keep_passes):
     shutil.copytree(pristine, run_dir, symlinks=True)
     code, stderr, elapsed = execute(orb21, plan, run_dir, timeout)
     signature = classify(code, stderr)
+    if signature == "pass":
+        signature = screen_fault(run_dir) or "pass"
     seen = screens_seen(run_dir)
     fail_dir = None
     if signature != "pass":
@@ -812,7 +827,8 @@ def campaign(opts):
                     if done % 500 == 0:
                         print(f"monkey: {done} runs, {sum(len(v) for v in failures.values())} "
                               f"failed, {time.monotonic() - started:.0f} s", flush=True)
-    shutil.rmtree(work_root, ignore_errors=True)
+    if not opts.keep:
+        shutil.rmtree(work_root, ignore_errors=True)
 
     elapsed = time.monotonic() - started
     failed = sum(len(v) for v in failures.values())
@@ -855,7 +871,10 @@ def run_failure(orb21, fail_dir, plan, timeout):
         work = Path(tmp) / "run"
         shutil.copytree(fail_dir / "files", work, symlinks=True)
         code, stderr, _ = execute(orb21, plan, work, timeout)
-    return code, stderr, classify(code, stderr)
+        signature = classify(code, stderr)
+        if signature == "pass":
+            signature = screen_fault(work) or "pass"
+    return code, stderr, signature
 
 
 def kind_of(signature):
@@ -964,8 +983,8 @@ def shorter_forms(token):
 
 def show(opts):
     with tempfile.TemporaryDirectory() as tmp:
-        template = Path(opts.template) if opts.template else Path(tmp) / "empty"
-        template.mkdir(exist_ok=True)
+        # The same template as a campaign's, so the seed gives the same run.
+        template = make_template(Path(opts.orb21).resolve(), Path(opts.ready).resolve(), Path(tmp))
         plan = plan_run(opts.seed, template, Path(tmp) / "run")
     print(json.dumps(plan, indent=1))
     return 0
@@ -994,7 +1013,8 @@ def main():
                            help="any failure of the same kind counts, wherever it is reported")
     s = sub.add_parser("show")
     s.add_argument("seed", type=int)
-    s.add_argument("--template")
+    s.add_argument("--orb21", required=True)
+    s.add_argument("--ready", required=True)
     opts = parser.parse_args()
     if opts.command == "campaign":
         opts.jobs = max(1, min(opts.jobs, 6))

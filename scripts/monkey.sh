@@ -22,9 +22,10 @@
 # the seed sometimes damages (missing, empty, short or corrupt catalogues, a short SYSTEM.DEF,
 # no HELP.TXT, a directory in place of a file) so the problem and error dialogs are reached,
 # and runs `orb21 --display=headless --keys-text=...` with a random script. A run passes when it
-# exits 0 (QUIT) or 3 (script used up) within the timeout with no sanitizer report. Failures
-# are kept with seed, script, options, the files, stderr and replay.sh. The figures at the end:
-# runs, passes by exit code, failures by kind, time, and which screens the runs reached.
+# exits 0 (QUIT) or 3 (script used up) within the timeout, with no sanitizer report and no
+# screen showing "nan" or "inf". Failures are kept with seed, script, options, the files,
+# stderr and replay.sh. The figures at the end: runs, passes by exit code, failures by kind,
+# time, and which screens the runs reached.
 # Exits 1 when any run failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,7 +39,9 @@ if [[ "${1:-}" == "replay" || "${1:-}" == "minimise" ]]; then
 fi
 if [[ "${1:-}" == "show" ]]; then
   [[ $# -eq 2 ]] || { echo "usage: $0 show SEED" >&2; exit 2; }
-  exec python3 scripts/monkey.py show "$2" --template "$build/ready"
+  ready="$build/ready"
+  [[ -f "$ready/OBJECTS.DAT" ]] || ready=build/ready
+  exec python3 scripts/monkey.py show "$2" --orb21 "$orb21" --ready "$ready"
 fi
 if [[ $# -gt 0 ]]; then
   sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
