@@ -542,8 +542,10 @@ def plan_run(seed, template, run_dir):
         args.append("--printer=|cat >/dev/null")
     elif r < 0.87:
         args.append("--printer=|true")
-    elif r < 0.94:
+    elif r < 0.92:
         args.append("--printer=nodir/x.prn")
+    elif r < 0.94:
+        args.append("--printer=|sleep 60")  # a printer that takes nothing
     else:
         args.append("--printer=snaps")  # a directory
     if rng.random() < 0.1:
