@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "config/colour_configuration.h"
 #include "core/menus.h"
 #include "core/startup.h"
 #include "platform/display/headless.h"
@@ -95,6 +96,7 @@ void Program::WireServices() {
   core.services.LoadHelpFile = [this] { help::LoadHelpFile(ui, help); };
   core.services.ShowHelp = [this](int topic) { help::ShowHelp(ui, help, topic); };
   core.services.TextTrack = [this] { track::TextTrack(core, track); };
+  core.services.ColourConfiguration = [this] { config::ColourConfiguration(core); };
 }
 
 bool Program::ChooseDisplay(const Options& o, std::string& error) {

@@ -63,7 +63,7 @@ TEST(Menus, PointerMovesWrapsAndFollowsLetters) {
       {"\"x\"", "SETUP"},                       // no entry starts with X
       // CONFIGURE menu, an entry chosen by letter; Enter leaves its not-available message.
       {"\"c\" \"p\" Enter", "PRINTER"},
-      {"\"c\" \"D\" Enter", "DISPLAY"},
+      {"\"c\" \"D\" Esc", "DISPLAY"},       // ESC leaves the colour screen
       {"\"c\" \"s\" Enter", "SYSTEM"},
       {"\"t\" Down F1 Esc", "TEXT"},            // help keeps the pointer
       {"\"t\" Down Down", "GRAPHICS"},
@@ -88,7 +88,7 @@ TEST(Menus, EntriesNotBuiltYetSaySoAndReturn) {
   } cases[] = {
       {"\"s\" \"o\"", "OBSERVERS"}, {"\"s\" \"s\"", "SATELLITES"},
       {"\"t\" \"g\"", "GRAPHICS"},  {"\"c\" \"s\"", "SYSTEM"},
-      {"\"c\" \"p\"", "PRINTER"},   {"\"c\" \"d\"", "DISPLAY"},
+      {"\"c\" \"p\"", "PRINTER"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
