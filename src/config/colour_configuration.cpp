@@ -28,28 +28,32 @@ constexpr char kRightArrow = '\x1A';
 
 // The text colour of grid column c (1..5).
 std::uint8_t& TextColour(ui::ColorSet& colors, int column) {
-  std::array<std::uint8_t*, kColumns> by_column = {&colors.normal_fg, &colors.highlight_fg,
-                                                   &colors.data_fg, &colors.title_fg,
-                                                   &colors.error_fg};
+  std::array<std::uint8_t*, kColumns> by_column = {
+      &colors.normal_fg, &colors.highlight_fg, &colors.data_fg, &colors.title_fg, &colors.error_fg};
   return *by_column[static_cast<std::size_t>(column - 1)];
 }
 
 // The background colour of grid row r (1..7); the shadow's one colour stands for its background.
 std::uint8_t& BackgroundColour(ui::ColorSet& colors, int row) {
-  std::array<std::uint8_t*, kRows> by_row = {&colors.normal_bg, &colors.highlight_bg,
-                                             &colors.data_bg,   &colors.title_bg,
-                                             &colors.error_bg,  &colors.screen,
-                                             &colors.shadow};
+  std::array<std::uint8_t*, kRows> by_row = {
+      &colors.normal_bg, &colors.highlight_bg, &colors.data_bg, &colors.title_bg,
+      &colors.error_bg,  &colors.screen,       &colors.shadow};
   return *by_row[static_cast<std::size_t>(row - 1)];
 }
 
 // The text column each background row is used with: its own category, N for SC and SH.
 constexpr std::array<int, kRows> kUsedColumn = {1, 2, 3, 4, 5, 1, 1};
 
-int CellColumn(int column) { return 4 * (column - 1) + 10; }
-int GridScreenRow(int row) { return row + 5; }
+int CellColumn(int column) {
+  return 4 * (column - 1) + 10;
+}
+int GridScreenRow(int row) {
+  return row + 5;
+}
 
-void Step(std::uint8_t& colour) { colour = static_cast<std::uint8_t>((colour + 1) % kColourCount); }
+void Step(std::uint8_t& colour) {
+  colour = static_cast<std::uint8_t>((colour + 1) % kColourCount);
+}
 
 void DrawScreen(ui::Ui& ui) {
   auto& screen = ui.screen;
@@ -102,8 +106,8 @@ void DrawGrid(ui::Ui& ui, int current_column, int current_row, std::uint8_t plai
       const int y = GridScreenRow(row);
       screen.GotoXY(x, y);
       if (kUsedColumn[static_cast<std::size_t>(row - 1)] == column) {
-        screen.SetTextAttr(ui::MakeAttribute(TextColour(ui.colors, column),
-                                             BackgroundColour(ui.colors, row)));
+        screen.SetTextAttr(
+            ui::MakeAttribute(TextColour(ui.colors, column), BackgroundColour(ui.colors, row)));
         ui::WriteSpaces(ui, 3);
         screen.GotoXY(x, y);
         screen.Write(row == kShadowRow ? "  " : "[X]");
@@ -133,14 +137,29 @@ void ColourConfiguration(core::Core& core) {
     ui::ReadCommandKey(ui, command);
     if (ui.AbortRequested) break;
     switch (command) {
-      case ui::cmd::kUp: row = row > 1 ? row - 1 : kRows; break;
-      case ui::cmd::kDown: row = row < kRows ? row + 1 : 1; break;
-      case ui::cmd::kRight: column = column < kColumns ? column + 1 : 1; break;
-      case ui::cmd::kLeft: column = column > 1 ? column - 1 : kColumns; break;
-      case ui::cmd::kF1: core::ShowHelp(core, help::kTopicDisplayColours); break;
-      case kF5: Step(TextColour(ui.colors, column)); break;
-      case kF6: Step(BackgroundColour(ui.colors, row)); break;
-      default: break;
+      case ui::cmd::kUp:
+        row = row > 1 ? row - 1 : kRows;
+        break;
+      case ui::cmd::kDown:
+        row = row < kRows ? row + 1 : 1;
+        break;
+      case ui::cmd::kRight:
+        column = column < kColumns ? column + 1 : 1;
+        break;
+      case ui::cmd::kLeft:
+        column = column > 1 ? column - 1 : kColumns;
+        break;
+      case ui::cmd::kF1:
+        core::ShowHelp(core, help::kTopicDisplayColours);
+        break;
+      case kF5:
+        Step(TextColour(ui.colors, column));
+        break;
+      case kF6:
+        Step(BackgroundColour(ui.colors, row));
+        break;
+      default:
+        break;
     }
     DrawGrid(ui, column, row, plain_attr);
   }

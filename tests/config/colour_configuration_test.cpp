@@ -35,8 +35,12 @@ const ByteString kDefaultBytes = {4, 0, 15, 1, 4, 15, 4, 7, 7, 7, 1, 6};
 // The screen sits at columns 40-75: a column inside it is this much further right on screen.
 constexpr int kLeft = 39;
 // Screen column of grid column c (1..5), screen row of grid row r (1..7).
-int CellX(int c) { return kLeft + 4 * (c - 1) + 10; }
-int CellY(int r) { return r + 5; }
+int CellX(int c) {
+  return kLeft + 4 * (c - 1) + 10;
+}
+int CellY(int r) {
+  return r + 5;
+}
 
 // Three cells of one attribute, as Screen::AttrRow gives them.
 std::string Attrs3(std::uint8_t attr) {
@@ -84,8 +88,8 @@ TEST(ColourConfiguration, ScreenShowsTheGridInTheColoursInUse) {
   EXPECT_EQ(s.AttrAt(40, 1), colors.Title());
   EXPECT_EQ(s.Cells(40, 3, 36), "                TEXT                ");
   EXPECT_EQ(s.Cells(50, 5, 17), "N   H   D   T   E");
-  const char* labels[] = {"B     N", "A     H", "C     D", "K     T", "G     E", "N     SC",
-                          "D     SH"};
+  const char* labels[] = {"B     N", "A     H",  "C     D", "K     T",
+                          "G     E", "N     SC", "D     SH"};
   // The labels, but for column 6 where the row marker stands.
   for (int r = 1; r <= 7; ++r) {
     const std::string label = labels[r - 1];
@@ -104,8 +108,12 @@ TEST(ColourConfiguration, ScreenShowsTheGridInTheColoursInUse) {
   // cells in all) in the shadow colour; every other cell is blank in N.
   const std::array<int, 7> used_column = {1, 2, 3, 4, 5, 1, 1};
   const std::array<std::uint8_t, 7> used_attr = {
-      colors.Normal(), colors.Highlight(), colors.DataEntry(), colors.Title(),
-      colors.Error(),  ui::MakeAttribute(colors.normal_fg, colors.screen),
+      colors.Normal(),
+      colors.Highlight(),
+      colors.DataEntry(),
+      colors.Title(),
+      colors.Error(),
+      ui::MakeAttribute(colors.normal_fg, colors.screen),
       ui::MakeAttribute(colors.normal_fg, colors.shadow)};
   for (int r = 1; r <= 7; ++r) {
     for (int c = 1; c <= 5; ++c) {
@@ -255,7 +263,8 @@ TEST(ColourConfiguration, NewColoursTakeEffectForTextsWrittenAfterwards) {
 TEST(ColourConfiguration, F1ShowsItsHelpAndComesBackToTheGrid) {
   ScratchDir dir("colours_help");
   fs::copy_file(fs::path(ORB21_TEST_SOURCE_DIR) / "data" / "HELP.TXT", dir.Path() / "HELP.TXT");
-  ASSERT_EQ(RunHeadless(kOpen + "Right Down snap=before F1 snap=help Esc snap=after F5 snap=f5"), 3);
+  ASSERT_EQ(RunHeadless(kOpen + "Right Down snap=before F1 snap=help Esc snap=after F5 snap=f5"),
+            3);
   const Screen help = ReadScreen(dir.Path(), "help");
   EXPECT_TRUE(help.Shows("DISPLAY CONFIGURATION"));
   EXPECT_TRUE(help.Shows("The grid shows each category in its"));
@@ -293,8 +302,7 @@ TEST(ColourConfiguration, AFailedSaveShowsTheDialogAndKeepsTheOldFile) {
     testing::WriteBytes("COLORS.DEF", kDefaultBytes);
     app::Program program;
     program.platform.file_faults = FullDisk(c.only_first);
-    ASSERT_EQ(RunHeadless(program, kOpen + "F5 Esc snap=dialog " + c.dialog_key + " snap=back"),
-              3);
+    ASSERT_EQ(RunHeadless(program, kOpen + "F5 Esc snap=dialog " + c.dialog_key + " snap=back"), 3);
     const Screen dialog = ReadScreen(dir.Path(), "dialog");
     EXPECT_TRUE(dialog.Shows(" *** ATTENTION - A PROBLEM EXISTS *** "));
     EXPECT_TRUE(dialog.Shows("The disk you are trying to use is full"));
