@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "platform/display/headless.h"
 #include "platform/display/terminal.h"
+#include "setup/setup.h"
 #include "track/text_track.h"
 #include "ui/globals.h"
 
@@ -97,6 +98,8 @@ void Program::WireServices() {
   core.services.ShowHelp = [this](int topic) { help::ShowHelp(ui, help, topic); };
   core.services.TextTrack = [this] { track::TextTrack(core, track); };
   core.services.ColourConfiguration = [this] { config::ColourConfiguration(core); };
+  core.services.ObserverEditor = [this] { setup::ObserverEditor(core); };
+  core.services.SatelliteEditor = [this] { setup::SatelliteEditor(core); };
 }
 
 bool Program::ChooseDisplay(const Options& o, std::string& error) {
