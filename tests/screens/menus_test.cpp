@@ -86,7 +86,6 @@ TEST(Menus, EntriesNotBuiltYetSaySoAndReturn) {
     std::string keys;
     std::string entry;
   } cases[] = {
-      {"\"s\" \"o\"", "OBSERVERS"}, {"\"s\" \"s\"", "SATELLITES"},
       {"\"t\" \"g\"", "GRAPHICS"},  {"\"c\" \"s\"", "SYSTEM"},
       {"\"c\" \"p\"", "PRINTER"},
   };

@@ -71,6 +71,17 @@ TEST(ObserverEditor, ScreenOfAnEmptyTableAndItsBlankObserverSaved) {
   EXPECT_EQ(saved[0].height_m.ToDouble(), 0.0);
 }
 
+TEST(ObserverEditor, EscGivesBackTheSetupMenuReadyForTheNextChoice) {
+  ScratchDir dir("observer_back_to_menu");
+  ASSERT_EQ(RunHeadless(kObserverEditor + "Esc snap=menu \"s\" snap=satellites" + kLeaveAndQuit),
+            0);
+  const auto menu = SnapLines(dir.Path(), "menu");
+  EXPECT_FALSE(Shows(menu, "SETUP OBSERVERS")) << "the set-up window is closed";
+  EXPECT_TRUE(Shows(menu, "OBSERVERS"));
+  EXPECT_TRUE(Shows(menu, "SATELLITES"));
+  EXPECT_TRUE(Shows(SnapLines(dir.Path(), "satellites"), "SETUP SATELLITES"));
+}
+
 TEST(ObserverEditor, EnglishMeasuresLabelTheHeightInFeet) {
   ScratchDir dir("observer_feet_label");
   testing::UseEnglishMeasures();
