@@ -82,6 +82,20 @@ TEST(ObserverEditor, EscGivesBackTheSetupMenuReadyForTheNextChoice) {
   EXPECT_TRUE(Shows(SnapLines(dir.Path(), "satellites"), "SETUP SATELLITES"));
 }
 
+TEST(ObserverEditor, LabelsInNormalValuesInHighlightTheEditedFieldInDataEntry) {
+  ScratchDir dir("observer_colours");
+  testing::WriteCatalogues({}, {testing::Site("HOME", 10, 50, 1, 5, 30)});
+  ASSERT_EQ(RunHeadless(kObserverEditor + "Down snap=s" + kLeaveAndQuit), 0);
+  const testing::Screen s = testing::ReadScreen(dir.Path(), "s");
+  const ui::ColorSet colours;
+  EXPECT_EQ(s.AttrAt(39 + 3, 10), colours.Normal()) << "LATITUDE (N)";
+  EXPECT_EQ(s.AttrAt(39 + 3, 5), colours.Highlight()) << "the description, not edited";
+  EXPECT_EQ(s.AttrAt(39 + 9, 11), colours.Highlight()) << "the latitude's last digit";
+  EXPECT_EQ(s.AttrAt(39 + 8, 8), colours.DataEntry()) << "the longitude being edited";
+  EXPECT_EQ(s.AttrAt(39 + 1, 1), colours.Title());
+  EXPECT_EQ(s.AttrAt(39 + 10, 22), colours.Highlight()) << "the keys hint";
+}
+
 TEST(ObserverEditor, EnglishMeasuresLabelTheHeightInFeet) {
   ScratchDir dir("observer_feet_label");
   testing::UseEnglishMeasures();
@@ -169,6 +183,16 @@ TEST(ObserverEditor, UnchangedFieldsStoreTheValuesShown) {
   // 100 m shown as 328.08 ft, stored back as 328.08 x 0.3048: slightly less than before.
   ExpectStored(saved[0].height_m, 328.08 * 0.3048);
   EXPECT_LT(saved[0].height_m, 100.0);
+}
+
+TEST(ObserverEditor, AVisitedEasternLongitudeKeepsItsFourDecimals) {
+  ScratchDir dir("observer_east_visit");
+  testing::WriteCatalogues({}, {testing::Site("SYDNEY", -151.20934, -33.86882, 10, 0, 58)});
+  ASSERT_EQ(RunHeadless(kObserverEditor + "Down Enter snap=s" + kLeaveAndQuit), 0);
+  EXPECT_EQ(Shown(SnapLines(dir.Path(), "s"), kLongitude), "-151.2093");
+  const auto saved = SavedObservers();
+  ASSERT_EQ(saved.size(), 1u);
+  ExpectStored(saved[0].longitude_deg, -151.2093);
 }
 
 TEST(ObserverEditor, EscInAFieldKeepsTheOldValueAndSaves) {
