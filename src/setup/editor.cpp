@@ -16,7 +16,9 @@ constexpr int kWidth = 36;
 // window, whose text area is one column narrower: the blanks after the text are left off.
 constexpr int kRemovalColumns = 55;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The length of the number at the start of text (a sign, digits with at most one point, at
 // least one digit), or 0 when none stands there.

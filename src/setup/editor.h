@@ -42,10 +42,10 @@ struct Field {
 template <typename Record>
 struct EditorScreen {
   std::string_view title;
-  std::vector<Label> labels;     // in N
-  std::string_view keys_hint;    // row 22, in H
-  std::string_view pages_hint;   // row 23, in H
-  int number_column = 1;         // the current record's number on row 3 (3 columns cleared)
+  std::vector<Label> labels;          // in N
+  std::string_view keys_hint;         // row 22, in H
+  std::string_view pages_hint;        // row 23, in H
+  int number_column = 1;              // the current record's number on row 3 (3 columns cleared)
   bool number_right_aligned = false;  // in 3 columns, else with no leading blanks
   std::string_view removal_warning;   // the confirmation's two lines
   std::string_view removal_proceed;

@@ -21,15 +21,23 @@ ObserverField NumberField(int row, int clear, int edit_width, int width, int dec
   auto format = [=](const ObserverRecord& r, const ui::Ui&) {
     return ui::Fixed(r.*member, width, decimals);
   };
-  return {.column = 3, .row = row, .shown_clear = clear, .edit_clear = clear,
-          .edit_width = edit_width, .accepted = ui::CharSetOf(accepted),
-          .help_topic = help_topic, .shown = format, .edited = format,
+  return {.column = 3,
+          .row = row,
+          .shown_clear = clear,
+          .edit_clear = clear,
+          .edit_width = edit_width,
+          .accepted = ui::CharSetOf(accepted),
+          .help_topic = help_topic,
+          .shown = format,
+          .edited = format,
           .store = [=](ObserverRecord& r, const std::string& text, const ui::Ui& u) {
             r.*member = limit(FieldNumber(text), u);
           }};
 }
 
-double LimitLongitude(double deg, const ui::Ui&) { return std::clamp(deg, -180.0, 180.0); }
+double LimitLongitude(double deg, const ui::Ui&) {
+  return std::clamp(deg, -180.0, 180.0);
+}
 
 // Folded once: beyond +-270 the value stays outside +-90.
 double LimitLatitude(double deg, const ui::Ui&) {
@@ -44,7 +52,9 @@ double LimitTimeZone(double h, const ui::Ui&) {
   return h;
 }
 
-double LimitMinimumElevation(double deg, const ui::Ui&) { return std::clamp(deg, 0.0, 89.0); }
+double LimitMinimumElevation(double deg, const ui::Ui&) {
+  return std::clamp(deg, 0.0, 89.0);
+}
 
 // Typed in the measure shown, stored in metres; -400 to 30000 in the measure shown.
 double LimitHeight(double shown, const ui::Ui& ui) {
@@ -84,7 +94,11 @@ void ObserverEditor(core::Core& core) {
       .removal_proceed = "PRESS <\xC4\xC4\xD9  TO PROCEED...",
       .fields =
           {
-              {.column = 3, .row = 5, .shown_clear = 30, .edit_clear = 30, .edit_width = 30,
+              {.column = 3,
+               .row = 5,
+               .shown_clear = 30,
+               .edit_clear = 30,
+               .edit_width = 30,
                .accepted = ui::CharRange(' ', 'z'),
                .help_topic = help::kTopicObserverDescription,
                .shown = [](const ObserverRecord& r, const ui::Ui&) { return r.description; },

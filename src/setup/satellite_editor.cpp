@@ -1,4 +1,6 @@
 // SETUP SATELLITES: the name, catalogue number, elements and base frequency of a satellite.
+#include <cstdint>
+
 #include "core/files.h"
 #include "help/topics.h"
 #include "setup/editor.h"
@@ -30,37 +32,50 @@ struct RealField {
 };
 
 SatelliteField MakeField(const RealField& f) {
-  return {.column = f.column, .row = f.row, .shown_clear = f.shown_clear,
-          .edit_clear = f.edit_width, .edit_width = f.edit_width,
-          .accepted = ui::CharSetOf("0123456789+-."), .help_topic = f.help_topic,
-          .shown = [f](const ObjectRecord& r, const ui::Ui&) {
-            return ui::Fixed(r.*f.member, f.shown_width, f.shown_decimals);
-          },
-          .edited = [f](const ObjectRecord& r, const ui::Ui&) {
-            return ui::Fixed(r.*f.member, f.edit_width, f.decimals);
-          },
-          .store = [f](ObjectRecord& r, const std::string& text, const ui::Ui&) {
-            // Compared once stored, so the limits meet the value the record holds.
-            r.*f.member = FieldNumber(text);
-            const double stored = r.*f.member;
-            if (stored < Real6(f.lower)) r.*f.member = f.below;
-            if (stored > Real6(f.upper)) r.*f.member = f.above;
-          }};
+  return {.column = f.column,
+          .row = f.row,
+          .shown_clear = f.shown_clear,
+          .edit_clear = f.edit_width,
+          .edit_width = f.edit_width,
+          .accepted = ui::CharSetOf("0123456789+-."),
+          .help_topic = f.help_topic,
+          .shown =
+              [f](const ObjectRecord& r, const ui::Ui&) {
+                return ui::Fixed(r.*f.member, f.shown_width, f.shown_decimals);
+              },
+          .edited = [f](const ObjectRecord& r,
+                        const ui::Ui&) { return ui::Fixed(r.*f.member, f.edit_width, f.decimals); },
+          .store =
+              [f](ObjectRecord& r, const std::string& text, const ui::Ui&) {
+                // Compared once stored, so the limits meet the value the record holds.
+                r.*f.member = FieldNumber(text);
+                const double stored = r.*f.member;
+                if (stored < Real6(f.lower)) r.*f.member = f.below;
+                if (stored > Real6(f.upper)) r.*f.member = f.above;
+              }};
 }
 
-std::string YearText(const ObjectRecord& r, const ui::Ui&) { return std::to_string(r.epoch_year); }
+std::string YearText(const ObjectRecord& r, const ui::Ui&) {
+  return std::to_string(r.epoch_year);
+}
 
 SatelliteField EpochYearField() {
-  return {.column = 2, .row = 7, .shown_clear = 4, .edit_clear = 4, .edit_width = 4,
-          .accepted = ui::CharSetOf("0123456789"), .help_topic = help::kTopicSatelliteEpochYear,
+  return {.column = 2,
+          .row = 7,
+          .shown_clear = 4,
+          .edit_clear = 4,
+          .edit_width = 4,
+          .accepted = ui::CharSetOf("0123456789"),
+          .help_topic = help::kTopicSatelliteEpochYear,
           .shown = [](const ObjectRecord& r, const ui::Ui&) { return ui::Width(r.epoch_year, 4); },
           .edited = &YearText,
-          .store = [](ObjectRecord& r, const std::string& text, const ui::Ui&) {
-            // Four-digit years of the element sets in use; any other year is stored as 0.
-            const int year = FieldInteger(text);
-            r.epoch_year = static_cast<std::int16_t>(
-                year < kFirstEpochYear || year > kLastEpochYear ? 0 : year);
-          }};
+          .store =
+              [](ObjectRecord& r, const std::string& text, const ui::Ui&) {
+                // Four-digit years of the element sets in use; any other year is stored as 0.
+                const int year = FieldInteger(text);
+                r.epoch_year = static_cast<std::int16_t>(
+                    year < kFirstEpochYear || year > kLastEpochYear ? 0 : year);
+              }};
 }
 
 ObjectRecord NewSatellite() {
@@ -107,8 +122,13 @@ void SatelliteEditor(core::Core& core) {
       .removal_proceed = "PRESS <\xC4\xC4\xD9  TO PROCEED WITH THIS.",
       .fields =
           {
-              {.column = 2, .row = 5, .shown_clear = 10, .edit_clear = 10, .edit_width = 10,
-               .accepted = ui::CharRange(' ', 'z'), .help_topic = help::kTopicSatelliteName,
+              {.column = 2,
+               .row = 5,
+               .shown_clear = 10,
+               .edit_clear = 10,
+               .edit_width = 10,
+               .accepted = ui::CharRange(' ', 'z'),
+               .help_topic = help::kTopicSatelliteName,
                .shown = [](const R& r, const ui::Ui&) { return r.name; },
                .edited = [](const R& r, const ui::Ui&) { return r.name; },
                .store = [](R& r, const std::string& text,
@@ -117,10 +137,10 @@ void SatelliteEditor(core::Core& core) {
                          &R::catalogue_number, 0, 0, kLargestCatalogueNumber,
                          kLargestCatalogueNumber}),
               EpochYearField(),
-              MakeField({14, 7, 13, 13, 9, 13, 9, help::kTopicSatelliteEpochDay, &R::epoch_day,
-                         0, 0, 366, 365.9999999}),
-              MakeField({2, 9, 10, 8, 8, 11, 8, help::kTopicSatelliteDecayRate, &R::decay_rate,
-                         -10, -9.9999999, 10, 9.9999999}),
+              MakeField({14, 7, 13, 13, 9, 13, 9, help::kTopicSatelliteEpochDay, &R::epoch_day, 0,
+                         0, 366, 365.9999999}),
+              MakeField({2, 9, 10, 8, 8, 11, 8, help::kTopicSatelliteDecayRate, &R::decay_rate, -10,
+                         -9.9999999, 10, 9.9999999}),
               MakeField({2, 11, 9, 9, 5, 9, 5, help::kTopicSatelliteInclination,
                          &R::inclination_deg, 0, 0, 180, 180}),
               MakeField({20, 11, 10, 10, 6, 10, 6, help::kTopicSatelliteRightAscension,

@@ -50,9 +50,8 @@ inline void UseEnglishMeasures() {
 
 // What `orbtool list KIND PATH` prints, and its exit code.
 inline std::string OrbtoolList(const std::string& kind, const std::string& path, int& code) {
-  const std::string command =
-      std::string("'") + ORB21_TEST_BINARY_DIR + "/tools/orbtool/orbtool' list " + kind + " " +
-      path + " 2>&1";
+  const std::string command = std::string("'") + ORB21_TEST_BINARY_DIR +
+                              "/tools/orbtool/orbtool' list " + kind + " " + path + " 2>&1";
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) {

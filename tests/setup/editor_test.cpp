@@ -1,11 +1,11 @@
 // The editor framework's parts: reading a field's number, the field step and the sort.
+#include "setup/editor.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include "setup/editor.h"
 
 namespace orb::setup {
 namespace {
@@ -15,11 +15,12 @@ TEST(FieldNumber, ReadsWhatTheFieldsShowAndGivesZeroForAnythingElse) {
     std::string text;
     double value;
   } cases[] = {
-      {"  12.5000", 12.5}, {"-180.0000", -180.0}, {"+7", 7.0},   {"200", 200.0},
-      {"0.00100000", 0.001}, {".5", 0.5},        {"5.", 5.0},    {"   -3", -3.0},
-      {"", 0.0},           {"--", 0.0},           {"1-2", 0.0},  {"-", 0.0},
-      {".", 0.0},          {"+-1", 0.0},          {"1.2.3", 0.0}, {"12 ", 0.0},
-      {"1 2", 0.0},        {"   ", 0.0},
+      {"  12.5000", 12.5}, {"-180.0000", -180.0}, {"+7", 7.0},
+      {"200", 200.0},      {"0.00100000", 0.001}, {".5", 0.5},
+      {"5.", 5.0},         {"   -3", -3.0},       {"", 0.0},
+      {"--", 0.0},         {"1-2", 0.0},          {"-", 0.0},
+      {".", 0.0},          {"+-1", 0.0},          {"1.2.3", 0.0},
+      {"12 ", 0.0},        {"1 2", 0.0},          {"   ", 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.text + "\"");
@@ -43,12 +44,12 @@ TEST(NextField, WrapsAndLeavesForTheRecordKeys) {
     int next;
     bool leave;
   } cases[] = {
-      {1, ui::cmd::kUp, 6, false},     {3, ui::cmd::kUp, 2, false},
-      {6, ui::cmd::kDown, 1, false},   {6, ui::cmd::kNone, 1, false},
-      {2, ui::cmd::kEnter, 3, false},  {2, ui::cmd::kF1, 2, false},
-      {4, ui::cmd::kF4, 5, false},     {4, ui::cmd::kCtrlLeft, 5, false},
-      {4, ui::cmd::kF2, 4, true},      {4, ui::cmd::kF3, 4, true},
-      {4, ui::cmd::kPgUp, 4, true},    {4, ui::cmd::kPgDn, 4, true},
+      {1, ui::cmd::kUp, 6, false},    {3, ui::cmd::kUp, 2, false},
+      {6, ui::cmd::kDown, 1, false},  {6, ui::cmd::kNone, 1, false},
+      {2, ui::cmd::kEnter, 3, false}, {2, ui::cmd::kF1, 2, false},
+      {4, ui::cmd::kF4, 5, false},    {4, ui::cmd::kCtrlLeft, 5, false},
+      {4, ui::cmd::kF2, 4, true},     {4, ui::cmd::kF3, 4, true},
+      {4, ui::cmd::kPgUp, 4, true},   {4, ui::cmd::kPgDn, 4, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.field << " exit " << int{c.exit});
@@ -64,8 +65,16 @@ struct Entry {
 };
 
 TEST(ShellSort, SortsByBytesAndKeepsEqualKeys) {
-  std::vector<Entry> table = {{"ZED", 1}, {"SAME", 2}, {"", 3},      {"ALPHA", 4},
-                              {"SAME", 5}, {"AL", 6},  {"\x81" "ber", 7}, {"SAME", 8}};
+  std::vector<Entry> table = {{"ZED", 1},
+                              {"SAME", 2},
+                              {"", 3},
+                              {"ALPHA", 4},
+                              {"SAME", 5},
+                              {"AL", 6},
+                              {"\x81"
+                               "ber",
+                               7},
+                              {"SAME", 8}};
   ShellSort(table, [](const Entry& e) -> const std::string& { return e.key; });
   std::vector<std::string> keys;
   std::vector<int> same_tags;
@@ -75,7 +84,8 @@ TEST(ShellSort, SortsByBytesAndKeepsEqualKeys) {
   }
   // A prefix first; code page 437 letters above 127 after the ASCII ones.
   EXPECT_EQ(keys, (std::vector<std::string>{"", "AL", "ALPHA", "SAME", "SAME", "SAME", "ZED",
-                                            "\x81" "ber"}));
+                                            "\x81"
+                                            "ber"}));
   std::sort(same_tags.begin(), same_tags.end());
   EXPECT_EQ(same_tags, (std::vector<int>{2, 5, 8}));
 }

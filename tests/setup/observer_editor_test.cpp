@@ -47,9 +47,13 @@ TEST(ObserverEditor, ScreenOfAnEmptyTableAndItsBlankObserverSaved) {
   struct Label {
     int column, row;
     std::string text;
-  } labels[] = {{15, 3, "OBSERVER NUMBER"},   {3, 4, "DESCRIPTION"},  {3, 7, "LONGITUDE (W)"},
-                {3, 10, "LATITUDE (N)"},      {3, 13, "TIME ZONE"},
-                {3, 16, "MINIMUM ELEVATION"}, {3, 19, "HEIGHT (METERS) ABOVE MSL"}};
+  } labels[] = {{15, 3, "OBSERVER NUMBER"},
+                {3, 4, "DESCRIPTION"},
+                {3, 7, "LONGITUDE (W)"},
+                {3, 10, "LATITUDE (N)"},
+                {3, 13, "TIME ZONE"},
+                {3, 16, "MINIMUM ELEVATION"},
+                {3, 19, "HEIGHT (METERS) ABOVE MSL"}};
   for (const Label& l : labels) {
     EXPECT_EQ(ValueAt(s, l.column, l.row, static_cast<int>(l.text.size())), l.text) << l.text;
   }
@@ -113,7 +117,9 @@ struct LimitCase {
   bool english = false;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LimitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ObserverLimits : public ::testing::TestWithParam<LimitCase> {};
 
@@ -125,41 +131,41 @@ TEST_P(ObserverLimits, StoresTheFieldRuleAndShowsIt) {
   for (int i = 1; i < c.field; ++i) keys += "Down ";
   keys += "\"" + c.typed + "\" Enter snap=s";
   ASSERT_EQ(RunHeadless(kObserverEditor + keys + kLeaveAndQuit), 0);
-  static constexpr Place kPlaces[] = {kDescription, kLongitude, kLatitude,
+  static constexpr Place kPlaces[] = {kDescription, kLongitude,    kLatitude,
                                       kTimeZone,    kMinElevation, kHeight};
   EXPECT_EQ(Shown(SnapLines(dir.Path(), "s"), kPlaces[c.field - 1]), c.shown);
   const auto saved = SavedObservers();
   ASSERT_EQ(saved.size(), 1u);
   const core::ObserverRecord& r = saved[0];
-  const double values[] = {0, r.longitude_deg, r.latitude_deg, r.time_zone_h,
-                           r.minimum_elevation_deg, r.height_m};
+  const double values[] = {
+      0, r.longitude_deg, r.latitude_deg, r.time_zone_h, r.minimum_elevation_deg, r.height_m};
   ExpectStored(values[c.field - 1], c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, ObserverLimits,
-    ::testing::Values(
-        LimitCase{"longitude_200", 2, "200", 180, "180.0000"},
-        LimitCase{"longitude_minus_200", 2, "-200", -180, "-180.0000"},
-        LimitCase{"longitude_east_keeps_four_decimals", 2, "-151.2093", -151.2093, "-151.2093"},
-        LimitCase{"latitude_100", 3, "100", -80, "-80.0000"},
-        LimitCase{"latitude_minus_100", 3, "-100", 80, "80.0000"},
-        LimitCase{"latitude_300_folded_once", 3, "300", 120, "120.0000"},
-        LimitCase{"time_zone_13", 4, "13", -11, "-11"},
-        LimitCase{"time_zone_minus_13", 4, "-13", 11, " 11"},
-        LimitCase{"time_zone_30", 4, "30", 6, "  6"},
-        LimitCase{"time_zone_12", 4, "12", 12, " 12"},
-        LimitCase{"time_zone_minus_12", 4, "-12", -12, "-12"},
-        LimitCase{"min_elevation_minus_5", 5, "-5", 0, " 0.0"},
-        LimitCase{"min_elevation_95", 5, "95", 89, "89.0"},
-        LimitCase{"min_elevation_45", 5, "45", 45, "45.0"},
-        LimitCase{"height_metres_40000", 6, "40000", 30000, "30000.00"},
-        LimitCase{"height_metres_minus_500", 6, "-500", -400, " -400.00"},
-        LimitCase{"height_feet_40000", 6, "40000", 30000 * 0.3048, "29999.64", true},
-        LimitCase{"height_feet_1000", 6, "1000", 304.8, "  999.99", true},
-        LimitCase{"not_a_number_two_minus", 3, "--", 0, " 0.0000"},
-        LimitCase{"not_a_number_minus_between_digits", 4, "1-2", 0, "  0"},
-        LimitCase{"not_a_number_longitude", 2, "-", 0, "  0.0000"}),
+    ::testing::Values(LimitCase{"longitude_200", 2, "200", 180, "180.0000"},
+                      LimitCase{"longitude_minus_200", 2, "-200", -180, "-180.0000"},
+                      LimitCase{"longitude_east_keeps_four_decimals", 2, "-151.2093", -151.2093,
+                                "-151.2093"},
+                      LimitCase{"latitude_100", 3, "100", -80, "-80.0000"},
+                      LimitCase{"latitude_minus_100", 3, "-100", 80, "80.0000"},
+                      LimitCase{"latitude_300_folded_once", 3, "300", 120, "120.0000"},
+                      LimitCase{"time_zone_13", 4, "13", -11, "-11"},
+                      LimitCase{"time_zone_minus_13", 4, "-13", 11, " 11"},
+                      LimitCase{"time_zone_30", 4, "30", 6, "  6"},
+                      LimitCase{"time_zone_12", 4, "12", 12, " 12"},
+                      LimitCase{"time_zone_minus_12", 4, "-12", -12, "-12"},
+                      LimitCase{"min_elevation_minus_5", 5, "-5", 0, " 0.0"},
+                      LimitCase{"min_elevation_95", 5, "95", 89, "89.0"},
+                      LimitCase{"min_elevation_45", 5, "45", 45, "45.0"},
+                      LimitCase{"height_metres_40000", 6, "40000", 30000, "30000.00"},
+                      LimitCase{"height_metres_minus_500", 6, "-500", -400, " -400.00"},
+                      LimitCase{"height_feet_40000", 6, "40000", 30000 * 0.3048, "29999.64", true},
+                      LimitCase{"height_feet_1000", 6, "1000", 304.8, "  999.99", true},
+                      LimitCase{"not_a_number_two_minus", 3, "--", 0, " 0.0000"},
+                      LimitCase{"not_a_number_minus_between_digits", 4, "1-2", 0, "  0"},
+                      LimitCase{"not_a_number_longitude", 2, "-", 0, "  0.0000"}),
     testing::CaseName{});
 
 TEST(ObserverEditor, UnchangedFieldsStoreTheValuesShown) {
@@ -167,9 +173,9 @@ TEST(ObserverEditor, UnchangedFieldsStoreTheValuesShown) {
   testing::UseEnglishMeasures();
   testing::WriteCatalogues({}, {testing::Site("HOME", 1.23456, 52.123456, 1, 5.55, 100.0)});
   // Every field visited with Enter, nothing typed.
-  ASSERT_EQ(RunHeadless(kObserverEditor + "Enter Enter Enter Enter Enter Enter snap=s" +
-                        kLeaveAndQuit),
-            0);
+  ASSERT_EQ(
+      RunHeadless(kObserverEditor + "Enter Enter Enter Enter Enter Enter snap=s" + kLeaveAndQuit),
+      0);
   const auto s = SnapLines(dir.Path(), "s");
   EXPECT_EQ(Shown(s, kLongitude), "  1.2346");
   EXPECT_EQ(Shown(s, kLatitude), "52.1235");
@@ -250,8 +256,10 @@ TEST(ObserverEditor, PagingWrapsAndKeepsTheField) {
   ScratchDir dir("observer_paging");
   testing::WriteCatalogues({}, {testing::Observer("A", 1), testing::Observer("B", 2)});
   // On the latitude of A: PgDn shows B, PgDn again wraps to A, still on the latitude.
-  ASSERT_EQ(RunHeadless(kObserverEditor + "Down Down PgDn snap=b PgDn snap=a \"45\" Enter "
-                                          "PgUp snap=up" + kLeaveAndQuit),
+  ASSERT_EQ(RunHeadless(kObserverEditor +
+                        "Down Down PgDn snap=b PgDn snap=a \"45\" Enter "
+                        "PgUp snap=up" +
+                        kLeaveAndQuit),
             0);
   const auto b = SnapLines(dir.Path(), "b");
   EXPECT_EQ(Shown(b, kNumber), "  2");
@@ -332,8 +340,9 @@ TEST(ObserverEditor, HelpOnAFieldStaysOnIt) {
 
 TEST(ObserverEditor, SavedFileListsTheValuesShown) {
   ScratchDir dir("observer_orbtool");
-  ASSERT_EQ(RunHeadless(kObserverEditor + "\"HOME\" Enter \"-151.2093\" Enter \"-33.8688\" Enter "
-                                          "\"10\" Enter \"5\" Enter \"58\" Enter snap=s" +
+  ASSERT_EQ(RunHeadless(kObserverEditor +
+                        "\"HOME\" Enter \"-151.2093\" Enter \"-33.8688\" Enter "
+                        "\"10\" Enter \"5\" Enter \"58\" Enter snap=s" +
                         kLeaveAndQuit),
             0);
   const auto s = SnapLines(dir.Path(), "s");

@@ -26,9 +26,9 @@ using testing::ValueAt;
 struct Place {
   int column, row, width;
 };
-constexpr Place kPlaces[] = {
-    {2, 5, 10},  {24, 5, 7},   {2, 7, 4},   {14, 7, 13}, {2, 9, 11},  {2, 11, 9},  {20, 11, 10},
-    {2, 13, 11}, {2, 15, 10},  {20, 15, 10}, {2, 17, 11}, {2, 19, 5}, {2, 21, 11}};
+constexpr Place kPlaces[] = {{2, 5, 10},  {24, 5, 7},   {2, 7, 4},   {14, 7, 13}, {2, 9, 11},
+                             {2, 11, 9},  {20, 11, 10}, {2, 13, 11}, {2, 15, 10}, {20, 15, 10},
+                             {2, 17, 11}, {2, 19, 5},   {2, 21, 11}};
 constexpr Place kNumber{30, 3, 3};
 
 std::string Shown(const std::vector<std::string>& lines, int field) {
@@ -38,19 +38,32 @@ std::string Shown(const std::vector<std::string>& lines, int field) {
 
 double FieldValue(const core::ObjectRecord& r, int field) {
   switch (field) {
-    case 2: return r.catalogue_number;
-    case 3: return r.epoch_year;
-    case 4: return r.epoch_day;
-    case 5: return r.decay_rate;
-    case 6: return r.inclination_deg;
-    case 7: return r.right_ascension_deg;
-    case 8: return r.eccentricity;
-    case 9: return r.argument_of_perigee_deg;
-    case 10: return r.mean_anomaly_deg;
-    case 11: return r.mean_motion_rev_per_day;
-    case 12: return r.revolution_number;
-    case 13: return r.base_frequency_mhz;
-    default: return 0;
+    case 2:
+      return r.catalogue_number;
+    case 3:
+      return r.epoch_year;
+    case 4:
+      return r.epoch_day;
+    case 5:
+      return r.decay_rate;
+    case 6:
+      return r.inclination_deg;
+    case 7:
+      return r.right_ascension_deg;
+    case 8:
+      return r.eccentricity;
+    case 9:
+      return r.argument_of_perigee_deg;
+    case 10:
+      return r.mean_anomaly_deg;
+    case 11:
+      return r.mean_motion_rev_per_day;
+    case 12:
+      return r.revolution_number;
+    case 13:
+      return r.base_frequency_mhz;
+    default:
+      return 0;
   }
 }
 
@@ -74,12 +87,13 @@ TEST(SatelliteEditor, ScreenAndTheNewSatelliteOfAnEmptyTable) {
   struct Label {
     int column, row;
     std::string text;
-  } labels[] = {{10, 3, "OBJECT FILE NUMBER"}, {2, 4, "NAME"},          {24, 4, "CATALOG #"},
-                {2, 6, "EPOCH YEAR"},          {14, 6, "EPOCH DAY"},    {2, 8, "DECAY RATE"},
+  } labels[] = {{10, 3, "OBJECT FILE NUMBER"}, {2, 4, "NAME"},
+                {24, 4, "CATALOG #"},          {2, 6, "EPOCH YEAR"},
+                {14, 6, "EPOCH DAY"},          {2, 8, "DECAY RATE"},
                 {2, 10, "INCLINATION"},        {20, 10, "RIGHT ASCENSION"},
                 {2, 12, "ECCENTRICITY"},       {2, 14, "ARG. OF PERIGEE"},
-                {20, 14, "MEAN ANOMALY"},      {2, 16, "MEAN MOTION"},  {2, 18, "REVOLUTION #"},
-                {2, 20, "BASE FREQUENCY (MHZ)"}};
+                {20, 14, "MEAN ANOMALY"},      {2, 16, "MEAN MOTION"},
+                {2, 18, "REVOLUTION #"},       {2, 20, "BASE FREQUENCY (MHZ)"}};
   for (const Label& l : labels) {
     EXPECT_EQ(ValueAt(s, l.column, l.row, static_cast<int>(l.text.size())), l.text) << l.text;
   }
@@ -87,9 +101,9 @@ TEST(SatelliteEditor, ScreenAndTheNewSatelliteOfAnEmptyTable) {
   EXPECT_EQ(ValueAt(s, 1, 23, 36), "     PGUP/PGDN = CHANGE OBJECT");
   EXPECT_EQ(ValueAt(s, kNumber.column, kNumber.row, kNumber.width), "1");
   // The new satellite's defaults, as shown when it becomes current.
-  const char* shown[] = {"",           "      0",     "1990",     "  1.000000000",
-                         "0.00000000", "  0.00000",   "  0.000000", "0.00000000",
-                         "  0.000000", "  0.000000",  " 1.00000000", "    1",
+  const char* shown[] = {"",           "      0",    "1990",        "  1.000000000",
+                         "0.00000000", "  0.00000",  "  0.000000",  "0.00000000",
+                         "  0.000000", "  0.000000", " 1.00000000", "    1",
                          "   0.000000"};
   for (int field = 1; field <= 13; ++field) {
     EXPECT_EQ(Shown(s, field), shown[field - 1]) << "field " << field;
@@ -113,7 +127,9 @@ struct LimitCase {
   std::string shown;
 };
 
-void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LimitCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SatelliteLimits : public ::testing::TestWithParam<LimitCase> {};
 
@@ -121,9 +137,8 @@ TEST_P(SatelliteLimits, StoresTheLimitedValueAndShowsIt) {
   const LimitCase& c = GetParam();
   ScratchDir dir("satellite_limits");
   const std::string typed = c.typed.empty() ? "Ctrl+X" : "\"" + c.typed + "\"";
-  ASSERT_EQ(RunHeadless(kSatelliteEditor + Downs(c.field) + typed + " Enter snap=s" +
-                        kLeaveAndQuit),
-            0);
+  ASSERT_EQ(
+      RunHeadless(kSatelliteEditor + Downs(c.field) + typed + " Enter snap=s" + kLeaveAndQuit), 0);
   EXPECT_EQ(Shown(SnapLines(dir.Path(), "s"), c.field), c.shown);
   const auto saved = SavedObjects();
   ASSERT_EQ(saved.size(), 1u);
@@ -132,36 +147,35 @@ TEST_P(SatelliteLimits, StoresTheLimitedValueAndShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, SatelliteLimits,
-    ::testing::Values(
-        LimitCase{"catalogue_six_digits", 2, "123456", 123456, " 123456"},
-        LimitCase{"catalogue_above_999999", 2, "1000000", 999999, " 999999"},
-        LimitCase{"catalogue_negative", 2, "-5", 0, "      0"},
-        LimitCase{"epoch_year_two_digits", 3, "90", 0, "0"},
-        LimitCase{"epoch_year_2105", 3, "2105", 0, "0"},
-        LimitCase{"epoch_year_2026_kept", 3, "2026", 2026, "2026"},
-        LimitCase{"epoch_year_2005_kept", 3, "2005", 2005, "2005"},
-        LimitCase{"epoch_year_1987_kept", 3, "1987", 1987, "1987"},
-        LimitCase{"epoch_year_1957_kept", 3, "1957", 1957, "1957"},
-        LimitCase{"epoch_year_2099_kept", 3, "2099", 2099, "2099"},
-        LimitCase{"epoch_year_1956", 3, "1956", 0, "0"},
-        LimitCase{"epoch_year_empty", 3, "", 0, "0"},
-        LimitCase{"epoch_day_366_5", 4, "366.5", 365.9999999, "365.999999900"},
-        LimitCase{"epoch_day_366_stays", 4, "366", 366, "366.000000000"},
-        LimitCase{"epoch_day_negative", 4, "-1", 0, "  0.000000000"},
-        LimitCase{"decay_minus_12", 5, "-12", -9.9999999, "-9.99999990"},
-        LimitCase{"decay_12", 5, "12", 9.9999999, " 9.99999990"},
-        LimitCase{"inclination_200", 6, "200", 180, "180.00000"},
-        LimitCase{"right_ascension_400", 7, "400", 360, "360.000000"},
-        LimitCase{"eccentricity_10_stays", 8, "10", 10, "10.00000000"},
-        LimitCase{"eccentricity_10_5", 8, "10.5", 9.999999, "9.99999900"},
-        LimitCase{"argument_of_perigee_minus_1", 9, "-1", 0, "  0.000000"},
-        LimitCase{"mean_anomaly_361", 10, "361", 360, "360.000000"},
-        LimitCase{"mean_motion_0", 11, "0", 0.001, " 0.00100000"},
-        LimitCase{"mean_motion_empty", 11, "", 0.001, " 0.00100000"},
-        LimitCase{"mean_motion_21", 11, "21", 20, "20.00000000"},
-        LimitCase{"revolution_negative", 12, "-5", 0, "    0"},
-        LimitCase{"base_frequency_10000", 13, "10000", 9999.999999, "9999.999999"},
-        LimitCase{"base_frequency_not_a_number", 13, "1-4", 0, "   0.000000"}),
+    ::testing::Values(LimitCase{"catalogue_six_digits", 2, "123456", 123456, " 123456"},
+                      LimitCase{"catalogue_above_999999", 2, "1000000", 999999, " 999999"},
+                      LimitCase{"catalogue_negative", 2, "-5", 0, "      0"},
+                      LimitCase{"epoch_year_two_digits", 3, "90", 0, "0"},
+                      LimitCase{"epoch_year_2105", 3, "2105", 0, "0"},
+                      LimitCase{"epoch_year_2026_kept", 3, "2026", 2026, "2026"},
+                      LimitCase{"epoch_year_2005_kept", 3, "2005", 2005, "2005"},
+                      LimitCase{"epoch_year_1987_kept", 3, "1987", 1987, "1987"},
+                      LimitCase{"epoch_year_1957_kept", 3, "1957", 1957, "1957"},
+                      LimitCase{"epoch_year_2099_kept", 3, "2099", 2099, "2099"},
+                      LimitCase{"epoch_year_1956", 3, "1956", 0, "0"},
+                      LimitCase{"epoch_year_empty", 3, "", 0, "0"},
+                      LimitCase{"epoch_day_366_5", 4, "366.5", 365.9999999, "365.999999900"},
+                      LimitCase{"epoch_day_366_stays", 4, "366", 366, "366.000000000"},
+                      LimitCase{"epoch_day_negative", 4, "-1", 0, "  0.000000000"},
+                      LimitCase{"decay_minus_12", 5, "-12", -9.9999999, "-9.99999990"},
+                      LimitCase{"decay_12", 5, "12", 9.9999999, " 9.99999990"},
+                      LimitCase{"inclination_200", 6, "200", 180, "180.00000"},
+                      LimitCase{"right_ascension_400", 7, "400", 360, "360.000000"},
+                      LimitCase{"eccentricity_10_stays", 8, "10", 10, "10.00000000"},
+                      LimitCase{"eccentricity_10_5", 8, "10.5", 9.999999, "9.99999900"},
+                      LimitCase{"argument_of_perigee_minus_1", 9, "-1", 0, "  0.000000"},
+                      LimitCase{"mean_anomaly_361", 10, "361", 360, "360.000000"},
+                      LimitCase{"mean_motion_0", 11, "0", 0.001, " 0.00100000"},
+                      LimitCase{"mean_motion_empty", 11, "", 0.001, " 0.00100000"},
+                      LimitCase{"mean_motion_21", 11, "21", 20, "20.00000000"},
+                      LimitCase{"revolution_negative", 12, "-5", 0, "    0"},
+                      LimitCase{"base_frequency_10000", 13, "10000", 9999.999999, "9999.999999"},
+                      LimitCase{"base_frequency_not_a_number", 13, "1-4", 0, "   0.000000"}),
     testing::CaseName{});
 
 TEST(SatelliteEditor, AnImportedCatalogueNumberSurvivesAVisit) {
@@ -215,8 +229,7 @@ TEST(SatelliteEditor, NamesAreTenCharactersAndEqualNamesBothSurviveTheSort) {
                            {});
   // A new satellite named with more than 10 characters typed: each one past the tenth takes
   // the place of the last.
-  ASSERT_EQ(RunHeadless(kSatelliteEditor + "F2 \"METEOR M2-3 EXTRA\" Enter snap=s" +
-                        kLeaveAndQuit),
+  ASSERT_EQ(RunHeadless(kSatelliteEditor + "F2 \"METEOR M2-3 EXTRA\" Enter snap=s" + kLeaveAndQuit),
             0);
   const auto s = SnapLines(dir.Path(), "s");
   EXPECT_EQ(ValueAt(s, kNumber.column, kNumber.row, kNumber.width), "5");
@@ -285,8 +298,7 @@ TEST(SatelliteEditor, ASaveRetriedAfterTheDialogWritesEverything) {
     return ++writes == 1 ? 101 : 0;
   };
   // Enter in the dialog tries the write again.
-  ASSERT_EQ(testing::RunHeadless(program, kSatelliteEditor + "\"Z\" Enter Esc Enter Esc \"q\""),
-            0);
+  ASSERT_EQ(testing::RunHeadless(program, kSatelliteEditor + "\"Z\" Enter Esc Enter Esc \"q\""), 0);
   const auto saved = SavedObjects();
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0].name, "Z");
@@ -294,9 +306,10 @@ TEST(SatelliteEditor, ASaveRetriedAfterTheDialogWritesEverything) {
 
 TEST(SatelliteEditor, SavedFileListsTheValuesShown) {
   ScratchDir dir("satellite_orbtool");
-  ASSERT_EQ(RunHeadless(kSatelliteEditor + "\"ISS\" Enter \"25544\" Enter \"2026\" Enter "
-                                           "\"355.51234567\" Enter Enter \"51.6416\" Enter "
-                                           "\"247.4627\" Enter \"0.0006703\" Enter snap=s" +
+  ASSERT_EQ(RunHeadless(kSatelliteEditor +
+                        "\"ISS\" Enter \"25544\" Enter \"2026\" Enter "
+                        "\"355.51234567\" Enter Enter \"51.6416\" Enter "
+                        "\"247.4627\" Enter \"0.0006703\" Enter snap=s" +
                         kLeaveAndQuit),
             0);
   const auto s = SnapLines(dir.Path(), "s");
@@ -305,8 +318,8 @@ TEST(SatelliteEditor, SavedFileListsTheValuesShown) {
   int code = 0;
   const std::string listed = testing::OrbtoolList("objects", "OBJECTS.DAT", code);
   EXPECT_EQ(code, 0) << listed;
-  for (const char* value : {"ISS", "25544", "2026", "355.51234567", "51.6416", "247.4627",
-                            "0.0006703"}) {
+  for (const char* value :
+       {"ISS", "25544", "2026", "355.51234567", "51.6416", "247.4627", "0.0006703"}) {
     EXPECT_NE(listed.find(value), std::string::npos) << value << "\n" << listed;
   }
 }
