@@ -90,6 +90,16 @@ TEST(ShellSort, SortsByBytesAndKeepsEqualKeys) {
   EXPECT_EQ(same_tags, (std::vector<int>{2, 5, 8}));
 }
 
+// The order of equal keys is the one the gaps give: with four records the first pass (gap 2)
+// moves A past the first B, so the two Bs end in the opposite order.
+TEST(ShellSort, EqualKeysEndInTheOrderTheGapsGive) {
+  std::vector<Entry> table = {{"B", 1}, {"B", 2}, {"A", 3}, {"C", 4}};
+  ShellSort(table, [](const Entry& e) -> const std::string& { return e.key; });
+  std::vector<int> tags;
+  for (const Entry& e : table) tags.push_back(e.tag);
+  EXPECT_EQ(tags, (std::vector<int>{3, 2, 1, 4}));
+}
+
 TEST(ShellSort, EmptyAndSingleTables) {
   auto key = [](const Entry& e) -> const std::string& { return e.key; };
   std::vector<Entry> empty;
