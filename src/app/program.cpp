@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "config/colour_configuration.h"
+#include "config/printer_configuration.h"
+#include "config/system_configuration.h"
 #include "core/menus.h"
 #include "core/startup.h"
 #include "platform/display/headless.h"
@@ -100,6 +102,8 @@ void Program::WireServices() {
   core.services.ColourConfiguration = [this] { config::ColourConfiguration(core); };
   core.services.ObserverEditor = [this] { setup::ObserverEditor(core); };
   core.services.SatelliteEditor = [this] { setup::SatelliteEditor(core); };
+  core.services.SystemConfiguration = [this] { config::SystemConfiguration(core, graphics); };
+  core.services.PrinterConfiguration = [this] { config::PrinterConfiguration(core); };
 }
 
 bool Program::ChooseDisplay(const Options& o, std::string& error) {

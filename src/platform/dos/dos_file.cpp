@@ -186,6 +186,22 @@ int RemoveStaleTempFiles(const std::vector<std::string>& dos_names) {
   return removed;
 }
 
+int ProbeDirectory(std::string_view dos_directory) {
+  // The directory part of the probe's own resolved name, so that a directory spelled in
+  // another case is found as files under it are.
+  const std::string dir = DirectoryOf(ResolvePath(std::string(dos_directory) + "pathtest"));
+  std::string pattern = dir + ".pathtest" + std::string(kTempMarker) +
+                        std::string(kTempRandomChars, 'X');
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    // Creating a file names a missing directory "no such file"; DOS calls it path not found.
+    return errno == ENOENT ? doserr::kPathNotFound : DosErrorFromErrno(errno);
+  }
+  ::close(fd);
+  ::unlink(pattern.c_str());
+  return 0;
+}
+
 std::string ResolvePath(std::string_view dos_name) {
   std::string name(dos_name);
   for (char& c : name) {

@@ -57,6 +57,13 @@ bool EntryExists(std::string_view dos_name);
 // True for a name of exactly the temporary-file pattern above.
 bool IsTempFileName(std::string_view file_name);
 
+// Whether a file can be made in a directory (empty: the current one), as a path is tested
+// before it is kept: a probe file of the temporary-file pattern (".pathtest.orb21-XXXXXX", so
+// no file of the user's is touched) is created there and removed at once. Gives 0 when it was
+// made, kPathNotFound when the directory, or one on the way to it, is missing or not a
+// directory, otherwise the DOS number of the failed create. Leaves no file behind.
+int ProbeDirectory(std::string_view dos_directory);
+
 // A temporary file older than this whose lock no process holds is the leftover of a save that
 // was killed; younger ones may still be in the few instants between their creation and lock.
 inline constexpr int kStaleTempAgeSeconds = 60;
