@@ -129,6 +129,7 @@ class PrinterScreen {
 }  // namespace
 
 std::string PrinterCodeText(std::string_view code) {
+  if (code.empty()) return "//";
   std::string text;
   for (char c : code) text += "/" + std::to_string(static_cast<unsigned char>(c));
   return text + "/";

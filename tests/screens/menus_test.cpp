@@ -61,10 +61,11 @@ TEST(Menus, PointerMovesWrapsAndFollowsLetters) {
       {"Up Down", "SETUP"},
       {"Down Down", "CONFIGURE"},
       {"\"x\"", "SETUP"},                       // no entry starts with X
-      // CONFIGURE menu, an entry chosen by letter; Enter leaves its not-available message.
-      {"\"c\" \"p\" Enter", "PRINTER"},
-      {"\"c\" \"D\" Esc", "DISPLAY"},       // ESC leaves the colour screen
-      {"\"c\" \"s\" Enter", "SYSTEM"},
+      // CONFIGURE menu, an entry chosen by letter: ESC leaves the colour screen, ESC twice (the
+      // screen, its closing question) the system and printer screens.
+      {"\"c\" \"p\" Esc Esc", "PRINTER"},
+      {"\"c\" \"D\" Esc", "DISPLAY"},
+      {"\"c\" \"s\" Esc Esc", "SYSTEM"},
       {"\"t\" Down F1 Esc", "TEXT"},            // help keeps the pointer
       {"\"t\" Down Down", "GRAPHICS"},
       {"\"c\" Up", "DISPLAY"},
@@ -86,8 +87,7 @@ TEST(Menus, EntriesNotBuiltYetSaySoAndReturn) {
     std::string keys;
     std::string entry;
   } cases[] = {
-      {"\"t\" \"g\"", "GRAPHICS"},  {"\"c\" \"s\"", "SYSTEM"},
-      {"\"c\" \"p\"", "PRINTER"},
+      {"\"t\" \"g\"", "GRAPHICS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
