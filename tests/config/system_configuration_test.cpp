@@ -205,7 +205,7 @@ TEST(SystemConfiguration, EscInTheObserverFieldStillAssigns) {
 TEST(SystemConfiguration, NoObserversNoMapsEmptyTheirDefaults) {
   ScratchDir dir("sysconf_no_observers");
   core::SystemDefaults d = core::FactorySystemDefaults();
-  d.default_observer = "GONE";
+  d.default_observer = std::string(30, 'G');  // all of it is cleared
   d.default_map = "OLD MAP";
   d.default_globe = "OLD GLOBE";
   d.default_satellites[3] = "OLD SAT";
@@ -436,16 +436,21 @@ TEST(SystemConfiguration, TextTrackShowsTheChosenTimeAndMeasures) {
 }
 
 // A save that fails leaves the old SYSTEM.DEF whole behind the error dialog; after ESC there
-// the settings stay changed in memory and the CONFIGURE menu is back.
+// the settings stay changed in memory, the catalogues are still read from the new data path
+// and the CONFIGURE menu is back.
 TEST(SystemConfiguration, FailedSaveKeepsTheOldFile) {
   ScratchDir dir("sysconf_save_fails");
   testing::WriteSettings(core::FactorySystemDefaults());
+  fs::create_directory("data");
+  testing::WriteBytes("data/OBJECTS.DAT", testing::ObjectFileBytes({testing::LowOrbit("ISS")}));
+  testing::WriteBytes("data/OBSERVER.DAT",
+                      testing::ObserverFileBytes({testing::Site("HOME", 0, 51, 0, 0, 0)}));
   const testing::ByteString before = ReadBytes("SYSTEM.DEF");
   app::Program program;
   program.platform.file_faults = [](platform::FileStep step, const std::string& path) {
     return step == platform::FileStep::kCommit && path.ends_with("SYSTEM.DEF") ? 101 : 0;
   };
-  ASSERT_EQ(RunHeadless(program, kToSystem + "Enter Enter Ins Esc Enter snap=dialog Esc snap=menu" +
+  ASSERT_EQ(RunHeadless(program, kToSystem + "\"data\" Enter Enter Ins Esc Enter snap=dialog Esc snap=menu" +
                                      kQuit),
             0);
   EXPECT_TRUE(Shows(SnapLines(dir.Path(), "dialog"), "The disk you are trying to use is full"));
@@ -453,6 +458,9 @@ TEST(SystemConfiguration, FailedSaveKeepsTheOldFile) {
   EXPECT_FALSE(Shows(SnapLines(dir.Path(), "menu"), "DISK WRITE ERROR"));
   EXPECT_EQ(ReadBytes("SYSTEM.DEF"), before);
   EXPECT_EQ(program.core.defaults.metric, 0) << "kept in memory";
+  EXPECT_EQ(program.core.defaults.data_path, "data/");
+  EXPECT_EQ(program.core.objects.size(), 1u) << "the abandoned save does not stop the reading";
+  EXPECT_EQ(program.core.observers.size(), 1u);
   EXPECT_NEAR(program.ui.factors.height_display.ToDouble(), 3.2808, 1e-9);
   EXPECT_TRUE(NoProbeLeft(dir.Path()));
 }
