@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "config/config_run.h"
@@ -219,6 +220,23 @@ TEST(PrinterConfiguration, FailedSaveKeepsTheOldFile) {
   for (const std::string& name : testing::DirectoryNames(dir.Path())) {
     EXPECT_EQ(name.find(".orb21-"), std::string::npos) << "a temporary file is left: " << name;
   }
+}
+
+}  // namespace
+}  // namespace orb
+
+namespace orb {
+namespace {
+
+TEST(PrinterConfiguration, F1ShowsTheHelpAndKeepsTheField) {
+  ScratchDir dir("printer_help");
+  std::filesystem::copy_file(std::filesystem::path(ORB21_TEST_SOURCE_DIR) / "data" / "HELP.TXT",
+                             "HELP.TXT");
+  ASSERT_EQ(RunHeadless(kToPrinter + "Down Down snap=before F1 snap=help Esc snap=after Esc Esc" +
+                        kQuit),
+            0);
+  EXPECT_TRUE(Shows(SnapLines(dir.Path(), "help"), "PRINTER - CONTROL CODES"));
+  EXPECT_EQ(SnapLines(dir.Path(), "after"), SnapLines(dir.Path(), "before"));
 }
 
 }  // namespace

@@ -467,3 +467,32 @@ TEST(SystemConfiguration, FailedSaveKeepsTheOldFile) {
 
 }  // namespace
 }  // namespace orb
+
+namespace orb {
+namespace {
+
+// F1 in every field shows that field's help page; after the help the same field goes on.
+TEST(SystemConfiguration, F1ShowsTheFieldsHelp) {
+  const char* titles[] = {"SYSTEM - DEFAULT OBSERVER", "SYSTEM - DEFAULT MAP",
+                          "SYSTEM - DEFAULT GLOBE",    "SYSTEM - DEFAULT SATELLITES",
+                          "SYSTEM - DATA PATH",        "SYSTEM - MAP PATH",
+                          "SYSTEM - METRIC OR ENGLISH", "SYSTEM - UTC OR LOCAL TIME"};
+  std::string to_field;
+  for (const char* title : titles) {
+    SCOPED_TRACE(title);
+    ScratchDir dir("sysconf_help");
+    fs::copy_file(fs::path(ORB21_TEST_SOURCE_DIR) / "data" / "HELP.TXT", "HELP.TXT");
+    testing::WriteCatalogues({testing::LowOrbit("ISS")}, {testing::Site("HOME", 0, 51, 0, 0, 0)});
+    WriteMap(0, "WORLD");
+    WriteGlobe(0, "ATLANTIC");
+    ASSERT_EQ(RunHeadless(kToSystem + to_field + "snap=before F1 snap=help Esc snap=after Esc Esc" +
+                          kQuit),
+              0);
+    EXPECT_TRUE(Shows(SnapLines(dir.Path(), "help"), title));
+    EXPECT_EQ(SnapLines(dir.Path(), "after"), SnapLines(dir.Path(), "before"));
+    to_field += "Enter ";
+  }
+}
+
+}  // namespace
+}  // namespace orb
