@@ -108,11 +108,21 @@ class PrinterScreen {
     if (text != shown) code = PrinterCodeBytes(text);
     ShowCode(field.row, text);  // as typed, not rebuilt from the bytes
     switch (exit_command) {
-      case ui::cmd::kPgUp: field_ = 1; break;
-      case ui::cmd::kPgDn: field_ = kFieldCount; break;
-      case ui::cmd::kUp: field_ = field_ > 1 ? field_ - 1 : kFieldCount; break;
-      case ui::cmd::kF1: core::ShowHelp(core_, help::kTopicPrinterCodes); break;
-      default: field_ = field_ < kFieldCount ? field_ + 1 : 1; break;
+      case ui::cmd::kPgUp:
+        field_ = 1;
+        break;
+      case ui::cmd::kPgDn:
+        field_ = kFieldCount;
+        break;
+      case ui::cmd::kUp:
+        field_ = field_ > 1 ? field_ - 1 : kFieldCount;
+        break;
+      case ui::cmd::kF1:
+        core::ShowHelp(core_, help::kTopicPrinterCodes);
+        break;
+      default:
+        field_ = field_ < kFieldCount ? field_ + 1 : 1;
+        break;
     }
     ui::SetCursorHidden(ui_, true);
     screen_.SetTextAttr(saved);
@@ -144,7 +154,9 @@ std::string PrinterCodeBytes(std::string_view text) {
     const std::size_t end = std::min(text.find('/', i), text.size());
     unsigned value = 0;
     for (std::size_t k = i; k < end && k < i + kDigitsKept; ++k) {
-      if (text[k] >= '0' && text[k] <= '9') value = value * 10 + static_cast<unsigned>(text[k] - '0');
+      if (text[k] >= '0' && text[k] <= '9') {
+        value = value * 10 + static_cast<unsigned>(text[k] - '0');
+      }
     }
     if (bytes.size() < core::kPrinterCodeCapacity) bytes.push_back(static_cast<char>(value % 256));
     i = end;

@@ -30,7 +30,9 @@ constexpr int kValueColumn = 17;
 constexpr int kWordColumn = 25;
 constexpr int kObserverRow = 4, kMapRow = 5, kGlobeRow = 6;
 constexpr int kDataPathRow = 17, kMapPathRow = 18, kMeasuresRow = 19, kTimeRow = 20;
-int SatelliteRow(int slot) { return 7 + slot; }
+int SatelliteRow(int slot) {
+  return 7 + slot;
+}
 
 // The columns a value is cleared over before it is written: the text's capacity, so that a
 // shorter value never leaves the end of a longer one on show.
@@ -45,13 +47,16 @@ constexpr std::string_view kQuestion =
 
 enum Field { kObserver = 1, kMap, kGlobe, kSatellites, kDataPath, kMapPath, kMeasures, kTime };
 
-std::string UpDown(std::string_view rest) { return std::string(ui::glyph::kUpDown) + std::string(rest); }
+std::string UpDown(std::string_view rest) {
+  return std::string(ui::glyph::kUpDown) + std::string(rest);
+}
 
 class SystemScreen {
  public:
   SystemScreen(core::Core& core, const graphics::GraphicsState& graphics)
       : core_(core), ui_(core.ui), screen_(core.ui.screen), defaults_(core.defaults) {
-    for (const graphics::MapParameters& map : graphics.SmallMapTable) map_names_.push_back(map.name);
+    for (const graphics::MapParameters& map : graphics.SmallMapTable)
+      map_names_.push_back(map.name);
     for (const graphics::GlobeParameters& globe : graphics.GlobeTableC) {
       globe_names_.push_back(globe.name);
     }
@@ -101,7 +106,9 @@ class SystemScreen {
 
   void RunStep() {
     switch (field_) {
-      case kObserver: ObserverStep(); break;
+      case kObserver:
+        ObserverStep();
+        break;
       case kMap:
         ViewStep(map_names_, defaults_.default_map, kMapRow, "MAP", help::kTopicSystemMap);
         break;
@@ -109,7 +116,9 @@ class SystemScreen {
         ViewStep(globe_names_, defaults_.default_globe, kGlobeRow, "GLOBE",
                  help::kTopicSystemGlobe);
         break;
-      case kSatellites: SatellitesStep(); break;
+      case kSatellites:
+        SatellitesStep();
+        break;
       case kDataPath:
         PathStep(defaults_.data_path, kDataPathRow,
                  "ENTER THE DRIVE AND SUBDIRECTORY FOR DATA    PRESS <\xC4\xD9 TO ACCEPT",
@@ -123,7 +132,9 @@ class SystemScreen {
       case kMeasures:
         ToggleStep(defaults_.metric, kMeasuresRow, help::kTopicSystemMeasures);
         break;
-      default: ToggleStep(defaults_.utc, kTimeRow, help::kTopicSystemTime); break;
+      default:
+        ToggleStep(defaults_.utc, kTimeRow, help::kTopicSystemTime);
+        break;
     }
   }
 
@@ -323,8 +334,7 @@ class SystemScreen {
       screen_.SetTextAttr(ui_.colors.DataEntry());
       screen_.GotoXY(kValueColumn, row);
       ui::CommandCode exit_command = ui::cmd::kNone;
-      ui::EditField(ui_, text, static_cast<int>(kPathChars), ui::CharRange(' ', 'z'),
-                    exit_command);
+      ui::EditField(ui_, text, static_cast<int>(kPathChars), ui::CharRange(' ', 'z'), exit_command);
       if (ui_.AbortRequested) break;
       text = ui::RemoveBlanks(text);
       if (exit_command == ui::cmd::kF1) {
@@ -334,8 +344,8 @@ class SystemScreen {
       text = NormalisePath(text);
       if (text.size() > kPathChars) {
         // The separator does not fit: the directory could not be kept whole.
-        ui::ShowAttention(ui_, {"THE PATH YOU IDENTIFIED IS TOO LONG", "PRESS RETURN TO TRY AGAIN..."},
-                          6);
+        ui::ShowAttention(
+            ui_, {"THE PATH YOU IDENTIFIED IS TOO LONG", "PRESS RETURN TO TRY AGAIN..."}, 6);
         continue;
       }
       if (PathExists(core_, text)) break;

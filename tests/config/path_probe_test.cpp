@@ -20,12 +20,12 @@ TEST(TypedPath, BlanksGoAndTheSeparatorIsAppended) {
     std::string typed;
     std::string kept;
   } cases[] = {
-      {"", ""},                        // the current directory
+      {"", ""},  // the current directory
       {"   ", ""},
       {"data", "data/"},
       {"d a t a", "data/"},
       {"data/", "data/"},
-      {"C:\\DATA\\", "C:\\DATA\\"},    // a DOS path keeps its own separator
+      {"C:\\DATA\\", "C:\\DATA\\"},  // a DOS path keeps its own separator
       {"C:\\DATA", "C:\\DATA/"},
       {"/srv/orb 21", "/srv/orb21/"},
   };

@@ -43,17 +43,17 @@ TEST(PrinterCodes, TypedTextToBytes) {
     std::string typed;
     std::string bytes;
   } cases[] = {
-      {"27/15", Bytes({27, 15})},             // no slashes around it
-      {"", ""},                               // an empty field
-      {"////", ""},                           // only slashes
-      {"/0/", Bytes({0})},                    // one zero byte
-      {"300", Bytes({44})},                   // modulo 256
+      {"27/15", Bytes({27, 15})},  // no slashes around it
+      {"", ""},                    // an empty field
+      {"////", ""},                // only slashes
+      {"/0/", Bytes({0})},         // one zero byte
+      {"300", Bytes({44})},        // modulo 256
       {"256/511", Bytes({0, 255})},
-      {"1234", Bytes({123})},                 // the first three digits of four
-      {"12345/7", Bytes({123, 7})},           // all the digits are taken, three kept
+      {"1234", Bytes({123})},        // the first three digits of four
+      {"12345/7", Bytes({123, 7})},  // all the digits are taken, three kept
       {"007/", Bytes({7})},
-      {"//27///15//", Bytes({27, 15})},       // runs of slashes are one separator
-      {twenty_five, first_twenty},            // at most 20 bytes
+      {"//27///15//", Bytes({27, 15})},  // runs of slashes are one separator
+      {twenty_five, first_twenty},       // at most 20 bytes
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -48,10 +48,14 @@ TEST(PrinterConfiguration, ScreenShowsEverySequence) {
     int field;
     std::string label, code;
   } rows[] = {
-      {1, " 12 CPI           ON \xB3  ", "/27/77/"},  {2, " 12 CPI          OFF \xB3  ", "/27/80/"},
-      {3, " DOUBLE WIDTH     ON \xB3  ", "/27/87/1/"}, {4, " DOUBLE WIDTH    OFF \xB3  ", "/27/87/0/"},
-      {5, " BOLD (ENHANCED)  ON \xB3  ", "/27/69/"},  {6, " BOLD (ENHANCED) OFF \xB3  ", "//"},
-      {7, " FORM FEED           \xB3  ", "/12/"},     {8, " RESET               \xB3  ", "/27/64/"},
+      {1, " 12 CPI           ON \xB3  ", "/27/77/"},
+      {2, " 12 CPI          OFF \xB3  ", "/27/80/"},
+      {3, " DOUBLE WIDTH     ON \xB3  ", "/27/87/1/"},
+      {4, " DOUBLE WIDTH    OFF \xB3  ", "/27/87/0/"},
+      {5, " BOLD (ENHANCED)  ON \xB3  ", "/27/69/"},
+      {6, " BOLD (ENHANCED) OFF \xB3  ", "//"},
+      {7, " FORM FEED           \xB3  ", "/12/"},
+      {8, " RESET               \xB3  ", "/27/64/"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.field);
@@ -109,7 +113,8 @@ TEST(PrinterConfiguration, TypedTextStaysUntilTheFieldIsEnteredAgain) {
               0);
     const int width = static_cast<int>(c.entered_shown.size()) + 1;
     const auto left = ReadScreen(dir.Path(), "left");
-    EXPECT_EQ(InWindow(left, kCodeColumn, 6, width), c.typed_shown + std::string(width - c.typed_shown.size(), ' '));
+    EXPECT_EQ(InWindow(left, kCodeColumn, 6, width),
+              c.typed_shown + std::string(width - c.typed_shown.size(), ' '));
     EXPECT_EQ(AttrInWindow(left, kCodeColumn, 7), kColours.DataEntry()) << "field 2 now";
     const auto again = ReadScreen(dir.Path(), "again");
     EXPECT_EQ(InWindow(again, kCodeColumn, 6, width), c.entered_shown + " ");
@@ -122,13 +127,10 @@ TEST(PrinterConfiguration, KeysChooseTheField) {
     std::string keys;
     int field;
   } cases[] = {
-      {"Down Down", 3},
-      {"Down Down PgDn", 8},  // PgDn from field 3 goes to field 8 (reset)
-      {"Down Down PgUp", 1},
-      {"Up", 8},              // Up from field 1 wraps
-      {"PgDn Down", 1},       // Down from field 8 wraps
-      {"Enter Enter", 3},
-      {"F1 Esc", 1},          // help keeps the field
+      {"Down Down", 3},      {"Down Down PgDn", 8},  // PgDn from field 3 goes to field 8 (reset)
+      {"Down Down PgUp", 1}, {"Up", 8},              // Up from field 1 wraps
+      {"PgDn Down", 1},                              // Down from field 8 wraps
+      {"Enter Enter", 3},    {"F1 Esc", 1},          // help keeps the field
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -206,13 +208,12 @@ TEST(PrinterConfiguration, FailedSaveKeepsTheOldFile) {
   const testing::ByteString before = ReadBytes("SYSTEM.DEF");
   app::Program program;
   program.platform.file_faults = [](platform::FileStep step, const std::string& path) {
-    return step == platform::FileStep::kWrite && path.find("SYSTEM.DEF") != std::string::npos
-               ? 101
-               : 0;
+    return step == platform::FileStep::kWrite && path.find("SYSTEM.DEF") != std::string::npos ? 101
+                                                                                              : 0;
   };
-  ASSERT_EQ(RunHeadless(program, kToPrinter + "\"7\" Enter Esc Enter snap=dialog Esc snap=menu" +
-                                     kQuit),
-            0);
+  ASSERT_EQ(
+      RunHeadless(program, kToPrinter + "\"7\" Enter Esc Enter snap=dialog Esc snap=menu" + kQuit),
+      0);
   EXPECT_TRUE(Shows(SnapLines(dir.Path(), "dialog"), "The disk you are trying to use is full"));
   EXPECT_TRUE(Shows(SnapLines(dir.Path(), "menu"), "PRINTER"));
   EXPECT_EQ(ReadBytes("SYSTEM.DEF"), before);
@@ -232,9 +233,9 @@ TEST(PrinterConfiguration, F1ShowsTheHelpAndKeepsTheField) {
   ScratchDir dir("printer_help");
   std::filesystem::copy_file(std::filesystem::path(ORB21_TEST_SOURCE_DIR) / "data" / "HELP.TXT",
                              "HELP.TXT");
-  ASSERT_EQ(RunHeadless(kToPrinter + "Down Down snap=before F1 snap=help Esc snap=after Esc Esc" +
-                        kQuit),
-            0);
+  ASSERT_EQ(
+      RunHeadless(kToPrinter + "Down Down snap=before F1 snap=help Esc snap=after Esc Esc" + kQuit),
+      0);
   EXPECT_TRUE(Shows(SnapLines(dir.Path(), "help"), "PRINTER - CONTROL CODES"));
   EXPECT_EQ(SnapLines(dir.Path(), "after"), SnapLines(dir.Path(), "before"));
 }

@@ -30,7 +30,9 @@ using testing::SnapLines;
 
 // Window rows of the values.
 constexpr int kObserverRow = 4, kMapRow = 5, kGlobeRow = 6, kDataPathRow = 17, kMapPathRow = 18;
-int SlotRow(int slot) { return 7 + slot; }
+int SlotRow(int slot) {
+  return 7 + slot;
+}
 
 // True when no name in the directory (and its subdirectories) is a probe or a temporary file.
 bool NoProbeLeft(const fs::path& dir) {
@@ -106,12 +108,11 @@ TEST(SystemConfiguration, TypedDataPathIsKeptWithItsSeparator) {
     std::string keys;
     std::string kept;
   } cases[] = {
-      {"\"sub\"", "sub/"},        // the separator appended
-      {"\"s u b\"", "sub/"},      // blanks removed
-      {"\"sub/\"", "sub/"},
-      {R"("sub\")", "sub\\"},     // a DOS separator is one too
-      {"\"SUB\"", "SUB/"},        // found whatever the case, kept as typed
-      {"Ctrl+X", ""},             // empty: the current directory
+      {"\"sub\"", "sub/"},                            // the separator appended
+      {"\"s u b\"", "sub/"},                          // blanks removed
+      {"\"sub/\"", "sub/"},  {R"("sub\")", "sub\\"},  // a DOS separator is one too
+      {"\"SUB\"", "SUB/"},                            // found whatever the case, kept as typed
+      {"Ctrl+X", ""},                                 // empty: the current directory
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -131,8 +132,9 @@ TEST(SystemConfiguration, TypedDataPathIsKeptWithItsSeparator) {
 TEST(SystemConfiguration, MissingPathIsRefusedUntilEsc) {
   ScratchDir dir("sysconf_missing");
   dir.WriteFile("plain.txt", "x");
-  ASSERT_EQ(RunHeadless(kToSystem + "\"nowhere\" Enter snap=refused Enter snap=again "
-                                    "\"plain.txt\" Enter snap=file Enter Esc snap=question Enter" +
+  ASSERT_EQ(RunHeadless(kToSystem +
+                        "\"nowhere\" Enter snap=refused Enter snap=again "
+                        "\"plain.txt\" Enter snap=file Enter Esc snap=question Enter" +
                         kQuit),
             0);
   for (const char* snap : {"refused", "file"}) {
@@ -167,9 +169,9 @@ TEST(SystemConfiguration, PathTooLongForItsSeparatorIsRefused) {
 // ESC leaves a path as it was; answering N goes back to the same field.
 TEST(SystemConfiguration, EscInAPathAndNGoBackToIt) {
   ScratchDir dir("sysconf_path_esc");
-  ASSERT_EQ(RunHeadless(kToSystem + "\"zzz\" Esc snap=question \"n\" Enter snap=back Esc Esc" +
-                        kQuit),
-            0);
+  ASSERT_EQ(
+      RunHeadless(kToSystem + "\"zzz\" Esc snap=question \"n\" Enter snap=back Esc Esc" + kQuit),
+      0);
   const auto question = ReadScreen(dir.Path(), "question");
   EXPECT_EQ(InWindow(question, 5, 22, 62),
             "IS EVERYTHING CORRECT (Y/N)? (<\xC4\xD9 = Y   ESC = IGNORE CHANGES) ");
@@ -182,9 +184,9 @@ TEST(SystemConfiguration, EscInAPathAndNGoBackToIt) {
 
 TEST(SystemConfiguration, EscInTheObserverFieldStillAssigns) {
   ScratchDir dir("sysconf_observer");
-  testing::WriteCatalogues({}, {testing::Site("HOME", 0, 51, 0, 0, 0),
-                                testing::Site("CABIN", 10, 60, 1, 0, 0),
-                                testing::Site("HUT", 20, 61, 1, 0, 0)});
+  testing::WriteCatalogues(
+      {}, {testing::Site("HOME", 0, 51, 0, 0, 0), testing::Site("CABIN", 10, 60, 1, 0, 0),
+           testing::Site("HUT", 20, 61, 1, 0, 0)});
   core::SystemDefaults d = core::FactorySystemDefaults();
   d.default_observer = "CABIN";
   testing::WriteSettings(d);
@@ -232,15 +234,24 @@ TEST(SystemConfiguration, SatelliteSlots) {
     std::array<std::string, 8> after;
   } cases[] = {
       {"Home on slot 1 empties it and moves to slot 8",
-       {"B", "", "", "", "", "", "", "C"}, "Home snap=home Enter",
+       {"B", "", "", "", "", "", "", "C"},
+       "Home snap=home Enter",
        {"", "", "", "", "", "", "", "C"}},
-      {"PgDn assigns consecutive satellites to consecutive slots", {},
-       "Down PgDn PgDn Up Enter", {"B", "C", "C", "", "", "", "", ""}},
-      {"PgUp from slot 1 goes to slot 8 with the satellite before", {},
-       "PgUp snap=up Enter", {"A", "", "", "", "", "", "", "C"}},
-      {"Home clears from the bottom up", {"A", "B", "C", "", "", "", "", ""},
-       "PgDn PgDn Home Home Enter", {"A", "", "", "", "", "", "", ""}},
-      {"a name not in the table starts at the last satellite", {"GONE"}, "Enter",
+      {"PgDn assigns consecutive satellites to consecutive slots",
+       {},
+       "Down PgDn PgDn Up Enter",
+       {"B", "C", "C", "", "", "", "", ""}},
+      {"PgUp from slot 1 goes to slot 8 with the satellite before",
+       {},
+       "PgUp snap=up Enter",
+       {"A", "", "", "", "", "", "", "C"}},
+      {"Home clears from the bottom up",
+       {"A", "B", "C", "", "", "", "", ""},
+       "PgDn PgDn Home Home Enter",
+       {"A", "", "", "", "", "", "", ""}},
+      {"a name not in the table starts at the last satellite",
+       {"GONE"},
+       "Enter",
        {"C", "", "", "", "", "", "", ""}},
       {"ESC assigns the satellite on show", {}, "Down Esc", {"B", "", "", "", "", "", "", ""}},
   };
@@ -313,7 +324,9 @@ TEST(SystemConfiguration, MapAndGlobeChoices) {
   d.default_map = "EUROPE";
   testing::WriteSettings(d);
   ASSERT_EQ(RunHeadless(kToSystem + cases[0].keys + kQuit), 0);
-  auto map = [&](const char* snap) { return InWindow(ReadScreen(dir.Path(), snap), 17, kMapRow, 7); };
+  auto map = [&](const char* snap) {
+    return InWindow(ReadScreen(dir.Path(), snap), 17, kMapRow, 7);
+  };
   EXPECT_EQ(map("m0"), "EUROPE ");
   EXPECT_EQ(map("m1"), "ASIA   ");
   EXPECT_EQ(map("m2"), "WORLD  ");
@@ -321,7 +334,8 @@ TEST(SystemConfiguration, MapAndGlobeChoices) {
   EXPECT_EQ(map("m4"), "WORLD  ");
   EXPECT_TRUE(ReadScreen(dir.Path(), "m0").ShowsOnRow("PRESS \x18\x19 TO SELECT MAP", 23));
   const auto g0 = ReadScreen(dir.Path(), "g0");
-  EXPECT_EQ(InWindow(g0, 17, kGlobeRow, 8), "PACIFIC ") << "globe 0 has no name: the first there is";
+  EXPECT_EQ(InWindow(g0, 17, kGlobeRow, 8), "PACIFIC ")
+      << "globe 0 has no name: the first there is";
   EXPECT_EQ(AttrInWindow(g0, 17, kMapRow), kColours.Highlight());
   EXPECT_TRUE(g0.ShowsOnRow("PRESS \x18\x19 TO SELECT GLOBE", 23));
 }
@@ -336,9 +350,9 @@ TEST(SystemConfiguration, ClosingAnswerRestoresOrWritesEverything) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     ScratchDir dir("sysconf_answer");
-    testing::WriteCatalogues({testing::LowOrbit("A"), testing::LowOrbit("B")},
-                             {testing::Site("HOME", 0, 51, 0, 0, 0),
-                              testing::Site("CABIN", 10, 60, 1, 0, 0)});
+    testing::WriteCatalogues(
+        {testing::LowOrbit("A"), testing::LowOrbit("B")},
+        {testing::Site("HOME", 0, 51, 0, 0, 0), testing::Site("CABIN", 10, 60, 1, 0, 0)});
     fs::create_directory("sub");
     core::SystemDefaults d = core::FactorySystemDefaults();
     d.default_observer = "HOME";
@@ -346,8 +360,9 @@ TEST(SystemConfiguration, ClosingAnswerRestoresOrWritesEverything) {
     testing::WriteSettings(d);
     const testing::ByteString before = ReadBytes("SYSTEM.DEF");
     app::Program program;
-    ASSERT_EQ(RunHeadless(program, kToSystem + "Down Enter Down PgDn Enter \"sub\" Enter Enter "
-                                               "Ins Enter Ins Esc " +
+    ASSERT_EQ(RunHeadless(program, kToSystem +
+                                       "Down Enter Down PgDn Enter \"sub\" Enter Enter "
+                                       "Ins Enter Ins Esc " +
                                        c.answer + kQuit),
               0);
     core::SystemDefaults changed = d;
@@ -450,8 +465,9 @@ TEST(SystemConfiguration, FailedSaveKeepsTheOldFile) {
   program.platform.file_faults = [](platform::FileStep step, const std::string& path) {
     return step == platform::FileStep::kCommit && path.ends_with("SYSTEM.DEF") ? 101 : 0;
   };
-  ASSERT_EQ(RunHeadless(program, kToSystem + "\"data\" Enter Enter Ins Esc Enter snap=dialog Esc snap=menu" +
-                                     kQuit),
+  ASSERT_EQ(RunHeadless(
+                program,
+                kToSystem + "\"data\" Enter Enter Ins Esc Enter snap=dialog Esc snap=menu" + kQuit),
             0);
   EXPECT_TRUE(Shows(SnapLines(dir.Path(), "dialog"), "The disk you are trying to use is full"));
   EXPECT_TRUE(Shows(SnapLines(dir.Path(), "menu"), "SYSTEM"));
@@ -473,9 +489,9 @@ namespace {
 
 // F1 in every field shows that field's help page; after the help the same field goes on.
 TEST(SystemConfiguration, F1ShowsTheFieldsHelp) {
-  const char* titles[] = {"SYSTEM - DEFAULT OBSERVER", "SYSTEM - DEFAULT MAP",
-                          "SYSTEM - DEFAULT GLOBE",    "SYSTEM - DEFAULT SATELLITES",
-                          "SYSTEM - DATA PATH",        "SYSTEM - MAP PATH",
+  const char* titles[] = {"SYSTEM - DEFAULT OBSERVER",  "SYSTEM - DEFAULT MAP",
+                          "SYSTEM - DEFAULT GLOBE",     "SYSTEM - DEFAULT SATELLITES",
+                          "SYSTEM - DATA PATH",         "SYSTEM - MAP PATH",
                           "SYSTEM - METRIC OR ENGLISH", "SYSTEM - UTC OR LOCAL TIME"};
   std::string to_field;
   for (const char* title : titles) {
