@@ -163,14 +163,21 @@ TEST(PrinterConfiguration, ClosingAnswer) {
     testing::WriteSettings(core::FactorySystemDefaults());
     const testing::ByteString before = ReadBytes("SYSTEM.DEF");
     app::Program program;
+    int settings_writes = 0;
+    program.platform.file_faults = [&](platform::FileStep step, const std::string& path) {
+      if (step == platform::FileStep::kCreate && path.ends_with("SYSTEM.DEF")) ++settings_writes;
+      return 0;
+    };
     ASSERT_EQ(RunHeadless(program, kToPrinter + c.keys + kQuit), 0);
     core::SystemDefaults expected = core::FactorySystemDefaults();
     if (c.written) expected.cpi12_on = Bytes({5});
     EXPECT_EQ(testing::SettingsBytes(program.core.defaults), testing::SettingsBytes(expected));
     if (c.written) {
       EXPECT_EQ(ReadBytes("SYSTEM.DEF"), testing::SettingsBytes(expected));
+      EXPECT_EQ(settings_writes, 1);
     } else {
-      EXPECT_EQ(ReadBytes("SYSTEM.DEF"), before) << "not written";
+      EXPECT_EQ(ReadBytes("SYSTEM.DEF"), before);
+      EXPECT_EQ(settings_writes, 0) << "not written";
     }
   }
   ScratchDir dir("printer_n");

@@ -360,6 +360,11 @@ TEST(SystemConfiguration, ClosingAnswerRestoresOrWritesEverything) {
     testing::WriteSettings(d);
     const testing::ByteString before = ReadBytes("SYSTEM.DEF");
     app::Program program;
+    int settings_writes = 0;
+    program.platform.file_faults = [&](platform::FileStep step, const std::string& path) {
+      if (step == platform::FileStep::kCreate && path.ends_with("SYSTEM.DEF")) ++settings_writes;
+      return 0;
+    };
     ASSERT_EQ(RunHeadless(program, kToSystem +
                                        "Down Enter Down PgDn Enter \"sub\" Enter Enter "
                                        "Ins Enter Ins Esc " +
@@ -376,11 +381,13 @@ TEST(SystemConfiguration, ClosingAnswerRestoresOrWritesEverything) {
     EXPECT_EQ(testing::SettingsBytes(program.core.defaults), testing::SettingsBytes(expected));
     if (c.written) {
       EXPECT_EQ(ReadBytes("SYSTEM.DEF"), testing::SettingsBytes(changed));
+      EXPECT_EQ(settings_writes, 1);
       EXPECT_NEAR(program.ui.factors.height_display.ToDouble(), 3.2808, 1e-9);
       EXPECT_NEAR(program.ui.factors.distance_display.ToDouble(), 0.62137, 1e-9);
       EXPECT_TRUE(program.core.objects.empty()) << "read again from the new data path";
     } else {
-      EXPECT_EQ(ReadBytes("SYSTEM.DEF"), before) << "not written";
+      EXPECT_EQ(ReadBytes("SYSTEM.DEF"), before);
+      EXPECT_EQ(settings_writes, 0) << "not written";
       EXPECT_DOUBLE_EQ(program.ui.factors.height_display.ToDouble(), 1.0);
       EXPECT_EQ(program.core.objects.size(), 2u) << "nothing read again";
     }
