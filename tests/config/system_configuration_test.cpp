@@ -45,12 +45,12 @@ bool NoProbeLeft(const fs::path& dir) {
   return true;
 }
 
-void WriteMap(int n, const std::string& name) {
+void WriteMap(int n, const std::string& name, const std::string& dir = "") {
   graphics::MapParameters map;
   map.name = name;
   testing::ByteString bytes(graphics::kMapParametersBytes);
   graphics::EncodeMapParameters(map, bytes.data());
-  testing::WriteBytes(graphics::SmallMapParameterFile(n), bytes);
+  testing::WriteBytes(dir + graphics::SmallMapParameterFile(n), bytes);
 }
 
 void WriteGlobe(int n, const std::string& name) {
@@ -416,6 +416,7 @@ TEST(SystemConfiguration, ChangedPathsReadTheirFilesAgain) {
     testing::WriteBytes("data/OBJECTS.DAT", testing::ObjectFileBytes({testing::LowOrbit("ISS")}));
     testing::WriteBytes("data/OBSERVER.DAT",
                         testing::ObserverFileBytes({testing::Site("HOME", 0, 51, 0, 0, 0)}));
+    WriteMap(0, "WORLD", "maps/");
     app::Program program;
     int map_reads = -1;  // the start-up's own read is not counted
     auto load_maps = program.core.services.LoadViewParameters;
@@ -436,6 +437,7 @@ TEST(SystemConfiguration, ChangedPathsReadTheirFilesAgain) {
     EXPECT_EQ(observer_reads, c.catalogue_reads);
     EXPECT_EQ(map_reads, c.map_reads);
     EXPECT_EQ(program.core.objects.size(), c.data ? 1u : 0u);
+    EXPECT_EQ(program.graphics.SmallMapTable[0].name, c.maps ? "WORLD" : "");
     const core::SystemDefaults kept = ReadSettingsFile();
     EXPECT_EQ(kept.data_path, c.data ? "data/" : "");
     EXPECT_EQ(kept.map_path, c.maps ? "maps/" : "");
