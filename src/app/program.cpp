@@ -127,23 +127,35 @@ bool Program::ChooseDisplay(const Options& o, std::string& error) {
     // time.
     platform.printer.SetClock(
         [&clock = platform.clock] { return clock.NowCentiseconds() * 10; });
-    platform.SetDisplay(std::make_unique<platform::HeadlessDisplay>(
-        platform.screen, platform.clock, std::move(tokens), o.snap_dir));
-  } else if (o.display == DisplayKind::kWindow) {
+    return platform.StartDisplay(std::make_unique<platform::HeadlessDisplay>(
+                                     platform.clock, std::move(tokens), o.snap_dir),
+                                 error);
+  }
+  if (o.display == DisplayKind::kWindow) {
     // Never a silent change of display: the one asked for is the one shown, or none.
     error = "the window display is not available yet (use --display=terminal)";
     return false;
-  } else {
-    // auto: the terminal until the window display exists.
-    auto terminal = platform::MakeTerminalDisplay(platform.screen);
-    std::string reason;
-    if (!terminal->Start(reason)) {
-      error = "cannot use the terminal: " + reason;
-      return false;
-    }
-    platform.SetDisplay(std::move(terminal));
   }
-  return true;
+  // The devices a screen can be shown on, in the order auto tries them (the window display
+  // goes first once it exists); --display=terminal takes the terminal alone.
+  struct Backend {
+    DisplayKind kind;
+    const char* name;  // for "cannot use the NAME: reason"
+    std::unique_ptr<platform::Display> (*make)();
+  };
+  static constexpr Backend kBackends[] = {
+      {DisplayKind::kTerminal, "terminal", [] { return platform::MakeTerminalDisplay(); }},
+  };
+  std::string reasons;
+  for (const Backend& backend : kBackends) {
+    if (o.display != DisplayKind::kAuto && o.display != backend.kind) continue;
+    std::string reason;
+    if (platform.StartDisplay(backend.make(), reason)) return true;
+    if (!reasons.empty()) reasons += "; ";
+    reasons += std::string("cannot use the ") + backend.name + ": " + reason;
+  }
+  error = reasons;
+  return false;
 }
 
 int Program::Run(const std::vector<std::string>& args) {

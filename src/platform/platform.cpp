@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <csignal>
 
 namespace orb::platform {
@@ -9,11 +10,11 @@ namespace {
 class NullDisplay final : public Display {
  public:
   bool Start(std::string&) override { return true; }
-  void Present(const TextScreen&) override {}
-  void PollInput(KeyQueue&) override {}
-  void WaitInput(KeyQueue& keys) override { keys.PushChar(27); }
+  void Present(const Frame&) override {}
+  void PollInput(const Frame&, KeyQueue&) override {}
+  void WaitInput(const Frame&, KeyQueue& keys) override { keys.PushChar(27); }
   void Idle() override {}
-  void Stop(const TextScreen&, bool) override {}
+  void Stop(const Frame&, bool) override {}
 };
 
 }  // namespace
@@ -29,50 +30,74 @@ Platform::~Platform() { Shutdown(false); }
 void Platform::SetDisplay(std::unique_ptr<Display> display) {
   display_ = display ? std::move(display) : std::make_unique<NullDisplay>();
   shut_down_ = false;
+  ever_presented_ = false;  // a new display shows nothing yet
+}
+
+bool Platform::StartDisplay(std::unique_ptr<Display> display, std::string& reason) {
+  if (!display || !display->Start(reason)) return false;
+  SetDisplay(std::move(display));
+  return true;
 }
 
 void Platform::Present() { PresentNow(); }
 
+void Platform::SetMode(ScreenMode mode) {
+  if (mode == mode_) return;
+  mode_ = mode;
+  ++mode_switches_;
+}
+
+Frame Platform::CurrentFrame() const {
+  Frame frame{mode_, screen, canvas, {}};
+  if (mode_ == ScreenMode::kText && !screen.CursorHidden()) {
+    frame.cursor = {true, std::clamp(screen.CursorColumn(), 1, kTextColumns),
+                    std::clamp(screen.CursorRow(), 1, kTextRows)};
+  }
+  return frame;
+}
+
+Platform::Shown Platform::WhatIsShown() const {
+  const Frame frame = CurrentFrame();
+  return {mode_, mode_ == ScreenMode::kText ? screen.Generation() : canvas.Generation(),
+          frame.cursor};
+}
+
 void Platform::PresentNow() {
   last_present_ = SteadyClock::now();
-  presented_generation_ = screen.Generation();
-  presented_cursor_hidden_ = screen.CursorHidden();
+  presented_ = WhatIsShown();
   ever_presented_ = true;
-  display_->Present(screen);
+  display_->Present(CurrentFrame());
 }
 
 void Platform::PresentIfChanged() {
-  if (ever_presented_ && screen.Generation() == presented_generation_ &&
-      screen.CursorHidden() == presented_cursor_hidden_) {
-    return;  // the display shows the screen as it stands
-  }
+  if (ever_presented_ && WhatIsShown() == presented_) return;  // shown as it stands
   PresentNow();
 }
 
 void Platform::ReportFatalMessage(std::string_view message) {
-  display_->ReportFatalMessage(screen, message);
+  display_->ReportFatalMessage(CurrentFrame(), message);
 }
 
 std::uint8_t Platform::ReadKey() {
   if (keys.Empty()) {
     PresentIfChanged();
-    display_->PollInput(keys);
-    while (keys.Empty()) display_->WaitInput(keys);
+    display_->PollInput(CurrentFrame(), keys);
+    while (keys.Empty()) display_->WaitInput(CurrentFrame(), keys);
   }
   return keys.Pop();
 }
 
 bool Platform::KeyPressed() {
   if (!keys.Empty()) return true;
-  display_->PollInput(keys);
+  display_->PollInput(CurrentFrame(), keys);
   if (!keys.Empty()) return true;
-  const std::uint64_t generation = screen.Generation();
-  const bool drawn = generation != polled_generation_;
-  polled_generation_ = generation;
+  const std::uint64_t draw_count = DrawCount();
+  const bool drawn = draw_count != polled_draw_count_;
+  polled_draw_count_ = draw_count;
   if (drawn) {
     // Computing: show the screen now and then, never wait.
     constexpr auto kFrame = std::chrono::microseconds(1'000'000 / kMaxPresentsPerSecond);
-    if (SteadyClock::now() - last_present_ >= kFrame) PresentNow();
+    if (SteadyClock::now() - last_present_ >= kFrame) PresentIfChanged();
     return false;
   }
   PresentIfChanged();
@@ -87,8 +112,8 @@ void Platform::EndProgram(int exit_code, bool keep_text) {
 void Platform::Shutdown(bool keep_text) {
   if (shut_down_) return;
   shut_down_ = true;
-  PresentNow();
-  display_->Stop(screen, keep_text);
+  PresentIfChanged();
+  display_->Stop(CurrentFrame(), keep_text);
   printer.Close();
 }
 

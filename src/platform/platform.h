@@ -12,6 +12,7 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/printer.h"
+#include "platform/gfx/canvas.h"
 #include "platform/keys/key_queue.h"
 #include "platform/text/text_screen.h"
 
@@ -32,12 +33,17 @@ class Platform {
   Platform& operator=(const Platform&) = delete;
 
   TextScreen screen;
+  Canvas canvas;  // the graphics screen
   KeyQueue keys;
   Clock clock;
   Printer printer;
   FileFaultHook file_faults;  // empty except in tests
   bool monochrome = false;    // emulate the monochrome adapter
 
+  // Starts the display and shows the screens on it from now on; false (with the reason, and
+  // the display dropped) when it cannot run here.
+  bool StartDisplay(std::unique_ptr<Display> display, std::string& reason);
+  // Shows the screens on a display that needs no start (tests).
   void SetDisplay(std::unique_ptr<Display> display);
   Display* GetDisplay() { return display_.get(); }
 
@@ -51,6 +57,13 @@ class Platform {
   bool KeyPressed();
   // Shows the screen as it stands.
   void Present();
+
+  // Text or graphics: which of screen and canvas the display shows. The other keeps its
+  // content.
+  ScreenMode Mode() const { return mode_; }
+  void SetMode(ScreenMode mode);
+  // What the display is to show now.
+  Frame CurrentFrame() const;
 
   // The run ends on a message on the screen that a script must be able to tell from a normal
   // end (out of memory); the display reports it its own way. Allocates nothing.
@@ -66,16 +79,30 @@ class Platform {
  private:
   using SteadyClock = std::chrono::steady_clock;
 
+  // What a present shows, to tell whether there is anything new to show.
+  struct Shown {
+    ScreenMode mode = ScreenMode::kText;
+    std::uint64_t generation = 0;  // of the text screen or the canvas, as the mode says
+    TextCursor cursor;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown WhatIsShown() const;
+  // Grows on every change to the text screen, the canvas or the mode.
+  std::uint64_t DrawCount() const {
+    return screen.Generation() + canvas.Generation() + mode_switches_;
+  }
+
   void PresentNow();
   // Presents unless nothing changed since the last present: an idle screen presents nothing.
   void PresentIfChanged();
 
   std::unique_ptr<Display> display_;
   bool shut_down_ = false;
-  std::uint64_t polled_generation_ = 0;  // the screen's change count at the previous poll
+  ScreenMode mode_ = ScreenMode::kText;
+  std::uint64_t mode_switches_ = 0;
+  std::uint64_t polled_draw_count_ = 0;  // DrawCount() at the previous poll
   SteadyClock::time_point last_present_{};
-  std::uint64_t presented_generation_ = 0;  // what the last present showed
-  bool presented_cursor_hidden_ = false;
+  Shown presented_;  // what the last present showed
   bool ever_presented_ = false;
 };
 

@@ -56,7 +56,7 @@ TEST(Headless, ClockAndWaits) {
   std::string error;
   ASSERT_TRUE(ParseKeyScript("wait=50ms \"a\" wait=2s \"b\"", tokens, error));
   p.clock.Simulate(0);
-  p.SetDisplay(std::make_unique<HeadlessDisplay>(p.screen, p.clock, tokens, "."));
+  p.SetDisplay(std::make_unique<HeadlessDisplay>(p.clock, tokens, "."));
   int polls = 0;
   while (!p.KeyPressed()) ++polls;
   EXPECT_EQ(polls, 5) << "each empty poll lets 10 ms pass";

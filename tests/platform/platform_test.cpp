@@ -17,42 +17,13 @@
 #include <vector>
 
 #include "platform/display/headless.h"
+#include "recording_display.h"
 
 namespace orb::platform {
 namespace {
 
-// Logs every call the platform makes; never has a key.
-class RecordingDisplay final : public Display {
- public:
-  explicit RecordingDisplay(std::vector<std::string>& log) : log_(log) {}
-  bool Start(std::string&) override {
-    log_.push_back("Start");
-    return true;
-  }
-  void Present(const TextScreen& screen) override {
-    log_.push_back("Present " + std::to_string(screen.Generation()));
-  }
-  void PollInput(KeyQueue&) override { log_.push_back("Poll"); }
-  void WaitInput(KeyQueue& keys) override {
-    log_.push_back("Wait");
-    keys.PushChar('k');
-  }
-  void Idle() override { log_.push_back("Idle"); }
-  void Stop(const TextScreen&, bool keep_text) override {
-    log_.push_back(keep_text ? "Stop keep" : "Stop");
-  }
-  void ReportFatalMessage(const TextScreen&, std::string_view message) override {
-    log_.push_back("Fatal " + std::string(message));
-  }
-
- private:
-  std::vector<std::string>& log_;
-};
-
 int Count(const std::vector<std::string>& log, const std::string& prefix) {
-  int n = 0;
-  for (const std::string& entry : log) n += entry.rfind(prefix, 0) == 0 ? 1 : 0;
-  return n;
+  return CountCalls(log, prefix);
 }
 
 TEST(PlatformPolls, ComputingBetweenPollsNeverWaits) {
@@ -70,7 +41,8 @@ TEST(PlatformPolls, ComputingBetweenPollsNeverWaits) {
   EXPECT_EQ(Count(log, "Poll"), kSteps);
   EXPECT_EQ(Count(log, "Idle"), 0);
   // At most one present per 1/60 s of the loop's run.
-  const auto frames = elapsed / std::chrono::microseconds(1'000'000 / Platform::kMaxPresentsPerSecond);
+  const auto frames =
+      elapsed / std::chrono::microseconds(1'000'000 / Platform::kMaxPresentsPerSecond);
   EXPECT_LE(Count(log, "Present"), frames + 1);
 }
 
@@ -85,24 +57,29 @@ TEST(PlatformPolls, NothingDrawnShowsTheScreenThenWaits) {
   EXPECT_EQ(Count(log, "Idle"), 0);
   // Nothing drawn since: the screen as it stands is shown before the first wait, and an idle
   // screen is not presented again.
-  const std::string current = "Present " + std::to_string(p.screen.Generation());
+  const std::string shown = Describe(p.CurrentFrame());
+  const std::string poll = "Poll " + shown;
   for (int k = 0; k < 3; ++k) EXPECT_FALSE(p.KeyPressed());
   const auto first_idle = std::find(log.begin(), log.end(), "Idle");
   ASSERT_NE(first_idle, log.end());
-  EXPECT_NE(std::find(log.begin(), first_idle, current), first_idle);
+  EXPECT_NE(std::find(log.begin(), first_idle, "Present " + shown), first_idle);
   EXPECT_EQ(std::vector<std::string>(first_idle, log.end()),
-            (std::vector<std::string>{"Idle", "Poll", "Idle", "Poll", "Idle"}));
+            (std::vector<std::string>{"Idle", poll, "Idle", poll, "Idle"}));
   // Waiting for a key: nothing new to show; then a change is shown before the wait.
   log.clear();
   EXPECT_EQ(p.ReadKey(), 'k');
-  EXPECT_EQ(log, (std::vector<std::string>{"Poll", "Wait"}));
+  EXPECT_EQ(log, (std::vector<std::string>{poll, "Wait " + shown}));
   log.clear();
   p.screen.SetCursorHidden(!p.screen.CursorHidden());
+  const std::string toggled = Describe(p.CurrentFrame());
+  ASSERT_NE(toggled, shown);
   EXPECT_EQ(p.ReadKey(), 'k');
-  EXPECT_EQ(log, (std::vector<std::string>{current, "Poll", "Wait"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"Present " + toggled, "Poll " + toggled, "Wait " + toggled}));
   log.clear();
+  // Shown as it stands: the end presents nothing more before the stop.
   p.Shutdown(true);
-  EXPECT_EQ(log, (std::vector<std::string>{current, "Stop keep"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"Stop keep " + toggled}));
 }
 
 TEST(PlatformPolls, HeadlessClockMovesAtEveryEmptyPollWhileComputing) {
@@ -111,7 +88,7 @@ TEST(PlatformPolls, HeadlessClockMovesAtEveryEmptyPollWhileComputing) {
   std::string error;
   ASSERT_TRUE(ParseKeyScript("wait=50ms \"a\"", tokens, error));
   p.clock.Simulate(0);
-  p.SetDisplay(std::make_unique<HeadlessDisplay>(p.screen, p.clock, tokens, "."));
+  p.SetDisplay(std::make_unique<HeadlessDisplay>(p.clock, tokens, "."));
   int polls = 0;
   for (;;) {
     p.screen.Write("x");

@@ -26,7 +26,7 @@ void UiHarness::SetScript(const std::string& script) {
   platform.keys.Clear();
   platform.clock.Simulate(0);
   platform.SetDisplay(std::make_unique<platform::HeadlessDisplay>(
-      platform.screen, platform.clock, std::move(tokens), snap_dir));
+      platform.clock, std::move(tokens), snap_dir));
 }
 
 void UiHarness::Start() {

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   }
   orb::platform::Platform platform;
   orb::ui::Ui ui(platform);
-  auto display = orb::platform::MakeTerminalDisplay(platform.screen);
+  auto display = orb::platform::MakeTerminalDisplay();
   std::string reason;
   if (!display->Start(reason)) {
     std::fprintf(stderr, "key_echo: %s\n", reason.c_str());

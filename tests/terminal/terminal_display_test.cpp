@@ -68,14 +68,24 @@ class PseudoTerminal {
   int slave_ = -1;
 };
 
+// The text screen as the platform gives it to the display.
+Frame TextFrame(const TextScreen& screen, ScreenMode mode = ScreenMode::kText) {
+  static const Canvas canvas;
+  Frame frame{mode, screen, canvas, {}};
+  if (mode == ScreenMode::kText && !screen.CursorHidden()) {
+    frame.cursor = {true, screen.CursorColumn(), screen.CursorRow()};
+  }
+  return frame;
+}
+
 // Polls until the queue holds count bytes (or the time has passed).
-std::vector<std::uint8_t> PollFor(Display& display, std::size_t count,
+std::vector<std::uint8_t> PollFor(Display& display, const TextScreen& screen, std::size_t count,
                                   std::chrono::milliseconds timeout = std::chrono::seconds(1)) {
   KeyQueue queue;
   std::vector<std::uint8_t> keys;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (keys.size() < count && std::chrono::steady_clock::now() < deadline) {
-    display.PollInput(queue);
+    display.PollInput(TextFrame(screen), queue);
     while (!queue.Empty()) keys.push_back(queue.Pop());
     if (keys.size() < count) display.Idle();
   }
@@ -88,7 +98,7 @@ class TerminalDisplayTest : public ::testing::Test {
     ASSERT_TRUE(pty.Ok());
     ::setenv("TERM", "xterm-256color", 1);
     ::unsetenv("COLORTERM");
-    display = MakeTerminalDisplay(screen, pty.Slave(), pty.Slave());
+    display = MakeTerminalDisplay(pty.Slave(), pty.Slave());
   }
 
   PseudoTerminal pty;
@@ -100,9 +110,9 @@ TEST_F(TerminalDisplayTest, RefusesWhatIsNotATerminal) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   std::string reason;
-  EXPECT_FALSE(MakeTerminalDisplay(screen, fds[0], pty.Slave())->Start(reason));
+  EXPECT_FALSE(MakeTerminalDisplay(fds[0], pty.Slave())->Start(reason));
   EXPECT_EQ(reason, "standard input is not a terminal");
-  EXPECT_FALSE(MakeTerminalDisplay(screen, pty.Slave(), fds[1])->Start(reason));
+  EXPECT_FALSE(MakeTerminalDisplay(pty.Slave(), fds[1])->Start(reason));
   EXPECT_EQ(reason, "standard output is not a terminal");
   ::close(fds[0]);
   ::close(fds[1]);
@@ -122,27 +132,26 @@ TEST_F(TerminalDisplayTest, RunsAndRestoresTheTerminal) {
   EXPECT_EQ(raw.c_iflag & (IXON | ICRNL), 0u);
 
   std::string second_reason;
-  TextScreen other;
-  EXPECT_FALSE(MakeTerminalDisplay(other, pty.Slave(), pty.Slave())->Start(second_reason));
+  EXPECT_FALSE(MakeTerminalDisplay(pty.Slave(), pty.Slave())->Start(second_reason));
   EXPECT_EQ(second_reason, "another terminal display is running");
 
   screen.SetTextAttr(0x1E);
   screen.GotoXY(5, 3);
   screen.Write("HELLO \xB0");
-  display->Present(screen);
+  display->Present(TextFrame(screen));
   const std::string frame = pty.Output();
   EXPECT_NE(frame.find("\033[38;5;227;48;5;19m"), std::string::npos);
   EXPECT_NE(frame.find("HELLO \xE2\x96\x91"), std::string::npos);
-  display->Present(screen);
+  display->Present(TextFrame(screen));
   EXPECT_EQ(pty.Output(), "");  // nothing changed: nothing written
 
   // Keys: a sequence, Ctrl+X, a lone Esc once the delay has passed.
   pty.Type("\033[18;3~\x18");
-  EXPECT_EQ(PollFor(*display, 3), (std::vector<std::uint8_t>{0, scan::kAltF1 + 6, 24}));
+  EXPECT_EQ(PollFor(*display, screen, 3), (std::vector<std::uint8_t>{0, scan::kAltF1 + 6, 24}));
   pty.Type("\033");
   KeyQueue queue;
   const auto start = std::chrono::steady_clock::now();
-  display->WaitInput(queue);
+  display->WaitInput(TextFrame(screen), queue);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kEscapeDelayMs));
   ASSERT_FALSE(queue.Empty());
   EXPECT_EQ(queue.Pop(), 27);
@@ -150,22 +159,22 @@ TEST_F(TerminalDisplayTest, RunsAndRestoresTheTerminal) {
   // Too small: a notice; large enough again: the screen drawn whole.
   pty.Resize(60, 20);
   ::raise(SIGWINCH);
-  display->PollInput(queue);
+  display->PollInput(TextFrame(screen), queue);
   EXPECT_NE(pty.Output().find("ORB21 needs a terminal of at least 80 x 24 - now 60x20"),
             std::string::npos);
   pty.Type("q");  // typed while the screen cannot be seen: dropped
-  EXPECT_TRUE(PollFor(*display, 1, std::chrono::milliseconds(200)).empty());
+  EXPECT_TRUE(PollFor(*display, screen, 1, std::chrono::milliseconds(200)).empty());
   pty.Resize(100, 30);
   ::raise(SIGWINCH);
-  display->PollInput(queue);
+  display->PollInput(TextFrame(screen), queue);
   EXPECT_NE(pty.Output().find("HELLO"), std::string::npos);
 
   screen.SetTextAttr(0x07);
   screen.GotoXY(1, 1);
   screen.Write("BYE   ");
-  display->Present(screen);
+  display->Present(TextFrame(screen));
   pty.Output();
-  display->Stop(screen, true);
+  display->Stop(TextFrame(screen), true);
   const std::string left = pty.Output();
   const std::size_t leave = left.find("\033[?1049l");
   ASSERT_NE(leave, std::string::npos);
@@ -175,7 +184,7 @@ TEST_F(TerminalDisplayTest, RunsAndRestoresTheTerminal) {
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_oflag, before.c_oflag);
-  display->Stop(screen, true);  // a second Stop does nothing
+  display->Stop(TextFrame(screen), true);  // a second Stop does nothing
   EXPECT_EQ(pty.Output(), "");
 }
 
@@ -186,22 +195,22 @@ TEST_F(TerminalDisplayTest, AShortTerminalIsAskedToGrowAndStillRuns) {
   EXPECT_NE(pty.Output().find("\033[8;25;80t"), std::string::npos);
   screen.GotoXY(1, 24);
   screen.Write("ROW 24");
-  display->Present(screen);
+  display->Present(TextFrame(screen));
   const std::string frame = pty.Output();
   EXPECT_EQ(frame.find("needs a terminal"), std::string::npos);
   EXPECT_NE(frame.find("\033[24;1HROW 24"), std::string::npos) << frame;
   pty.Type("q");  // keys act: the screen can be seen
-  EXPECT_EQ(PollFor(*display, 1), (std::vector<std::uint8_t>{'q'}));
+  EXPECT_EQ(PollFor(*display, screen, 1), (std::vector<std::uint8_t>{'q'}));
   // A change on the hidden row 25 scrolls it into view.
   screen.GotoXY(1, 25);
   screen.Write("ROW 25");
-  display->Present(screen);
+  display->Present(TextFrame(screen));
   EXPECT_NE(pty.Output().find("\033[S"), std::string::npos);
-  display->Stop(screen, false);
+  display->Stop(TextFrame(screen), false);
 
   // Wide but short: the request keeps the width.
   pty.Resize(100, 24);
-  ASSERT_TRUE(MakeTerminalDisplay(screen, pty.Slave(), pty.Slave())->Start(reason)) << reason;
+  ASSERT_TRUE(MakeTerminalDisplay(pty.Slave(), pty.Slave())->Start(reason)) << reason;
   EXPECT_NE(pty.Output().find("\033[8;25;100t"), std::string::npos);
 }
 

@@ -1,33 +1,62 @@
-// A display backend shows the text screen (and later the graphics screen) and feeds the key queue.
+// The contract between the platform and a display backend. The platform owns what is shown (the
+// text screen, the graphics canvas, the mode) and decides when to show it; a backend is told
+// what to show and draws only that, and feeds the key queue.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "platform/gfx/canvas.h"
 #include "platform/keys/key_queue.h"
 #include "platform/text/text_screen.h"
 
 namespace orb::platform {
+
+// Text: the 80x25 cells. Graphics: the 640x350 canvas (the text screen stays underneath and
+// comes back unchanged when the mode returns to text).
+enum class ScreenMode { kText, kGraphics };
+
+// The text cursor as it is to be shown; never shown in graphics mode.
+struct TextCursor {
+  bool shown = false;
+  int column = 1;  // absolute, 1-based
+  int row = 1;
+  bool operator==(const TextCursor&) const = default;
+};
+
+// What the display is to show. Only references: building one costs and allocates nothing.
+struct Frame {
+  ScreenMode mode = ScreenMode::kText;
+  const TextScreen& text;  // shown in text mode; the screen underneath in graphics mode
+  const Canvas& canvas;    // shown in graphics mode
+  TextCursor cursor;
+};
 
 class Display {
  public:
   virtual ~Display() = default;
   // Brings the device up; false (with a reason) when it cannot run here.
   virtual bool Start(std::string& reason) = 0;
-  // Shows the screen as it stands; only what changed since the last call needs drawing.
-  virtual void Present(const TextScreen& screen) = 0;
-  // Moves pending input into the queue without waiting.
-  virtual void PollInput(KeyQueue& keys) = 0;
+  // Shows the frame. The platform calls it only when what is shown has changed, at most
+  // Platform::kMaxPresentsPerSecond times a second while the program computes; a backend needs
+  // no pacing or change detection of its own (it may still draw only what differs from its
+  // last picture).
+  virtual void Present(const Frame& frame) = 0;
+  // Moves pending input into the queue without waiting. current is the screen as it stands,
+  // for a device that must draw again on its own (a resized or resumed terminal) or record it
+  // (headless snapshots); it is not a present.
+  virtual void PollInput(const Frame& current, KeyQueue& keys) = 0;
   // Waits until the queue holds at least one key (the screen has been presented).
-  virtual void WaitInput(KeyQueue& keys) = 0;
+  virtual void WaitInput(const Frame& current, KeyQueue& keys) = 0;
   // A poll found no key and nothing was drawn since the previous one (the program waits for
   // time to pass): wait briefly for a key (about 10 ms) instead of spinning.
   virtual void Idle() = 0;
-  // The program ends. keep_text: the last screen holds a message that must stay readable.
-  virtual void Stop(const TextScreen& screen, bool keep_text) = 0;
+  // The program ends; last is the final screen (presented just before). keep_text: it holds a
+  // message that must stay readable. Must not allocate: the run may end for lack of memory.
+  virtual void Stop(const Frame& last, bool keep_text) = 0;
   // The run is about to end on a fatal message that the screen shows (out of memory). Must not
   // allocate. A display that leaves the final screen readable needs nothing more.
-  virtual void ReportFatalMessage(const TextScreen&, std::string_view) {}
+  virtual void ReportFatalMessage(const Frame&, std::string_view) {}
 };
 
 }  // namespace orb::platform

@@ -176,30 +176,27 @@ bool WriteScreenSnapshot(const TextScreen& screen, const std::string& dir, const
   return text_ok && attrs_ok;
 }
 
-HeadlessDisplay::HeadlessDisplay(const TextScreen& screen, Clock& clock,
-                                 std::vector<ScriptToken> script, std::string snap_dir)
-    : screen_(screen),
-      clock_(clock),
-      script_(script.begin(), script.end()),
-      snap_dir_(std::move(snap_dir)) {}
+HeadlessDisplay::HeadlessDisplay(Clock& clock, std::vector<ScriptToken> script,
+                                 std::string snap_dir)
+    : clock_(clock), script_(script.begin(), script.end()), snap_dir_(std::move(snap_dir)) {}
 
 bool HeadlessDisplay::Start(std::string&) { return true; }
 
-void HeadlessDisplay::TakeSnaps() {
+void HeadlessDisplay::TakeSnaps(const Frame& current) {
   while (!script_.empty() && script_.front().kind == ScriptToken::Kind::kSnap) {
-    WriteScreenSnapshot(screen_, snap_dir_, script_.front().name);
+    WriteScreenSnapshot(current.text, snap_dir_, script_.front().name);
     script_.pop_front();
   }
 }
 
-void HeadlessDisplay::EndOfScript() {
-  WriteScreenSnapshot(screen_, snap_dir_, "end");
+void HeadlessDisplay::EndOfScript(const Frame& current) {
+  WriteScreenSnapshot(current.text, snap_dir_, "end");
   throw ProgramExit{3, false};
 }
 
-void HeadlessDisplay::PollInput(KeyQueue& keys) {
-  TakeSnaps();
-  if (script_.empty()) EndOfScript();
+void HeadlessDisplay::PollInput(const Frame& current, KeyQueue& keys) {
+  TakeSnaps(current);
+  if (script_.empty()) EndOfScript(current);
   ScriptToken& next = script_.front();
   if (next.kind == ScriptToken::Kind::kWait) {
     if (next.wait_cs > 0) {
@@ -209,17 +206,17 @@ void HeadlessDisplay::PollInput(KeyQueue& keys) {
       return;
     }
     script_.pop_front();
-    PollInput(keys);
+    PollInput(current, keys);
     return;
   }
   for (std::uint8_t b : next.keys) keys.PushChar(b);
   script_.pop_front();
 }
 
-void HeadlessDisplay::WaitInput(KeyQueue& keys) {
+void HeadlessDisplay::WaitInput(const Frame& current, KeyQueue& keys) {
   for (;;) {
-    TakeSnaps();
-    if (script_.empty()) EndOfScript();
+    TakeSnaps(current);
+    if (script_.empty()) EndOfScript(current);
     ScriptToken& next = script_.front();
     if (next.kind == ScriptToken::Kind::kWait) {
       clock_.Advance(next.wait_cs);
@@ -234,8 +231,8 @@ void HeadlessDisplay::WaitInput(KeyQueue& keys) {
 
 void HeadlessDisplay::Idle() {}  // the poll that found no key has moved the clock
 
-void HeadlessDisplay::ReportFatalMessage(const TextScreen& screen, std::string_view message) {
-  WriteScreenSnapshot(screen, snap_dir_, "end");
+void HeadlessDisplay::ReportFatalMessage(const Frame& frame, std::string_view message) {
+  WriteScreenSnapshot(frame.text, snap_dir_, "end");
   std::fwrite("orb21: ", 1, 7, stderr);
   std::fwrite(message.data(), 1, message.size(), stderr);
   std::fputc('\n', stderr);

@@ -3,7 +3,8 @@
 // Script tokens, separated by blanks: key names (Enter Esc Backspace Tab Up Down Left Right PgUp
 // PgDn Home End Ins Del F1..F10 Alt+F1..Alt+F10 Ctrl+F1..Ctrl+F10 Ctrl+Left Ctrl+Right Alt+X
 // Ctrl+X), "text" (its characters), wait=3s / wait=250ms (time passes with no key) and
-// snap=NAME (NAME.txt and NAME.attr of the screen as it stands). The clock is simulated: it
+// snap=NAME (NAME.txt and NAME.attr of the text screen as it stands; in graphics mode the
+// text screen underneath). The clock is simulated: it
 // moves 10 ms at every poll that finds no key and by the rest of a wait when the program blocks.
 // When the script is used up and the program asks for a key, end.txt is written and the run
 // ends with exit code 3. A run that ends on a fatal message (out of memory) writes end.txt and
@@ -47,25 +48,24 @@ bool PrepareSnapDirectory(const std::string& dir, std::string& error);
 
 class HeadlessDisplay final : public Display {
  public:
-  HeadlessDisplay(const TextScreen& screen, Clock& clock, std::vector<ScriptToken> script,
-                  std::string snap_dir);
+  HeadlessDisplay(Clock& clock, std::vector<ScriptToken> script, std::string snap_dir);
 
   bool Start(std::string& reason) override;
-  void Present(const TextScreen&) override {}
-  void PollInput(KeyQueue& keys) override;
-  void WaitInput(KeyQueue& keys) override;
+  void Present(const Frame&) override {}
+  void PollInput(const Frame& current, KeyQueue& keys) override;
+  void WaitInput(const Frame& current, KeyQueue& keys) override;
   void Idle() override;
-  void Stop(const TextScreen&, bool) override {}
-  void ReportFatalMessage(const TextScreen& screen, std::string_view message) override;
+  void Stop(const Frame&, bool) override {}
+  void ReportFatalMessage(const Frame& frame, std::string_view message) override;
 
   // Keys still to come (for tests).
   bool ScriptUsedUp() const { return script_.empty(); }
 
  private:
-  void TakeSnaps();
-  [[noreturn]] void EndOfScript();
+  // Snapshots are of the screen as it stands when the program asks for a key.
+  void TakeSnaps(const Frame& current);
+  [[noreturn]] void EndOfScript(const Frame& current);
 
-  const TextScreen& screen_;
   Clock& clock_;
   std::deque<ScriptToken> script_;
   std::string snap_dir_;

@@ -234,13 +234,27 @@ void TerminalRenderer::RenderTooSmall(int columns, int rows, std::string& out) {
   std::snprintf(size, sizeof size, "now %dx%d", columns, rows);
   char one_line[96];
   std::snprintf(one_line, sizeof one_line, "%s - %s", kNeed, size);
-  const char* lines[2] = {one_line, nullptr};
-  int count = 1;
   if (static_cast<int>(std::strlen(one_line)) > columns) {
-    lines[0] = kNeed;
-    lines[1] = size;
-    count = 2;
+    const char* lines[2] = {kNeed, size};
+    RenderNotice(columns, rows, lines, 2, out);
+  } else {
+    const char* lines[1] = {one_line};
+    RenderNotice(columns, rows, lines, 1, out);
   }
+}
+
+void TerminalRenderer::RenderNotice(int columns, int rows, std::string_view line,
+                                    std::string& out) {
+  char text[128];
+  const std::size_t length = std::min(line.size(), sizeof text - 1);
+  std::memcpy(text, line.data(), length);
+  text[length] = '\0';
+  const char* lines[1] = {text};
+  RenderNotice(columns, rows, lines, 1, out);
+}
+
+void TerminalRenderer::RenderNotice(int columns, int rows, const char* const* lines, int count,
+                                    std::string& out) {
   out += "\033[0m\033[H\033[2J\033[?25l";
   const int first_row = std::max(1, (rows - count) / 2 + 1);
   for (int k = 0; k < count; ++k) {

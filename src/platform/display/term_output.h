@@ -61,8 +61,12 @@ class TerminalRenderer {
   // Appends a cleared terminal of columns x rows with a centred notice that it is too small;
   // the next frame draws everything. Allocates nothing while out has 512 bytes of room.
   void RenderTooSmall(int columns, int rows, std::string& out);
+  // Appends a cleared terminal with line (up to 127 bytes of plain ASCII) centred on it; the
+  // next frame draws everything. Allocates nothing while out has 512 bytes of room.
+  void RenderNotice(int columns, int rows, std::string_view line, std::string& out);
 
  private:
+  void RenderNotice(int columns, int rows, const char* const* lines, int count, std::string& out);
   void MoveTo(int column, int row, std::string& out);
   bool RowChanged(const TextScreen& screen, int row) const;
   // The first row the short terminal should show for this screen.

@@ -32,6 +32,8 @@ constexpr std::string_view kEnterSequence =
     "\033[?1049h\033[?7l\033[?25l\033[?2004l\033[0m\033[H\033[2J";
 // Default colours, cursor shown, line wrap on, normal screen (cursor as it was).
 constexpr std::string_view kLeaveSequence = "\033[0m\033[?25h\033[?7h\033[?1049l";
+// Shown in graphics mode until the terminal can draw graphics.
+constexpr std::string_view kGraphicsNotice = "The graphics screen cannot be shown in this terminal";
 
 // Signals whose default action ends the program (with or without a core dump); the real-time
 // signals join them at run time.
@@ -232,18 +234,17 @@ void BlockHandledSignals(sigset_t& old_mask) {
 
 class TerminalDisplay final : public Display {
  public:
-  TerminalDisplay(const TextScreen& screen, int input_fd, int output_fd)
-      : screen_(screen), input_fd_(input_fd), output_fd_(output_fd) {}
-  ~TerminalDisplay() override { Stop(screen_, false); }
+  TerminalDisplay(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {}
+  ~TerminalDisplay() override { Leave(nullptr); }
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
   bool Start(std::string& reason) override;
-  void Present(const TextScreen& screen) override;
-  void PollInput(KeyQueue& keys) override;
-  void WaitInput(KeyQueue& keys) override;
+  void Present(const Frame& frame) override;
+  void PollInput(const Frame& current, KeyQueue& keys) override;
+  void WaitInput(const Frame& current, KeyQueue& keys) override;
   void Idle() override;
-  void Stop(const TextScreen& screen, bool keep_text) override;
+  void Stop(const Frame& last, bool keep_text) override { Leave(keep_text ? &last.text : nullptr); }
 
  private:
   using SteadyClock = std::chrono::steady_clock;
@@ -257,14 +258,15 @@ class TerminalDisplay final : public Display {
                                                                  : kSequenceDelayMs);
   }
   // A resize or resume since the last look: the new size, and the screen drawn anew.
-  void TakeTerminalChanges();
+  void TakeTerminalChanges(const Frame& current);
+  // Puts the terminal back; kept_text, when given, is left on the normal screen.
+  void Leave(const TextScreen* kept_text);
   // Waits up to timeout_ms (-1: no limit) for input or a signal.
   void WaitReady(int timeout_ms);
   // Reads what the terminal has sent, without waiting.
   void ReadAvailable();
   [[noreturn]] void EndOfInput();
 
-  const TextScreen& screen_;
   int input_fd_ = 0;
   int output_fd_ = 1;
   bool started_ = false;
@@ -277,7 +279,8 @@ class TerminalDisplay final : public Display {
   SteadyClock::time_point last_input_{};
   int columns_ = kTextColumns;
   int rows_ = kTextRows;
-  bool notice_shown_ = false;
+  bool notice_shown_ = false;    // the too-small notice covers the terminal
+  bool graphics_shown_ = false;  // the graphics-mode notice covers the terminal
   // Reserved in Start: the last frame and the text left at the end are written even when
   // memory has run out.
   std::string frame_;
@@ -374,6 +377,7 @@ bool TerminalDisplay::Start(std::string& reason) {
   }
   renderer_.Invalidate();
   notice_shown_ = false;
+  graphics_shown_ = false;
   ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
   return true;
 }
@@ -411,18 +415,19 @@ void TerminalDisplay::QuerySize() {
   renderer_.SetTerminalRows(rows_);
 }
 
-void TerminalDisplay::TakeTerminalChanges() {
+void TerminalDisplay::TakeTerminalChanges(const Frame& current) {
   if (!started_ || !signal_restore.changed) return;
   signal_restore.changed = 0;
   QuerySize();
   renderer_.Invalidate();
   notice_shown_ = false;
-  Present(screen_);
+  graphics_shown_ = false;
+  Present(current);
 }
 
-void TerminalDisplay::Present(const TextScreen& screen) {
+void TerminalDisplay::Present(const Frame& frame) {
   if (!started_) return;
-  TakeTerminalChanges();
+  TakeTerminalChanges(frame);
   if (!signal_restore.active) return;  // suspended, or in the background after a stop
   if (TooSmall()) {
     if (!notice_shown_) {
@@ -433,9 +438,21 @@ void TerminalDisplay::Present(const TextScreen& screen) {
     }
     return;
   }
-  if (!renderer_.NeedsFrame(screen)) return;
+  if (frame.mode == ScreenMode::kGraphics) {
+    // The terminal cannot draw the graphics screen yet: a notice instead of a text screen
+    // that the keys no longer act on. The text comes back whole with the text mode.
+    if (!graphics_shown_) {
+      frame_.clear();
+      renderer_.RenderNotice(columns_, rows_, kGraphicsNotice, frame_);
+      Write(frame_);
+      graphics_shown_ = true;
+    }
+    return;
+  }
+  graphics_shown_ = false;
+  if (!renderer_.NeedsFrame(frame.text)) return;
   frame_.clear();
-  renderer_.RenderFrame(screen, frame_);
+  renderer_.RenderFrame(frame.text, frame_);
   Write(frame_);
 }
 
@@ -466,13 +483,13 @@ void TerminalDisplay::ReadAvailable() {
 
 void TerminalDisplay::EndOfInput() {
   // The terminal closed (hang-up without the signal): nothing more can be typed.
-  Stop(screen_, false);
+  Leave(nullptr);
   throw ProgramExit{1, false};
 }
 
-void TerminalDisplay::PollInput(KeyQueue& keys) {
+void TerminalDisplay::PollInput(const Frame& current, KeyQueue& keys) {
   if (!started_) return;
-  TakeTerminalChanges();
+  TakeTerminalChanges(current);
   ReadAvailable();
   if (parser_.Pending() && SteadyClock::now() - last_input_ >= PendingDelay()) {
     parser_.Flush(parsed_);
@@ -484,13 +501,13 @@ void TerminalDisplay::PollInput(KeyQueue& keys) {
   parsed_.clear();
 }
 
-void TerminalDisplay::WaitInput(KeyQueue& keys) {
+void TerminalDisplay::WaitInput(const Frame& current, KeyQueue& keys) {
   if (!started_) {
     keys.PushChar(27);  // not running: never block
     return;
   }
   for (;;) {
-    PollInput(keys);
+    PollInput(current, keys);
     if (!keys.Empty()) return;
     int timeout_ms = -1;
     if (parser_.Pending()) {
@@ -506,7 +523,7 @@ void TerminalDisplay::Idle() {
   if (started_) WaitReady(10);
 }
 
-void TerminalDisplay::Stop(const TextScreen& screen, bool keep_text) {
+void TerminalDisplay::Leave(const TextScreen* kept_text) {
   if (!started_) return;
   started_ = false;
   sigset_t old_mask;
@@ -525,9 +542,9 @@ void TerminalDisplay::Stop(const TextScreen& screen, bool keep_text) {
   ::close(wake_write_fd_);
   wake_read_fd_ = wake_write_fd_ = -1;
   ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-  if (keep_text) {
+  if (kept_text != nullptr) {
     exit_text_.clear();
-    AppendScreenTextForExit(screen, exit_text_);
+    AppendScreenTextForExit(*kept_text, exit_text_);
     Write(exit_text_);
   }
 }
@@ -556,9 +573,8 @@ std::string ScreenTextForExit(const TextScreen& screen) {
   return text;
 }
 
-std::unique_ptr<Display> MakeTerminalDisplay(const TextScreen& screen, int input_fd,
-                                             int output_fd) {
-  return std::make_unique<TerminalDisplay>(screen, input_fd, output_fd);
+std::unique_ptr<Display> MakeTerminalDisplay(int input_fd, int output_fd) {
+  return std::make_unique<TerminalDisplay>(input_fd, output_fd);
 }
 
 }  // namespace orb::platform

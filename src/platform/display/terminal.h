@@ -1,4 +1,5 @@
-// The terminal display: the text screen drawn in a terminal (alternate screen, raw input).
+// The terminal display: the text screen drawn in a terminal (alternate screen, raw input). In
+// graphics mode it shows a one-line notice for now; the text comes back with the text mode.
 //
 // Start needs a terminal on both file descriptors. The terminal is put back as it was (normal
 // screen, cursor, line mode) by Stop, by a handler on every signal whose default action ends
@@ -19,8 +20,7 @@
 
 namespace orb::platform {
 
-std::unique_ptr<Display> MakeTerminalDisplay(const TextScreen& screen, int input_fd = 0,
-                                             int output_fd = 1);
+std::unique_ptr<Display> MakeTerminalDisplay(int input_fd = 0, int output_fd = 1);
 
 // The plain text of the screen as it is left on the normal screen when the program ends:
 // UTF-8 rows with trailing blanks and trailing empty rows removed, each ended by a newline.
