@@ -28,6 +28,7 @@ class DisplayContract : public ::testing::Test {
   }
 
   Log log;
+  Log second;  // of a display started later
   Platform p;
 };
 
@@ -191,6 +192,16 @@ TEST(DisplayContractEnd, ThePlatformGoingAwayStopsTheDisplayOnce) {
     last = Describe(q.CurrentFrame());
   }
   EXPECT_EQ(log, (Log{"Start", "Present " + last, "Stop " + last}));
+}
+
+TEST_F(DisplayContract, ANewDisplayIsShownTheScreenAtTheFirstWait) {
+  p.screen.Write("MENU");
+  EXPECT_EQ(p.ReadKey(), 'a');
+  std::string reason;
+  ASSERT_TRUE(p.StartDisplay(std::make_unique<RecordingDisplay>(second), reason));
+  EXPECT_EQ(p.ReadKey(), 'k');
+  const std::string menu = Shown();
+  EXPECT_EQ(second, (Log{"Start", "Present " + menu, "Poll " + menu, "Wait " + menu}));
 }
 
 TEST_F(DisplayContract, AFatalMessageIsHandedTheScreenAsItStands) {

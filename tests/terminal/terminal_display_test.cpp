@@ -220,6 +220,29 @@ TEST_F(TerminalDisplayTest, AFullSizeTerminalIsNotAskedToGrow) {
   EXPECT_EQ(pty.Output().find("\033[8;"), std::string::npos);
 }
 
+TEST_F(TerminalDisplayTest, GraphicsModeShowsANoticeAndTheTextComesBackWhole) {
+  std::string reason;
+  ASSERT_TRUE(display->Start(reason)) << reason;
+  screen.GotoXY(5, 3);
+  screen.Write("MAP MENU");
+  display->Present(TextFrame(screen));
+  pty.Output();
+  display->Present(TextFrame(screen, ScreenMode::kGraphics));
+  const std::string notice = pty.Output();
+  EXPECT_NE(notice.find("\033[2J"), std::string::npos);
+  EXPECT_NE(notice.find("The graphics screen cannot be shown in this terminal"), std::string::npos);
+  EXPECT_EQ(notice.find("MAP MENU"), std::string::npos);
+  display->Present(TextFrame(screen, ScreenMode::kGraphics));
+  EXPECT_EQ(pty.Output(), "");  // the notice stands
+  // Keys still act in graphics mode.
+  pty.Type("q");
+  EXPECT_EQ(PollFor(*display, screen, 1), (std::vector<std::uint8_t>{'q'}));
+  // Back to text: the screen drawn whole, though it has not changed.
+  display->Present(TextFrame(screen));
+  EXPECT_NE(pty.Output().find("MAP MENU"), std::string::npos);
+  display->Stop(TextFrame(screen), false);
+}
+
 TEST(ScreenTextForExit, TrimsBlanksAndEmptyRows) {
   TextScreen screen;
   EXPECT_EQ(ScreenTextForExit(screen), "");
