@@ -1,6 +1,5 @@
 #include "platform/platform.h"
 
-#include <algorithm>
 #include <csignal>
 
 namespace orb::platform {
@@ -48,12 +47,7 @@ void Platform::SetMode(ScreenMode mode) {
 }
 
 Frame Platform::CurrentFrame() const {
-  Frame frame{mode_, screen, canvas, {}};
-  if (mode_ == ScreenMode::kText && !screen.CursorHidden()) {
-    frame.cursor = {true, std::clamp(screen.CursorColumn(), 1, kTextColumns),
-                    std::clamp(screen.CursorRow(), 1, kTextRows)};
-  }
-  return frame;
+  return {mode_, screen, canvas, mode_ == ScreenMode::kText ? CursorOf(screen) : TextCursor{}};
 }
 
 Platform::Shown Platform::WhatIsShown() const {

@@ -285,6 +285,19 @@ TEST_F(RendererTest, CursorShownOnlyWhileNotHidden) {
   EXPECT_FALSE(renderer.NeedsFrame(screen));
 }
 
+TEST_F(RendererTest, TheCursorShownIsTheOneGiven) {
+  Frame();
+  screen.SetCursorHidden(false);  // the screen's own cursor is not what decides
+  screen.GotoXY(3, 4);
+  std::string out;
+  EXPECT_TRUE(renderer.NeedsFrame(screen, TextCursor{}));  // GotoXY counts as a change
+  renderer.RenderFrame(screen, TextCursor{}, out);
+  EXPECT_EQ(out, "");
+  EXPECT_FALSE(renderer.NeedsFrame(screen, TextCursor{}));
+  renderer.RenderFrame(screen, TextCursor{true, 70, 2}, out);
+  EXPECT_EQ(out, "\033[2;70H\033[?25h");
+}
+
 TEST_F(RendererTest, TooSmallNoticeThenFullRedraw) {
   Frame();
   std::string notice;

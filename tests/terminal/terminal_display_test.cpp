@@ -71,11 +71,7 @@ class PseudoTerminal {
 // The text screen as the platform gives it to the display.
 Frame TextFrame(const TextScreen& screen, ScreenMode mode = ScreenMode::kText) {
   static const Canvas canvas;
-  Frame frame{mode, screen, canvas, {}};
-  if (mode == ScreenMode::kText && !screen.CursorHidden()) {
-    frame.cursor = {true, screen.CursorColumn(), screen.CursorRow()};
-  }
-  return frame;
+  return {mode, screen, canvas, mode == ScreenMode::kText ? CursorOf(screen) : TextCursor{}};
 }
 
 // Polls until the queue holds count bytes (or the time has passed).

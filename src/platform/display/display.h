@@ -24,12 +24,20 @@ struct TextCursor {
   bool operator==(const TextCursor&) const = default;
 };
 
+// The text screen's own cursor: shown unless hidden, at its absolute position (kept on the
+// screen).
+inline TextCursor CursorOf(const TextScreen& screen) {
+  if (screen.CursorHidden()) return {};
+  auto clamp = [](int value, int high) { return value < 1 ? 1 : value > high ? high : value; };
+  return {true, clamp(screen.CursorColumn(), kTextColumns), clamp(screen.CursorRow(), kTextRows)};
+}
+
 // What the display is to show. Only references: building one costs and allocates nothing.
 struct Frame {
   ScreenMode mode = ScreenMode::kText;
   const TextScreen& text;  // shown in text mode; the screen underneath in graphics mode
   const Canvas& canvas;    // shown in graphics mode
-  TextCursor cursor;
+  TextCursor cursor;       // to be shown in text mode
 };
 
 class Display {

@@ -127,9 +127,9 @@ bool TerminalRenderer::RowChanged(const TextScreen& screen, int row) const {
                      shadow_.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-int TerminalRenderer::WantedFirstRow(const TextScreen& screen) const {
-  if (!screen.CursorHidden()) {
-    const int cursor_row = std::clamp(screen.CursorRow(), 1, kTextRows);
+int TerminalRenderer::WantedFirstRow(const TextScreen& screen, const TextCursor& cursor) const {
+  if (cursor.shown) {
+    const int cursor_row = std::clamp(cursor.row, 1, kTextRows);
     if (cursor_row == kTextRows) return 2;
     if (cursor_row == 1) return 1;
   }
@@ -141,15 +141,19 @@ int TerminalRenderer::WantedFirstRow(const TextScreen& screen) const {
   return first_row_;
 }
 
-bool TerminalRenderer::NeedsFrame(const TextScreen& screen) const {
+bool TerminalRenderer::NeedsFrame(const TextScreen& screen, const TextCursor& cursor) const {
   if (!valid_ || screen.Generation() != generation_) return true;
-  const bool want_cursor = !screen.CursorHidden();
-  if (want_cursor != cursor_shown_) return true;
-  return want_cursor && (std::clamp(screen.CursorColumn(), 1, kTextColumns) != cursor_column_ ||
-                         std::clamp(screen.CursorRow(), 1, kTextRows) != cursor_row_);
+  if (cursor.shown != cursor_shown_) return true;
+  return cursor.shown && (std::clamp(cursor.column, 1, kTextColumns) != cursor_column_ ||
+                          std::clamp(cursor.row, 1, kTextRows) != cursor_row_);
 }
 
 void TerminalRenderer::RenderFrame(const TextScreen& screen, std::string& out) {
+  RenderFrame(screen, CursorOf(screen), out);
+}
+
+void TerminalRenderer::RenderFrame(const TextScreen& screen, const TextCursor& cursor,
+                                   std::string& out) {
   std::string& body = body_;
   body.clear();
   const bool full = !valid_;
@@ -162,7 +166,7 @@ void TerminalRenderer::RenderFrame(const TextScreen& screen, std::string& out) {
     row_drawn_.fill(false);
   }
   if (shown_rows_ < kTextRows) {
-    const int wanted = WantedFirstRow(screen);
+    const int wanted = WantedFirstRow(screen, cursor);
     if (wanted != first_row_) {
       if (!full) {
         // Scroll the picture by one line (in the default colours, so the new line is plain);
@@ -214,10 +218,10 @@ void TerminalRenderer::RenderFrame(const TextScreen& screen, std::string& out) {
     cursor_shown_ = false;
   }
   out += body;
-  const bool want_cursor = !screen.CursorHidden();
+  const bool want_cursor = cursor.shown;
   if (want_cursor) {
-    cursor_column_ = std::clamp(screen.CursorColumn(), 1, kTextColumns);
-    cursor_row_ = std::clamp(screen.CursorRow(), 1, kTextRows);
+    cursor_column_ = std::clamp(cursor.column, 1, kTextColumns);
+    cursor_row_ = std::clamp(cursor.row, 1, kTextRows);
     MoveTo(cursor_column_, cursor_row_ - first_row_ + 1, out);
     if (!cursor_shown_) out += "\033[?25h";
     cursor_shown_ = true;

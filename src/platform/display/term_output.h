@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/display/display.h"
 #include "platform/text/text_screen.h"
 
 namespace orb::platform {
@@ -52,11 +53,13 @@ class TerminalRenderer {
   void SetTerminalRows(int rows);
   // The screen row shown on the terminal's first row (1, or 2 while scrolled).
   int FirstShownRow() const { return first_row_; }
-  // Whether a frame of this screen would write anything.
-  bool NeedsFrame(const TextScreen& screen) const;
+  // Whether a frame of this screen and cursor would write anything.
+  bool NeedsFrame(const TextScreen& screen, const TextCursor& cursor) const;
+  bool NeedsFrame(const TextScreen& screen) const { return NeedsFrame(screen, CursorOf(screen)); }
   // Appends what turns the last frame into this screen: only the cells that changed, then the
-  // cursor (shown at the screen's cursor only while it is not hidden). Allocates nothing while
-  // out has kMaxFrameBytes of room.
+  // cursor (shown only when cursor.shown). Allocates nothing while out has kMaxFrameBytes of
+  // room. Without a cursor: the screen's own.
+  void RenderFrame(const TextScreen& screen, const TextCursor& cursor, std::string& out);
   void RenderFrame(const TextScreen& screen, std::string& out);
   // Appends a cleared terminal of columns x rows with a centred notice that it is too small;
   // the next frame draws everything. Allocates nothing while out has 512 bytes of room.
@@ -70,7 +73,7 @@ class TerminalRenderer {
   void MoveTo(int column, int row, std::string& out);
   bool RowChanged(const TextScreen& screen, int row) const;
   // The first row the short terminal should show for this screen.
-  int WantedFirstRow(const TextScreen& screen) const;
+  int WantedFirstRow(const TextScreen& screen, const TextCursor& cursor) const;
 
   ColorMode mode_ = ColorMode::kPalette256;
   bool valid_ = false;

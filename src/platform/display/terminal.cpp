@@ -450,9 +450,9 @@ void TerminalDisplay::Present(const Frame& frame) {
     return;
   }
   graphics_shown_ = false;
-  if (!renderer_.NeedsFrame(frame.text)) return;
+  if (!renderer_.NeedsFrame(frame.text, frame.cursor)) return;
   frame_.clear();
-  renderer_.RenderFrame(frame.text, frame_);
+  renderer_.RenderFrame(frame.text, frame.cursor, frame_);
   Write(frame_);
 }
 
