@@ -51,11 +51,12 @@ class Platform {
   std::uint8_t ReadKey();
   // DOS KeyPressed: true when a key is waiting; never blocks. While the program computes
   // between polls (a fast track), the screen is shown at most kMaxPresentsPerSecond times a
-  // second and nothing waits; when nothing was drawn since the previous poll (the real-time
-  // wait for the next second), the screen is shown as it stands (unless it already is) and
-  // the display waits briefly for a key instead of spinning.
+  // second and nothing waits; when nothing was drawn since the previous poll (no change to the
+  // text screen, the canvas or the mode: the real-time wait for the next second), the screen
+  // is shown as it stands (unless it already is) and the display waits briefly for a key
+  // instead of spinning. A change to what the mode does not show is never presented.
   bool KeyPressed();
-  // Shows the screen as it stands.
+  // Shows the screen of the current mode as it stands.
   void Present();
 
   // Text or graphics: which of screen and canvas the display shows. The other keeps its

@@ -92,6 +92,26 @@ TEST(Headless, SnapshotFiles) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(Headless, SnapshotsInGraphicsModeAreOfTheTextScreenUnderneath) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "orb21_snap_graphics";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  Platform p;
+  std::vector<ScriptToken> tokens;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("snap=g Enter", tokens, error));
+  p.SetDisplay(std::make_unique<HeadlessDisplay>(p.clock, tokens, dir.string()));
+  p.screen.Write("UNDERNEATH");
+  p.SetMode(ScreenMode::kGraphics);
+  p.canvas.SetPixel(1, 1, 15);
+  EXPECT_EQ(p.ReadKey(), 13);
+  std::ifstream t(dir / "g.txt", std::ios::binary);
+  std::stringstream ts;
+  ts << t.rdbuf();
+  EXPECT_EQ(ts.str().substr(0, 10), "UNDERNEATH");
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Cp437, GraphicFormsAndRoundTrip) {
   EXPECT_EQ(Cp437ToUnicode(24), U'\u2191');
   EXPECT_EQ(Cp437ToUnicode(26), U'\u2192');
