@@ -33,6 +33,9 @@ constexpr std::string_view kEnterSequence =
 // Default colours, cursor shown, line wrap on, normal screen (cursor as it was).
 constexpr std::string_view kLeaveSequence = "\033[0m\033[?25h\033[?7h\033[?1049l";
 // Shown in graphics mode until the terminal can draw graphics.
+// An idle poll waits this long for input; a key ends the wait at once, so only a real-time step
+// can start up to this much late (it shows the clock as read then, so nothing drifts).
+constexpr int kIdleWaitMs = 20;
 constexpr std::string_view kGraphicsNotice = "The graphics screen cannot be shown in this terminal";
 
 // Signals whose default action ends the program (with or without a core dump); the real-time
@@ -520,7 +523,7 @@ void TerminalDisplay::WaitInput(const Frame& current, KeyQueue& keys) {
 }
 
 void TerminalDisplay::Idle() {
-  if (started_) WaitReady(10);
+  if (started_) WaitReady(kIdleWaitMs);
 }
 
 void TerminalDisplay::Leave(const TextScreen* kept_text) {
