@@ -57,8 +57,8 @@ class Session {
     std::string error;
     Require(platform::ParseKeyScript("Esc Esc Esc Esc Esc Esc Esc Esc", tokens, error),
             "key script");
-    platform.SetDisplay(std::make_unique<platform::HeadlessDisplay>(
-        platform.screen, platform.clock, std::move(tokens), "."));
+    platform.SetDisplay(
+        std::make_unique<platform::HeadlessDisplay>(platform.clock, std::move(tokens), "."));
     platform.clock.Simulate(0);
     ui::InitWindows(ui);
     ui::InitGlobals(ui);
