@@ -6,7 +6,6 @@
 
 #include "config/system_configuration.h"
 #include "core/core.h"
-#include "core/files.h"
 #include "core/printer_codes.h"
 #include "help/topics.h"
 #include "ui/glyphs.h"
@@ -181,14 +180,7 @@ void PrinterConfiguration(core::Core& core) {
     const bool accepted = ConfirmChanges(core);
     finished = accepted || ui.AbortRequested;
   }
-  ui::CloseWindowPair(ui, ui::window::kConfiguration);
-  ui::SelectWindow(ui, remembered);
-  if (ui.AbortRequested) {
-    ui.AbortRequested = false;
-    core.defaults = at_entry;
-  } else {
-    core::WriteSystemDefaults(core);
-  }
+  CloseAndKeepChanges(core, remembered, at_entry);
   ui::SetCursorHidden(ui, true);
   ui.AbortRequested = false;
 }

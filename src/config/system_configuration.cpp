@@ -427,6 +427,20 @@ bool ConfirmChanges(core::Core& core) {
   return !answer.empty() && answer[0] == 'Y';
 }
 
+bool CloseAndKeepChanges(core::Core& core, int remembered_window,
+                         const core::SystemDefaults& at_entry) {
+  ui::Ui& ui = core.ui;
+  ui::CloseWindowPair(ui, ui::window::kConfiguration);
+  ui::SelectWindow(ui, remembered_window);
+  if (ui.AbortRequested) {
+    ui.AbortRequested = false;
+    core.defaults = at_entry;
+    return false;
+  }
+  core::WriteSystemDefaults(core);
+  return true;
+}
+
 void SystemConfiguration(core::Core& core, const graphics::GraphicsState& graphics) {
   ui::Ui& ui = core.ui;
   const int remembered = ui::CurrentWindow(ui);
@@ -444,13 +458,7 @@ void SystemConfiguration(core::Core& core, const graphics::GraphicsState& graphi
       finished = accepted || ui.AbortRequested;
     }
   }
-  ui::CloseWindowPair(ui, ui::window::kConfiguration);
-  ui::SelectWindow(ui, remembered);
-  if (ui.AbortRequested) {
-    ui.AbortRequested = false;
-    core.defaults = at_entry;
-  } else {
-    core::WriteSystemDefaults(core);
+  if (CloseAndKeepChanges(core, remembered, at_entry)) {
     const bool map_path_changed = core.defaults.map_path != at_entry.map_path;
     const bool data_path_changed = core.defaults.data_path != at_entry.data_path;
     // An ESC in one file error dialog (the write's, or a reload's) abandons that file only: a

@@ -7,6 +7,7 @@
 
 namespace orb::core {
 struct Core;
+struct SystemDefaults;
 }
 
 namespace orb::graphics {
@@ -34,5 +35,11 @@ std::string NormalisePath(std::string_view typed);
 // "IS EVERYTHING CORRECT (Y/N)?" with Y preset: true when the answer starts with Y. ESC leaves
 // AbortRequested set (the changes are then to be undone).
 bool ConfirmChanges(core::Core& core);
+
+// Ends a configuration screen after its question: closes window pair 14 and selects the window
+// that was current before. ESC at the question (AbortRequested set) puts back the settings as
+// they were at entry and gives false; otherwise SYSTEM.DEF is written and it gives true.
+bool CloseAndKeepChanges(core::Core& core, int remembered_window,
+                         const core::SystemDefaults& at_entry);
 
 }  // namespace orb::config
