@@ -27,6 +27,11 @@ inline std::string ValueAt(const std::vector<std::string>& lines, int column, in
   return s;
 }
 
+// A stored value as the screen computed it, to the last few digits of a double.
+inline void ExpectStored(double actual, double expected) {
+  EXPECT_NEAR(actual, expected, 1e-9 * std::max(1.0, std::fabs(expected)));
+}
+
 inline core::ObserverTable SavedObservers(const std::string& path = "OBSERVER.DAT") {
   core::ObserverTable table;
   std::string error;

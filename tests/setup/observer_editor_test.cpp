@@ -13,6 +13,7 @@
 namespace orb {
 namespace {
 
+using testing::ExpectStored;
 using testing::kLeaveAndQuit;
 using testing::kObserverEditor;
 using testing::RunHeadless;
@@ -31,10 +32,6 @@ constexpr Place kDescription{3, 5, 30}, kLongitude{3, 8, 9}, kLatitude{3, 11, 8}
 
 std::string Shown(const std::vector<std::string>& lines, const Place& p) {
   return ValueAt(lines, p.column, p.row, p.width);
-}
-
-void ExpectStored(double actual, double expected) {
-  EXPECT_NEAR(actual, expected, 1e-9 * std::max(1.0, std::fabs(expected)));
 }
 
 TEST(ObserverEditor, ScreenOfAnEmptyTableAndItsBlankObserverSaved) {

@@ -13,6 +13,7 @@
 namespace orb {
 namespace {
 
+using testing::ExpectStored;
 using testing::kLeaveAndQuit;
 using testing::kSatelliteEditor;
 using testing::RunHeadless;
@@ -65,10 +66,6 @@ double FieldValue(const core::ObjectRecord& r, int field) {
     default:
       return 0;
   }
-}
-
-void ExpectStored(double actual, double expected) {
-  EXPECT_NEAR(actual, expected, 1e-9 * std::max(1.0, std::fabs(expected)));
 }
 
 std::string Downs(int field) {
