@@ -7,7 +7,12 @@ packages=(
   g++ cmake ninja-build pkg-config make
   libgtest-dev libgmock-dev libbenchmark-dev
   tmux clang libclang-rt-14-dev
+  libsdl2-dev libfreetype-dev libpng-dev fonts-pc fonts-pc-extra hershey-fonts-data
+  libsixel-dev libchafa-dev nlohmann-json3-dev
+  xvfb xdotool x11-apps
 )
+# The map data comes from npm at build time; a machine with its own Node.js keeps its npm.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 extra_file="$(dirname "$0")/packages.txt"
 if [[ -f "$extra_file" ]]; then
   while read -r pkg; do [[ -n "$pkg" && "$pkg" != \#* ]] && packages+=("$pkg"); done <"$extra_file"

@@ -18,7 +18,16 @@ class NullDisplay final : public Display {
 
 }  // namespace
 
-Platform::Platform() : display_(std::make_unique<NullDisplay>()) {
+Platform::Platform()
+    : graphics(canvas, gfx::GraphicsHost{
+                           .set_mode = [this](ScreenMode mode) { SetMode(mode); },
+                           .fail_not_initialised =
+                               [this](std::string_view message) {
+                                 SetMode(ScreenMode::kText);
+                                 screen.WriteLn(std::string("BGI Error: ").append(message));
+                                 EndProgram(1, true);
+                               }}),
+      display_(std::make_unique<NullDisplay>()) {
   // A file-size limit must be a write error (the printer or the file dialog), not the end of
   // the program.
   std::signal(SIGXFSZ, SIG_IGN);

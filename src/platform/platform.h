@@ -13,6 +13,7 @@
 #include "platform/dos/dos_file.h"
 #include "platform/dos/printer.h"
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/graphics.h"
 #include "platform/keys/key_queue.h"
 #include "platform/text/text_screen.h"
 
@@ -34,6 +35,7 @@ class Platform {
 
   TextScreen screen;
   Canvas canvas;  // the graphics screen
+  gfx::Graphics graphics;  // the graphics interface drawing into canvas
   KeyQueue keys;
   Clock clock;
   Printer printer;

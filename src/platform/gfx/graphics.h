@@ -1,0 +1,179 @@
+// The graphics interface of the EGA screen (640x350, 16 colours): the drawing state, the
+// primitives the graphics screens use, stroked and bitmap text, image capture and put, the
+// switch between text and graphics mode, and the result codes. Everything draws into the
+// platform's Canvas; coordinates are relative to the viewport, as on the original interface.
+//
+// Pixel semantics (the screens and the map files depend on them):
+// - Bar(x1, y1, x2, y2) fills every pixel of the rectangle, both corners included, in the fill
+//   colour (pattern 0 "empty" fills with colour 0); no border.
+// - Rectangle draws the four sides through Line, both corners included.
+// - Line draws Bresenham from (x1, y1) to (x2, y2), both ends included. Thickness 3 adds the
+//   line one pixel either side across its minor axis (above and below a line that is wider than
+//   tall, left and right of one that is taller than wide). The dotted style draws the pixels
+//   whose step index along the line (0 at the start) has its bit set in the 16-bit pattern
+//   0x3333 (index mod 16, most significant bit first), solid draws every pixel.
+// - Circle(x, y, r): the circle with horizontal radius r and vertical radius
+//   VerticalRadius(r) = round(r * kAspect); honours the line style (dotted) and thickness.
+// - Clipping: with clipping on (the default), nothing is drawn outside the viewport; pixels
+//   outside the canvas are never drawn.
+// - Images: the capture layout of platform/gfx/image.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/display/display.h"
+#include "platform/gfx/canvas.h"
+
+namespace orb::platform::gfx {
+
+// Result codes of the graphics interface (GraphResult), with their messages in ErrorMessage.
+enum ResultCode : int {
+  kOk = 0,
+  kNoInitGraph = -1,
+  kNotDetected = -2,
+  kFileNotFound = -3,
+  kInvalidDriver = -4,
+  kNoLoadMem = -5,
+  kNoScanMem = -6,
+  kNoFloodMem = -7,
+  kFontNotFound = -8,
+  kNoFontMem = -9,
+  kInvalidMode = -10,
+  kError = -11,
+  kIoError = -12,
+  kInvalidFont = -13,
+  kInvalidFontNum = -14,
+  kInvalidVersion = -18,
+};
+// The interface's message for a result code ("No error", "Graphics not initialized ...").
+std::string_view ErrorMessage(int code);
+
+inline constexpr int kEgaDriver = 3;      // driver number of the EGA/VGA driver
+inline constexpr int kEgaHighMode = 1;    // 640x350, 16 colours
+inline constexpr double kAspect = 0.7555555555;  // vertical / horizontal pixel size of the EGA
+
+// Linked-in drivers and fonts made known before initialisation.
+enum class Driver { kEgaVga, kHercules };
+enum class Font : int { kDefault = 0, kTriplex = 1, kSmall = 2, kSansSerif = 3, kGothic = 4 };
+enum class Direction : int { kHorizontal = 0, kVertical = 1 };
+enum class HorizontalJustify : int { kLeft = 0, kCentre = 1, kRight = 2 };
+enum class VerticalJustify : int { kBottom = 0, kCentre = 1, kTop = 2 };
+enum class LineStyle : int { kSolid = 0, kDotted = 1 };
+enum class Thickness : int { kNormal = 1, kThick = 3 };
+enum class PutMode : int { kCopy = 0, kXor = 1 };
+inline constexpr int kEmptyFill = 0;  // fill pattern: colour 0
+inline constexpr int kSolidFill = 1;
+
+struct Viewport {
+  int x1 = 0, y1 = 0, x2 = Canvas::kWidth - 1, y2 = Canvas::kHeight - 1;
+  bool clip = true;
+  bool operator==(const Viewport&) const = default;
+};
+
+struct TextSettings {
+  Font font = Font::kDefault;
+  Direction direction = Direction::kHorizontal;
+  int size = 1;  // 1..10
+  HorizontalJustify horizontal = HorizontalJustify::kLeft;
+  VerticalJustify vertical = VerticalJustify::kTop;
+};
+
+// What the interface asks of the machine: switching the display between the text screen and the
+// canvas, and ending the program with a message when a drawing call meets an interface that was
+// never initialised (the original interface does the same).
+struct GraphicsHost {
+  std::function<void(ScreenMode)> set_mode;
+  std::function<void(std::string_view message)> fail_not_initialised;  // does not return
+};
+
+// Vertical radius of a circle of horizontal radius r on the EGA screen: round(r * kAspect).
+int VerticalRadius(int r);
+
+class Graphics {
+ public:
+  Graphics(Canvas& canvas, GraphicsHost host);
+
+  // --- Start-up and modes ---
+  // Makes a linked-in driver or font known; the driver or font number, or a negative result.
+  int RegisterDriver(Driver driver);
+  int RegisterFont(Font font);
+  // Initialises the interface in EGA high resolution and switches to graphics mode (the canvas
+  // cleared, every setting at its default). GraphResult tells how it went.
+  void InitGraph(int driver, int mode, std::string_view path);
+  bool Initialised() const { return initialised_; }
+  // Back to the text screen, and to graphics again (the canvas cleared, defaults restored).
+  void RestoreCrtMode();
+  void SetGraphMode(int mode);
+  int GetGraphMode() const { return kEgaHighMode; }
+  // Shuts the interface down (text mode); drawing afterwards needs InitGraph again.
+  void CloseGraph();
+  // The result of the last operation that reports one; reading it resets it to kOk.
+  int GraphResult();
+  // Makes the next GraphResult report code (how a failed operation records its result).
+  void SetResult(int code) { result_ = code; }
+
+  // --- Settings ---
+  void SetViewport(int x1, int y1, int x2, int y2, bool clip);
+  Viewport GetViewport() const { return viewport_; }
+  void SetColor(int colour);
+  int GetColor() const { return colour_; }
+  void SetFillStyle(int pattern, int colour);
+  void SetLineStyle(LineStyle style, Thickness thickness);
+  void SetTextStyle(Font font, Direction direction, int size);
+  void SetTextJustify(HorizontalJustify horizontal, VerticalJustify vertical);
+  const TextSettings& GetTextSettings() const { return text_; }
+
+  // --- Drawing (viewport coordinates) ---
+  void ClearDevice();    // the whole canvas to colour 0, viewport reset to the screen
+  void ClearViewport();  // the viewport to colour 0
+  void PutPixel(int x, int y, int colour);
+  int GetPixel(int x, int y) const;
+  void Line(int x1, int y1, int x2, int y2);
+  void Rectangle(int x1, int y1, int x2, int y2);
+  void Bar(int x1, int y1, int x2, int y2);
+  void Circle(int x, int y, int radius);
+
+  // --- Text (current font, size, direction and justification, in the current colour) ---
+  void OutTextXY(int x, int y, std::string_view text);
+  int TextWidth(std::string_view text) const;   // along the writing direction, pixels
+  int TextHeight(std::string_view text) const;  // across it, pixels
+
+  // --- Images (platform/gfx/image.h layout) ---
+  std::size_t ImageSize(int x1, int y1, int x2, int y2) const;
+  // Captures the rectangle (both corners included) into out, which holds ImageSize bytes.
+  void GetImage(int x1, int y1, int x2, int y2, std::uint8_t* out) const;
+  // Puts a captured image with its top-left corner at (x, y).
+  void PutImage(int x, int y, const std::uint8_t* image, PutMode mode);
+
+  Canvas& GetCanvas() { return canvas_; }
+
+ private:
+  // Reports the not-initialised error through the host; true when drawing may go on.
+  bool Ready() const;
+  // Sets one pixel given in viewport coordinates, clipped as the viewport says.
+  void Plot(int x, int y, int colour);
+  // One solid or patterned pixel line, 1 pixel wide; step counts along the pattern.
+  void PlotLine(int x1, int y1, int x2, int y2, int colour);
+  void ResetSettings();
+  void DrawStrokedText(int x, int y, std::string_view text);
+  void DrawBitmapText(int x, int y, std::string_view text);
+
+  Canvas& canvas_;
+  GraphicsHost host_;
+  bool initialised_ = false;
+  bool fonts_registered_[5] = {};
+  int result_ = kOk;
+  Viewport viewport_;
+  int colour_ = 15;
+  int fill_pattern_ = kSolidFill;
+  int fill_colour_ = 15;
+  LineStyle line_style_ = LineStyle::kSolid;
+  Thickness thickness_ = Thickness::kNormal;
+  TextSettings text_;
+};
+
+}  // namespace orb::platform::gfx
