@@ -1,0 +1,51 @@
+// The graphics interface's start-up and the fixed pieces of the graphics tracking screen: boxed
+// panels, titles, the date/time bar, the station panel with its polar chart, the satellite
+// list. The graphics track composes its three layouts from them and writes the live values.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "core/records.h"
+#include "platform/gfx/graphics.h"
+#include "track/track.h"
+#include "ui/colors.h"
+
+namespace orb::graphics {
+
+struct GraphicsState;
+
+// What the pieces draw with: the interface, the colours, and the settings (metric and UTC flags).
+struct PieceContext {
+  platform::gfx::Graphics& graphics;
+  const ui::ColorSet& colors;
+  const core::SystemDefaults& defaults;
+};
+
+// Slots 1..8 of the graphics track, index slot - 1; a slot with an empty name is free.
+using TrackedSlots = std::array<core::ObjectRecord, 8>;
+
+// Makes the linked-in drivers and fonts known and initialises EGA high resolution; a failure
+// writes "Graphics initialization error: " and the interface's message on the text screen.
+void InitGraphics(platform::Platform& platform);
+// The eight digit markers (7x9 images for exclusive-or drawing), positions reset.
+void CreateSatelliteMarkers(platform::gfx::Graphics& graphics, GraphicsState& state);
+
+// A filled box with its border: solid line of the thickness (1 or 3), fill pattern, colours.
+void DrawPanelBox(platform::gfx::Graphics& graphics, int thickness, int pattern,
+                  int border_colour, int fill_colour, int x, int y, int width, int height);
+void DrawScreenFrame(const PieceContext& context);
+void DrawTitleBox(const PieceContext& context);
+void DrawTitleBanner(const PieceContext& context);
+void DrawTimeBar(const PieceContext& context);
+void DrawStatusPanel(const PieceContext& context);
+void DrawObjectsPanel(const PieceContext& context, const TrackedSlots& slots);
+void DrawObjectsLegend(const PieceContext& context, const TrackedSlots& slots);
+void DrawPolarChart(const PieceContext& context);
+void DrawMinElevationRing(const PieceContext& context, double minimum_elevation_deg);
+void DrawStationPanel(const PieceContext& context, const track::ObserverCopy& observer);
+
+// The position line of the station panel: "  0.00 N LAT    0.00 W LON" (angles in radians).
+std::string StationPositionText(const track::ObserverCopy& observer);
+
+}  // namespace orb::graphics
