@@ -6,17 +6,29 @@
 // Pixel semantics (the screens and the map files depend on them):
 // - Bar(x1, y1, x2, y2) fills every pixel of the rectangle, both corners included, in the fill
 //   colour (pattern 0 "empty" fills with colour 0); no border.
-// - Rectangle draws the four sides through Line, both corners included.
+// - Rectangle draws the four sides through Line, both corners included: (x1, y1) to (x2, y1)
+//   to (x2, y2) to (x1, y2) and back, each side starting its own pattern.
 // - Line draws Bresenham from (x1, y1) to (x2, y2), both ends included. Thickness 3 adds the
 //   line one pixel either side across its minor axis (above and below a line that is wider than
 //   tall, left and right of one that is taller than wide). The dotted style draws the pixels
 //   whose step index along the line (0 at the start) has its bit set in the 16-bit pattern
 //   0x3333 (index mod 16, most significant bit first), solid draws every pixel.
-// - Circle(x, y, r): the circle with horizontal radius r and vertical radius
-//   VerticalRadius(r) = round(r * kAspect); honours the line style (dotted) and thickness.
+// - Circle(x, y, r): the midpoint ellipse with horizontal radius r and vertical radius
+//   VerticalRadius(r), so its extreme pixels are (x +- r, y) and (x, y +- VerticalRadius(r)).
+//   The dotted style runs the line pattern along the outline, starting at (x + r, y) and going
+//   up (counter-clockwise on the screen), every outline pixel once. Thickness 3 adds a pixel
+//   either side across the outline: above and below where it runs flatter than 45 degrees,
+//   left and right where it runs steeper. Radius 0 is the centre pixel (whatever the style);
+//   radius 1 the four pixels around the centre; a negative radius draws nothing.
 // - Clipping: with clipping on (the default), nothing is drawn outside the viewport; pixels
-//   outside the canvas are never drawn.
-// - Images: the capture layout of platform/gfx/image.h.
+//   outside the canvas are never drawn. Bar and the line primitives take corners in any order.
+// - Images: the capture layout of platform/gfx/image.h. GetImage captures the rectangle
+//   whatever the viewport (pixels off the canvas capture as 0); PutImage draws the part that
+//   falls on the canvas (and in the viewport when clipping), so putting the same image twice at
+//   one place with exclusive-or restores every pixel, at the screen edge as well.
+// - Fill patterns: empty and solid only; SetFillStyle refuses any other with kError.
+// - Drawing, clearing and image calls on an interface that was never initialised (or was
+//   closed) report through the host and draw nothing; settings may be changed at any time.
 #pragma once
 
 #include <cstddef>
@@ -52,7 +64,9 @@ enum ResultCode : int {
 // The interface's message for a result code ("No error", "Graphics not initialized ...").
 std::string_view ErrorMessage(int code);
 
+inline constexpr int kDetect = 0;         // InitGraph: find the adapter (the EGA)
 inline constexpr int kEgaDriver = 3;      // driver number of the EGA/VGA driver
+inline constexpr int kHerculesDriver = 7;
 inline constexpr int kEgaHighMode = 1;    // 640x350, 16 colours
 inline constexpr double kAspect = 0.7555555555;  // vertical / horizontal pixel size of the EGA
 
@@ -90,7 +104,10 @@ struct GraphicsHost {
   std::function<void(std::string_view message)> fail_not_initialised;  // does not return
 };
 
-// Vertical radius of a circle of horizontal radius r on the EGA screen: round(r * kAspect).
+// Vertical radius of a circle of horizontal radius r on the EGA screen: r * kAspect rounded to
+// the nearest whole number. kAspect is 34/45, so no whole r falls half-way between two whole
+// numbers (that would need 68 to divide 45 * odd): the rounding is never a tie. 90 -> 68,
+// 80 -> 60, 60 -> 45, 45 -> 34, 30 -> 23, 2 -> 2, 1 -> 1.
 int VerticalRadius(int r);
 
 class Graphics {
@@ -102,7 +119,10 @@ class Graphics {
   int RegisterDriver(Driver driver);
   int RegisterFont(Font font);
   // Initialises the interface in EGA high resolution and switches to graphics mode (the canvas
-  // cleared, every setting at its default). GraphResult tells how it went.
+  // cleared, every setting at its default). GraphResult tells how it went: kOk for kDetect or
+  // kEgaDriver with kEgaHighMode; kInvalidMode for another EGA mode; kNotDetected for another
+  // adapter (driver numbers 1..10); kInvalidDriver for any other number. A failure changes
+  // nothing.
   void InitGraph(int driver, int mode, std::string_view path);
   bool Initialised() const { return initialised_; }
   // Back to the text screen, and to graphics again (the canvas cleared, defaults restored).
@@ -117,9 +137,11 @@ class Graphics {
   void SetResult(int code) { result_ = code; }
 
   // --- Settings ---
+  // Corners in screen coordinates, top left first; outside the screen or reversed: kError, and
+  // the viewport stays as it was.
   void SetViewport(int x1, int y1, int x2, int y2, bool clip);
   Viewport GetViewport() const { return viewport_; }
-  void SetColor(int colour);
+  void SetColor(int colour);  // colours are taken modulo 16, as the canvas holds them
   int GetColor() const { return colour_; }
   void SetFillStyle(int pattern, int colour);
   void SetLineStyle(LineStyle style, Thickness thickness);
@@ -159,6 +181,13 @@ class Graphics {
   // One solid or patterned pixel line, 1 pixel wide; step counts along the pattern.
   void PlotLine(int x1, int y1, int x2, int y2, int colour);
   void ResetSettings();
+  // Clears the canvas, restores the defaults and shows the canvas.
+  void StartGraphics();
+  // Turns viewport corners (any order) into the screen rectangle they cover inside the clip
+  // area (the viewport when clipping, else the canvas); false when nothing of it is inside.
+  bool ClipToScreen(int& x1, int& y1, int& x2, int& y2) const;
+  // Fills a screen rectangle already inside the canvas, row by row.
+  void FillScreenRect(int x1, int y1, int x2, int y2, int colour);
   void DrawStrokedText(int x, int y, std::string_view text);
   void DrawBitmapText(int x, int y, std::string_view text);
 
