@@ -29,6 +29,7 @@ fi
 declare -A seeds=(
   [fuzz_tle]=data/satellites.tle
   [fuzz_observer_csv]=data/observers.csv
+  [fuzz_hershey]=/usr/share/hershey-fonts/rowmans.jhf
 )
 declare -A seed_texts=(
   [fuzz_key_script]='Enter Esc "typed text" wait=3s wait=250ms snap=a F1 Alt+F10 Ctrl+F7 Ctrl+Left Alt+X'
