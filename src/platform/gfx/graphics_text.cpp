@@ -20,6 +20,7 @@
 // - Vertical text reads from bottom to top, turned 90 degrees counter-clockwise: the tops of the
 //   letters face left. Horizontal justification moves the box across x, vertical along y.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/gfx/bitmap_faces.h"
@@ -33,6 +34,9 @@ constexpr int kFontCount = 5;
 constexpr int kMinSize = 1;
 constexpr int kMaxSize = 10;
 constexpr int kCellPixels = 8;  // default font cell at size 1
+// Texts are measured and drawn up to this many characters; the rest would lie thousands of
+// pixels beyond the screen, and the bound keeps every coordinate well inside an int.
+constexpr std::size_t kMaxTextChars = 4096;
 
 // Pixels per font unit at size n: n * numerator / denominator, per axis.
 struct StrokedScale {
@@ -91,8 +95,32 @@ int CeilDiv(long long numerator, long long denominator) {
   return -FloorDiv(-numerator, denominator);
 }
 
-int AdvanceUnits(const HersheyFont& font, std::string_view text) {
-  int units = 0;
+// floor(n / d) by a multiply and a shift for the numerators text meets (|n| < 2^22), by a
+// division beyond: drawing divides twice a vertex, and a division costs several multiplies.
+class FloorDivider {
+ public:
+  explicit FloorDivider(int divisor)
+      : divisor_(divisor),
+        reciprocal_(((std::uint64_t{1} << kShift) + static_cast<std::uint64_t>(divisor) - 1) /
+                    static_cast<std::uint64_t>(divisor)) {}
+  int operator()(long long numerator) const {
+    if (numerator <= -kFastLimit || numerator >= kFastLimit) return FloorDiv(numerator, divisor_);
+    // The bias, a multiple of the divisor, keeps the numerator positive; below 2^32 / divisor
+    // the rounded-up reciprocal gives the exact quotient.
+    const auto biased = static_cast<std::uint64_t>(numerator + kBiasQuotient * divisor_);
+    return static_cast<int>((biased * reciprocal_) >> kShift) - kBiasQuotient;
+  }
+
+ private:
+  static constexpr int kShift = 32;
+  static constexpr long long kFastLimit = 1 << 22;
+  static constexpr long long kBiasQuotient = 1 << 16;  // 2^16 * divisor > 2^22
+  long long divisor_;
+  std::uint64_t reciprocal_;
+};
+
+long long AdvanceUnits(const HersheyFont& font, std::string_view text) {
+  long long units = 0;
   for (const char c : text) {
     if (const HersheyGlyph* glyph = font.Glyph(static_cast<unsigned char>(c))) {
       units += glyph->Advance();
@@ -171,14 +199,14 @@ void Graphics::SetTextJustify(HorizontalJustify horizontal, VerticalJustify vert
 }
 
 int Graphics::TextWidth(std::string_view text) const {
+  text = text.substr(0, kMaxTextChars);
   if (text_.font == Font::kDefault) {
     return kCellPixels * text_.size * static_cast<int>(text.size());
   }
   const HersheyFont* font = LinkedInFont(text_.font);
   if (font == nullptr) return 0;
   const StrokedScale scale = StrokedFontOf(text_.font).scale;
-  return CeilDiv(static_cast<long long>(AdvanceUnits(*font, text)) * scale.x_numerator * text_.size,
-                 scale.denominator);
+  return CeilDiv(AdvanceUnits(*font, text) * scale.x_numerator * text_.size, scale.denominator);
 }
 
 int Graphics::TextHeight(std::string_view /*text*/) const {
@@ -194,6 +222,7 @@ int Graphics::TextHeight(std::string_view /*text*/) const {
 
 void Graphics::OutTextXY(int x, int y, std::string_view text) {
   if (!Ready()) return;
+  text = text.substr(0, kMaxTextChars);
   if (text_.font == Font::kDefault) {
     DrawBitmapText(x, y, text);
   } else {
@@ -205,8 +234,9 @@ void Graphics::DrawStrokedText(int x, int y, std::string_view text) {
   const HersheyFont* font = LinkedInFont(text_.font);
   if (font == nullptr) return;
   const StrokedScale scale = StrokedFontOf(text_.font).scale;
-  const long long x_factor = static_cast<long long>(scale.x_numerator) * text_.size;
-  const long long y_factor = static_cast<long long>(scale.y_numerator) * text_.size;
+  const int x_factor = scale.x_numerator * text_.size;
+  const int y_factor = scale.y_numerator * text_.size;
+  const FloorDivider divide(scale.denominator);
   const bool vertical = text_.direction == Direction::kVertical;
   const int width = TextWidth(text);
   const int height = TextHeight(text);
@@ -215,9 +245,9 @@ void Graphics::DrawStrokedText(int x, int y, std::string_view text) {
   const int bottom = box.top + width - 1;  // where vertical text starts
 
   // Font units to viewport pixels.
-  auto to_pixel = [&](int along_units, int down_units, int& px, int& py) {
-    const int along = FloorDiv(along_units * x_factor, scale.denominator);
-    const int across = FloorDiv((down_units - font->cap_top) * y_factor, scale.denominator);
+  auto to_pixel = [&](long long along_units, int down_units, int& px, int& py) {
+    const int along = divide(along_units * x_factor);
+    const int across = divide(static_cast<long long>(down_units - font->cap_top) * y_factor);
     px = vertical ? box.left + across : box.left + along;
     py = vertical ? bottom - along : box.top + across;
   };
@@ -225,7 +255,7 @@ void Graphics::DrawStrokedText(int x, int y, std::string_view text) {
   // Strokes are solid whatever the line style.
   const LineStyle saved_style = line_style_;
   line_style_ = LineStyle::kSolid;
-  int pen_units = 0;
+  long long pen_units = 0;
   for (const char c : text) {
     const HersheyGlyph* glyph = font->Glyph(static_cast<unsigned char>(c));
     if (glyph == nullptr) continue;
