@@ -249,6 +249,18 @@ TEST_F(GraphicsTextTest, CharactersOutsideTheFontTakeNoRoom) {
   EXPECT_EQ(test::PixelArt(canvas, 0, 0, 40, 30), plain);
 }
 
+TEST_F(GraphicsTextTest, AVeryLongTextIsBoundedAndDrawsItsVisiblePart) {
+  const std::string long_text(100000, 'W');
+  for (Font font : {Font::kSmall, Font::kDefault}) {
+    graphics.SetTextStyle(font, Direction::kHorizontal, 10);
+    EXPECT_EQ(graphics.TextWidth(long_text), graphics.TextWidth(long_text.substr(0, 4096)));
+    const Extent ink = Write(font, Direction::kHorizontal, 10, HJ::kRight, VJ::kBottom, 639, 349,
+                             long_text);
+    EXPECT_EQ(ink.left, 0);
+    EXPECT_GE(ink.right, 620);  // the 8x8 W leaves its last column (10 pixels) blank
+  }
+}
+
 TEST_F(GraphicsTextTest, SettingsAreCheckedAndSizesBounded) {
   graphics.SetTextStyle(Font::kSmall, Direction::kVertical, 0);
   EXPECT_EQ(graphics.GetTextSettings().size, 1);

@@ -95,8 +95,9 @@ int CeilDiv(long long numerator, long long denominator) {
   return -FloorDiv(-numerator, denominator);
 }
 
-// floor(n / d) by a multiply and a shift for the numerators text meets (|n| < 2^22), by a
-// division beyond: drawing divides twice a vertex, and a division costs several multiplies.
+// floor(n / d) by a multiply and a shift for the numerators text meets (|n| < 2^22) and the
+// divisors of the scales (1..64), by a division beyond: drawing divides twice a vertex, and a
+// division costs several multiplies.
 class FloorDivider {
  public:
   explicit FloorDivider(int divisor)
@@ -105,16 +106,16 @@ class FloorDivider {
                     static_cast<std::uint64_t>(divisor)) {}
   int operator()(long long numerator) const {
     if (numerator <= -kFastLimit || numerator >= kFastLimit) return FloorDiv(numerator, divisor_);
-    // The bias, a multiple of the divisor, keeps the numerator positive; below 2^32 / divisor
-    // the rounded-up reciprocal gives the exact quotient.
+    // The bias, a multiple of the divisor, keeps the numerator positive; below 2^36 / divisor
+    // (here under 2^22 * 65) the rounded-up reciprocal gives the exact quotient.
     const auto biased = static_cast<std::uint64_t>(numerator + kBiasQuotient * divisor_);
     return static_cast<int>((biased * reciprocal_) >> kShift) - kBiasQuotient;
   }
 
  private:
-  static constexpr int kShift = 32;
+  static constexpr int kShift = 36;
   static constexpr long long kFastLimit = 1 << 22;
-  static constexpr long long kBiasQuotient = 1 << 16;  // 2^16 * divisor > 2^22
+  static constexpr long long kBiasQuotient = kFastLimit;
   long long divisor_;
   std::uint64_t reciprocal_;
 };
