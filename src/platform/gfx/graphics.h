@@ -160,6 +160,10 @@ class Graphics {
   void Circle(int x, int y, int radius);
 
   // --- Text (current font, size, direction and justification, in the current colour) ---
+  // A text's box is TextWidth x TextHeight pixels, placed on the point as justified (left/top:
+  // its first column/row on the point, right/bottom its last, centre the one (extent - 1) / 2
+  // from the first); vertical text turns it on its side. Stroked fonts: the box spans capital
+  // line to baseline and holds every capital and digit. Details in graphics_text.cpp.
   void OutTextXY(int x, int y, std::string_view text);
   int TextWidth(std::string_view text) const;   // along the writing direction, pixels
   int TextHeight(std::string_view text) const;  // across it, pixels

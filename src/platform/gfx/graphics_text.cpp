@@ -1,24 +1,25 @@
 // Text of the graphics interface: the stroked Hershey fonts and the 8x8 default font.
 //
-// The text box. Every text has a box of TextWidth x TextHeight pixels (along x across y for
-// horizontal text; vertical text turns it on its side, TextHeight wide and TextWidth tall).
-// - Default font, size n: cells of 8n x 8n pixels; width 8n per character, height 8n.
-// - Stroked fonts: the box spans the font's capital line to its baseline. A vertex (u, v) in
-//   font units, u along the text from the left bound of the first glyph and v down from the
-//   capital line, lands on pixel (floor(u * sx), floor(v * sy)) of the box; the strokes between
-//   vertices are solid one-pixel lines. TextWidth = ceil(advances * sx), TextHeight =
-//   floor((baseline - capital line) * sy) + 1, so every capital and digit lies inside the box;
+// The text box: TextWidth pixels along the text by TextHeight across it. Horizontal text: columns
+// left..left + TextWidth - 1, rows top..top + TextHeight - 1; vertical text turns it on its side
+// (TextHeight columns, TextWidth rows).
+// - Default font, size n: cells of 8n x 8n pixels, one a character.
+// - Stroked fonts: the box spans the font's capital line to its baseline. A vertex (u, v) in font
+//   units, u along the text from the left bound of the first glyph and v down from the capital
+//   line, lands on pixel (floor(u * sx), floor(v * sy)) of the box; the strokes between vertices
+//   are solid one-pixel lines. TextWidth = ceil(sum of advances * sx) and TextHeight =
+//   floor((baseline - capital line) * sy) + 1, so capitals and digits lie inside the box;
 //   descenders, parentheses and the like reach below or above it.
-//   Small (and the size 4 reference): sx = n/16, sy = n/12. At size 4 capitals are 8 pixel rows
-//   (a 9-pixel data row holds them with a row to spare), a digit is 5 pixels wide with its ink in
-//   the first 5 columns (the 7x9 marker picture holds it), and 6-character values take about
-//   30 pixels of a 50-pixel column. Triplex, Sans Serif and Gothic: sx = sy = n/7 (Triplex size 3
-//   capitals are 10 pixels across: the vertical title fits its banner).
+//   Small, size n: sx = n/16, sy = n/12 (size n is n/4 of size 4). At size 4 capitals take 8 rows
+//   (a 9-pixel data row holds them with a row to spare), a digit advances 5 pixels with its ink
+//   in those 5 columns (the 7x9 marker picture holds it), and 6-character values take about 30
+//   pixels of a 50-pixel column. Triplex, Sans Serif and Gothic: sx = sy = n/7 (Triplex size 3
+//   capitals are 10 pixels across, so the vertical title fits its banner).
 //   Characters the font has no glyph for (outside 32..127) draw nothing and take no room.
-// - Justification places the box: left/top puts its top-left pixel on the point, centre the
-//   middle ((extent - 1) / 2 from the near edge), right/bottom its last column or row.
-// - Vertical text reads from bottom to top, turned 90 degrees counter-clockwise: the tops of the
-//   letters face left. Horizontal justification moves the box across x, vertical along y.
+// - Justification places the box: left/top puts its first column/row on the point, right/bottom
+//   its last, centre the one (extent - 1) / 2 from the first.
+// - Vertical text reads from bottom to top, turned 90 degrees counter-clockwise (the tops of the
+//   letters face left); horizontal justification moves the box across x, vertical along y.
 #include <array>
 #include <cstdint>
 #include <string>
