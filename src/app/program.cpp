@@ -8,6 +8,7 @@
 #include "config/system_configuration.h"
 #include "core/menus.h"
 #include "core/startup.h"
+#include "graphics/screen_pieces.h"
 #include "platform/display/headless.h"
 #include "platform/display/terminal.h"
 #include "setup/setup.h"
@@ -98,6 +99,13 @@ void Program::WireServices() {
   core.services.LoadViewParameters = [this] { graphics::LoadViewParameters(core, graphics); };
   core.services.LoadHelpFile = [this] { help::LoadHelpFile(ui, help); };
   core.services.ShowHelp = [this](int topic) { help::ShowHelp(ui, help, topic); };
+  core.services.ShowGraphicsHelp = [this](int topic) {
+    help::ShowGraphicsHelp(ui, help, topic);
+  };
+  core.services.InitGraphics = [this] { graphics::InitGraphics(platform); };
+  core.services.CreateSatelliteMarkers = [this] {
+    graphics::CreateSatelliteMarkers(platform.graphics, graphics);
+  };
   core.services.TextTrack = [this] { track::TextTrack(core, track); };
   core.services.ColourConfiguration = [this] { config::ColourConfiguration(core); };
   core.services.ObserverEditor = [this] { setup::ObserverEditor(core); };
@@ -205,6 +213,8 @@ int Program::Run(const std::vector<std::string>& args) {
   }
   std::set_new_handler(nullptr);
   ui::SetOutOfMemoryUi(nullptr);
+  // The end of the run shuts the graphics interface down, however the run ended.
+  if (platform.graphics.Initialised()) platform.graphics.CloseGraph();
   platform.Shutdown(keep_text);
   return exit_code;
 }

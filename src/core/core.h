@@ -24,6 +24,7 @@ struct Services {
   std::function<void()> RunGraphicsTrack, TextTrack;
   std::function<void()> SystemConfiguration, PrinterConfiguration, ColourConfiguration;
   std::function<void(int topic)> ShowHelp;
+  std::function<void(int topic)> ShowGraphicsHelp;  // the viewer on the graphics screen
   std::function<void()> LoadHelpFile;
   std::function<void()> LoadViewParameters;
   std::function<void()> InitGraphics, CreateSatelliteMarkers, ReserveImageBuffers;
@@ -50,5 +51,7 @@ struct Core {
 // "NOT AVAILABLE YET" until Enter, and returns with AbortRequested false.
 void RunService(Core& core, const std::function<void()>& service);
 void ShowHelp(Core& core, int topic);
+// Help while the graphics screen is shown: the picture is the same again afterwards.
+void ShowGraphicsHelp(Core& core, int topic);
 
 }  // namespace orb::core

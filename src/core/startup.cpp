@@ -167,6 +167,8 @@ void LoadData(Core& core, LoadSelector selector) {
     RunLoader(core.services.InitGraphics);
     RunLoader(core.services.CreateSatelliteMarkers);
     RunLoader(core.services.ReserveImageBuffers);
+    // The graphics set-up drew on the graphics screen; the menus need the text screen back.
+    if (core.platform.graphics.Initialised()) core.platform.graphics.RestoreCrtMode();
   }
 }
 
@@ -183,6 +185,11 @@ void RunService(Core& core, const std::function<void()>& service) {
 
 void ShowHelp(Core& core, int topic) {
   if (core.services.ShowHelp) core.services.ShowHelp(topic);
+  core.ui.AbortRequested = false;
+}
+
+void ShowGraphicsHelp(Core& core, int topic) {
+  if (core.services.ShowGraphicsHelp) core.services.ShowGraphicsHelp(topic);
   core.ui.AbortRequested = false;
 }
 

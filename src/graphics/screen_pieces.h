@@ -5,9 +5,11 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/records.h"
 #include "platform/gfx/graphics.h"
+#include "platform/platform.h"
 #include "track/track.h"
 #include "ui/colors.h"
 
@@ -15,11 +17,27 @@ namespace orb::graphics {
 
 struct GraphicsState;
 
+// A screen rectangle: top-left corner and width and height in pixels, as a box is given (the box
+// covers x..x + width, y..y + height).
+struct PanelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A text a piece wrote: where, with which text settings, and the panel it belongs in.
+struct PlacedText {
+  std::string text;
+  int x = 0, y = 0;
+  platform::gfx::TextSettings settings;
+  PanelRect panel;
+};
+
 // What the pieces draw with: the interface, the colours, and the settings (metric and UTC flags).
+// When placed_texts is set, every text drawn is also noted there (for layout checks).
 struct PieceContext {
   platform::gfx::Graphics& graphics;
   const ui::ColorSet& colors;
   const core::SystemDefaults& defaults;
+  std::vector<PlacedText>* placed_texts = nullptr;
 };
 
 // Slots 1..8 of the graphics track, index slot - 1; a slot with an empty name is free.

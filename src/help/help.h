@@ -61,4 +61,9 @@ const HelpPage* FindHelpPage(const HelpState& help, int topic);
 // AbortRequested clear and the previously current window selected.
 void ShowHelp(ui::Ui& ui, const HelpState& help, int topic);
 
+// The same viewer in a box on the graphics screen, for help asked for while the graphics track
+// runs. The picture under the box is put back exactly on return; the drawing settings (colour,
+// fill, line and text style) are left as the box drew them. Returns with AbortRequested clear.
+void ShowGraphicsHelp(ui::Ui& ui, const HelpState& help, int topic);
+
 }  // namespace orb::help
