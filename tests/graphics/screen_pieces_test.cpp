@@ -252,6 +252,7 @@ TEST_F(ScreenPiecesTest, MeasuresAndTimeBaseChooseTheHeads) {
 
 // A free slot draws nothing in its row; the filled slots keep the rows of their numbers.
 TEST_F(ScreenPiecesTest, FreeSlotsDrawNothingAndTheOtherRowsKeepTheirPlaces) {
+  colors.data_bg = 2;  // the bars apart from the panel's fill
   DrawObjectsPanel(Context(), kSomeFree);
   std::vector<std::string> slot_texts;
   for (const PlacedText& t : placed) {
