@@ -23,7 +23,8 @@ struct PanelRect {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// A text a piece wrote: where, with which text settings, and the panel it belongs in.
+// A text a piece wrote: where, with which text settings, and the panel it belongs in. The shadow
+// copies drawn under a title are not noted (they overlap the title on purpose).
 struct PlacedText {
   std::string text;
   int x = 0, y = 0;
