@@ -225,10 +225,9 @@ void DrawMinElevationRing(const PieceContext& c, double minimum_elevation_deg) {
   gfx::Graphics& g = c.graphics;
   g.SetLineStyle(gfx::LineStyle::kDotted, gfx::Thickness::kNormal);
   g.SetColor(kYellow);
-  // Below the horizon the ring stays on it; above the zenith (never entered, but a file may
-  // hold it) it shrinks to the centre.
-  double m = minimum_elevation_deg < 0.0 ? 0.0 : minimum_elevation_deg;
-  if (m > kHorizonRadius) m = kHorizonRadius;
+  // Below the horizon the ring stays on it; beyond the zenith the radius is negative and the
+  // interface draws no ring.
+  const double m = minimum_elevation_deg < 0.0 ? 0.0 : minimum_elevation_deg;
   g.Circle(kChartX, kChartY, static_cast<int>(std::lround(kHorizonRadius - m)));
 }
 

@@ -222,10 +222,10 @@ TEST_F(ScreenPiecesTest, MinimumElevationRingRadiusIsNinetyLessTheElevationNever
     EXPECT_GE(ring * 3, circle) << "the ring is dotted, about half its circle";
     EXPECT_LT(ring, circle);
   }
-  // An elevation beyond the zenith leaves the ring at the centre at most.
+  // An elevation beyond the zenith draws no ring.
   platform.graphics.ClearDevice();
   DrawMinElevationRing(Context(), 95.0);
-  EXPECT_EQ(CountIn(platform.canvas, 14), CountColour(14, 527, 84, 529, 86));
+  EXPECT_EQ(CountIn(platform.canvas, 14), 0);
 }
 
 TEST_F(ScreenPiecesTest, MeasuresAndTimeBaseChooseTheHeads) {
