@@ -288,48 +288,66 @@ TEST_F(ScreenPiecesTest, FreeSlotsDrawNothingAndTheOtherRowsKeepTheirPlaces) {
 }
 
 // The layouts of the graphics track: no text overlaps another, each inside its panel.
+// The layouts of the graphics track: no text overlaps another, each inside its panel, with
+// typical names and with the widest names the records hold (30 and 10 characters). The names
+// of the objects panel end before the data rows' first field (x 99).
 TEST_F(ScreenPiecesTest, LayoutTextsAreDisjointAndInsideTheirPanels) {
-  const track::ObserverCopy observer = Observer("GREENWICH OBSERVATORY", -51.4779, -170.25, 5.0);
-  struct Case {
+  struct Names {
     const char* name;
-    std::function<void(const PieceContext&)> draw;
+    track::ObserverCopy observer;
+    TrackedSlots slots;
   };
-  const std::vector<Case> cases = {
-      {"small_map_layout",
-       [&](const PieceContext& c) {
-         DrawScreenFrame(c);
-         DrawTimeBar(c);
-         DrawStatusPanel(c);
-         DrawTitleBox(c);
-         DrawStationPanel(c, observer);
-         DrawObjectsPanel(c, kEightSatellites);
-       }},
-      {"large_map_layout",
-       [&](const PieceContext& c) {
-         DrawScreenFrame(c);
-         DrawTimeBar(c);
-         DrawTitleBanner(c);
-         DrawObjectsLegend(c, kEightSatellites);
-       }},
+  const Names name_sets[] = {
+      {"typical", Observer("GREENWICH OBSERVATORY", -51.4779, -170.25, 5.0), kEightSatellites},
+      {"widest", Observer(std::string(30, 'M'), -89.999, 179.999, -5.0),
+       Slots(std::vector<std::string>(8, std::string(10, 'W')))},
   };
-  for (const bool metric : {true, false}) {
-    defaults.metric = metric ? 1 : 0;
-    defaults.utc = metric ? 1 : 0;
-    for (const Case& layout : cases) {
-      SCOPED_TRACE(layout.name);
-      platform.graphics.ClearDevice();
-      placed.clear();
-      layout.draw(Context());
-      if (metric) {
-        EXPECT_TRUE(test::MatchesGolden(platform.canvas, layout.name));
-      }
-      std::vector<TextBox> boxes;
-      for (const PlacedText& t : placed) boxes.push_back(BoxOf(platform.graphics, t));
-      for (std::size_t i = 0; i < placed.size(); ++i) {
-        EXPECT_TRUE(boxes[i].Inside(placed[i].panel)) << Describe(placed[i], boxes[i]);
-        for (std::size_t k = i + 1; k < placed.size(); ++k) {
-          EXPECT_FALSE(boxes[i].Overlaps(boxes[k]))
-              << Describe(placed[i], boxes[i]) << " overlaps " << Describe(placed[k], boxes[k]);
+  for (const Names& names : name_sets) {
+    SCOPED_TRACE(names.name);
+    struct Case {
+      const char* name;
+      std::function<void(const PieceContext&)> draw;
+    };
+    const std::vector<Case> cases = {
+        {"small_map_layout",
+         [&](const PieceContext& c) {
+           DrawScreenFrame(c);
+           DrawTimeBar(c);
+           DrawStatusPanel(c);
+           DrawTitleBox(c);
+           DrawStationPanel(c, names.observer);
+           DrawObjectsPanel(c, names.slots);
+         }},
+        {"large_map_layout",
+         [&](const PieceContext& c) {
+           DrawScreenFrame(c);
+           DrawTimeBar(c);
+           DrawTitleBanner(c);
+           DrawObjectsLegend(c, names.slots);
+         }},
+    };
+    for (const bool metric : {true, false}) {
+      defaults.metric = metric ? 1 : 0;
+      defaults.utc = metric ? 1 : 0;
+      for (const Case& layout : cases) {
+        SCOPED_TRACE(layout.name);
+        platform.graphics.ClearDevice();
+        placed.clear();
+        layout.draw(Context());
+        if (metric && std::string(names.name) == "typical") {
+          EXPECT_TRUE(test::MatchesGolden(platform.canvas, layout.name));
+        }
+        std::vector<TextBox> boxes;
+        for (const PlacedText& t : placed) boxes.push_back(BoxOf(platform.graphics, t));
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+          EXPECT_TRUE(boxes[i].Inside(placed[i].panel)) << Describe(placed[i], boxes[i]);
+          if (placed[i].x == 26) {
+            EXPECT_LT(boxes[i].x2, 99) << Describe(placed[i], boxes[i]);
+          }
+          for (std::size_t k = i + 1; k < placed.size(); ++k) {
+            EXPECT_FALSE(boxes[i].Overlaps(boxes[k]))
+                << Describe(placed[i], boxes[i]) << " overlaps " << Describe(placed[k], boxes[k]);
+          }
         }
       }
     }
