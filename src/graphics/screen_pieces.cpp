@@ -28,7 +28,6 @@ constexpr int kChartX = 528;
 constexpr int kChartY = 85;
 constexpr int kHorizonRadius = 90;
 
-constexpr PanelRect kScreenBox{0, 0, 639, 349};
 constexpr PanelRect kTitleBox{510, 270, 120, 75};
 constexpr PanelRect kBannerBox{608, 5, 27, 298};
 constexpr PanelRect kTimeBox{4, 310, 500, 35};
