@@ -43,7 +43,8 @@ BENCHMARK(BM_VerticalTriplexTitle);
 
 void BM_DefaultFontLine(benchmark::State& state) {
   Screen screen(Font::kDefault, Direction::kHorizontal, 1);
-  for (auto _ : state) screen.graphics.OutTextXY(34, 107, "USE PGUP/PGDN TO VIEW MORE | ESC = EXIT");
+  for (auto _ : state)
+    screen.graphics.OutTextXY(34, 107, "USE PGUP/PGDN TO VIEW MORE | ESC = EXIT");
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DefaultFontLine);

@@ -57,10 +57,9 @@ class GraphicsTextTest : public ::testing::Test {
 
   Canvas canvas;
   std::vector<std::string> failures;
-  Graphics graphics{canvas, GraphicsHost{[](ScreenMode) {},
-                                         [this](std::string_view message) {
-                                           failures.emplace_back(message);
-                                         }}};
+  Graphics graphics{
+      canvas, GraphicsHost{[](ScreenMode) {},
+                           [this](std::string_view message) { failures.emplace_back(message); }}};
 };
 
 // --- The .jhf reader ---
@@ -71,8 +70,8 @@ TEST(HersheyReaderTest, ReadsBoundsStrokesAndRecordsThatContinueOnTheNextLine) {
   std::string pairs = "LFXF RRFR[";  // a T: bar, pen up, stem
   for (int i = 0; i < 30; ++i) pairs += " RRFR[";
   const int count = 1 + static_cast<int>(pairs.size()) / 2;
-  std::string record = "  501" + std::string(count < 100 ? " " : "") + std::to_string(count) +
-                       "I[" + pairs;
+  std::string record =
+      "  501" + std::string(count < 100 ? " " : "") + std::to_string(count) + "I[" + pairs;
   text += record.substr(0, 72) + "\r\n" + record.substr(72) + "\n\n";
 
   HersheyFont font;
@@ -142,7 +141,8 @@ TEST(HersheyReaderTest, TheLinkedInFontsParseWithTheirCapitalBox) {
 }
 
 TEST_F(GraphicsTextTest, RegisterFontGivesTheFontNumberOrARefusal) {
-  for (Font font : {Font::kDefault, Font::kTriplex, Font::kSmall, Font::kSansSerif, Font::kGothic}) {
+  for (Font font :
+       {Font::kDefault, Font::kTriplex, Font::kSmall, Font::kSansSerif, Font::kGothic}) {
     EXPECT_EQ(graphics.RegisterFont(font), static_cast<int>(font));
   }
   EXPECT_EQ(graphics.RegisterFont(static_cast<Font>(7)), kInvalidFontNum);
@@ -164,7 +164,7 @@ TEST_F(GraphicsTextTest, ValuesFitTheirColumnsAtSize4) {
   const struct {
     const char* text;
     int column;
-  } cases[] = {{"-12.34", 50},      {"-180.0", 50},       {" 180.0 W ", 50}, {" 90.0 S", 50},
+  } cases[] = {{"-12.34", 50},      {"-180.0", 50},      {" 180.0 W ", 50}, {" 90.0 S", 50},
                {"1234.567890", 67}, {" 145.800000", 67}, {"OSCAR 10", 61}};
   for (const auto& c : cases) {
     const Extent ink =
@@ -177,8 +177,8 @@ TEST_F(GraphicsTextTest, ValuesFitTheirColumnsAtSize4) {
 
 TEST_F(GraphicsTextTest, EveryDigitFitsTheSevenByNineMarkerPicture) {
   for (char digit = '0'; digit <= '9'; ++digit) {
-    const Extent ink = Write(Font::kSmall, Direction::kHorizontal, 4, HJ::kLeft, VJ::kTop, 20,
-                             20, std::string(1, digit));
+    const Extent ink = Write(Font::kSmall, Direction::kHorizontal, 4, HJ::kLeft, VJ::kTop, 20, 20,
+                             std::string(1, digit));
     EXPECT_GE(ink.left, 18) << digit;
     EXPECT_LE(ink.right, 24) << digit;
     EXPECT_GE(ink.top, 20) << digit;
@@ -193,11 +193,11 @@ TEST_F(GraphicsTextTest, TextWidthAndHeightAreTheBoxOfWhatIsDrawn) {
     Font font;
     int size;
     const char* text;
-  } cases[] = {{Font::kSmall, 4, "S T A T U S"},   {Font::kSmall, 4, "O B J E C T S"},
+  } cases[] = {{Font::kSmall, 4, "S T A T U S"},     {Font::kSmall, 4, "O B J E C T S"},
                {Font::kSmall, 4, "REAL TIME TRACK"}, {Font::kSmall, 4, "PRESS F1 FOR HELP"},
-               {Font::kSmall, 4, "FREQ MHZ"},       {Font::kSmall, 2, "270"},
-               {Font::kSmall, 5, "ORBITEER 2.1"},   {Font::kSmall, 5, "SELECT OBSERVER"},
-               {Font::kTriplex, 3, "ORBITEER 2.1"}, {Font::kGothic, 4, "ORB"},
+               {Font::kSmall, 4, "FREQ MHZ"},        {Font::kSmall, 2, "270"},
+               {Font::kSmall, 5, "ORBITEER 2.1"},    {Font::kSmall, 5, "SELECT OBSERVER"},
+               {Font::kTriplex, 3, "ORBITEER 2.1"},  {Font::kGothic, 4, "ORB"},
                {Font::kSansSerif, 1, "HELP"}};
   for (const auto& c : cases) {
     for (Direction direction : {Direction::kHorizontal, Direction::kVertical}) {
@@ -206,10 +206,10 @@ TEST_F(GraphicsTextTest, TextWidthAndHeightAreTheBoxOfWhatIsDrawn) {
       const int height = graphics.TextHeight(c.text);
       SCOPED_TRACE(std::string(c.text) + " size " + std::to_string(c.size) +
                    (direction == Direction::kVertical ? " vertical" : ""));
-      const int along_first = direction == Direction::kVertical ? 20 + width - 1 - ink.bottom
-                                                                 : ink.left - 200;
-      const int along_last = direction == Direction::kVertical ? ink.top - 20
-                                                                : 200 + width - 1 - ink.right;
+      const int along_first =
+          direction == Direction::kVertical ? 20 + width - 1 - ink.bottom : ink.left - 200;
+      const int along_last =
+          direction == Direction::kVertical ? ink.top - 20 : 200 + width - 1 - ink.right;
       const int across_top = direction == Direction::kVertical ? ink.left : ink.top;
       const int across_bottom = direction == Direction::kVertical ? ink.right : ink.bottom;
       const int across_start = direction == Direction::kVertical ? 200 : 20;
@@ -241,11 +241,15 @@ TEST_F(GraphicsTextTest, SizeScalesTheSmallFontFromSize4) {
 
 TEST_F(GraphicsTextTest, CharactersOutsideTheFontTakeNoRoom) {
   graphics.SetTextStyle(Font::kSmall, Direction::kHorizontal, 4);
-  EXPECT_EQ(graphics.TextWidth("A\xf8\x01" "B"), graphics.TextWidth("AB"));
+  EXPECT_EQ(graphics.TextWidth("A\xf8\x01"
+                               "B"),
+            graphics.TextWidth("AB"));
   EXPECT_EQ(graphics.TextWidth(""), 0);
   Write(Font::kSmall, Direction::kHorizontal, 4, HJ::kLeft, VJ::kTop, 10, 10, "AB");
   const std::string plain = test::PixelArt(canvas, 0, 0, 40, 30);
-  Write(Font::kSmall, Direction::kHorizontal, 4, HJ::kLeft, VJ::kTop, 10, 10, "A\xf8\x01" "B");
+  Write(Font::kSmall, Direction::kHorizontal, 4, HJ::kLeft, VJ::kTop, 10, 10,
+        "A\xf8\x01"
+        "B");
   EXPECT_EQ(test::PixelArt(canvas, 0, 0, 40, 30), plain);
 }
 
@@ -254,8 +258,8 @@ TEST_F(GraphicsTextTest, AVeryLongTextIsBoundedAndDrawsItsVisiblePart) {
   for (Font font : {Font::kSmall, Font::kDefault}) {
     graphics.SetTextStyle(font, Direction::kHorizontal, 10);
     EXPECT_EQ(graphics.TextWidth(long_text), graphics.TextWidth(long_text.substr(0, 4096)));
-    const Extent ink = Write(font, Direction::kHorizontal, 10, HJ::kRight, VJ::kBottom, 639, 349,
-                             long_text);
+    const Extent ink =
+        Write(font, Direction::kHorizontal, 10, HJ::kRight, VJ::kBottom, 639, 349, long_text);
     EXPECT_EQ(ink.left, 0);
     EXPECT_GE(ink.right, 620);  // the 8x8 W leaves its last column (10 pixels) blank
   }
@@ -346,10 +350,10 @@ TEST_F(GraphicsTextTest, VerticalTextReadsUpwardsWithTheLetterTopsToTheLeft) {
             "............\n"
             "............\n");
   // The first letter is at the bottom.
-  const Extent first = Write(Font::kSmall, Direction::kVertical, 4, HJ::kLeft, VJ::kBottom, 50,
-                             200, "I");
-  const Extent whole = Write(Font::kSmall, Direction::kVertical, 4, HJ::kLeft, VJ::kBottom, 50,
-                             200, "IWWW");
+  const Extent first =
+      Write(Font::kSmall, Direction::kVertical, 4, HJ::kLeft, VJ::kBottom, 50, 200, "I");
+  const Extent whole =
+      Write(Font::kSmall, Direction::kVertical, 4, HJ::kLeft, VJ::kBottom, 50, 200, "IWWW");
   EXPECT_EQ(first.bottom, whole.bottom);
   EXPECT_LT(whole.top, first.top - 10);
 }
@@ -408,11 +412,57 @@ TEST_F(GraphicsTextTest, TextIsClippedToTheViewportAndRelativeToIt) {
   EXPECT_EQ(ink.right, 109);
 }
 
+TEST_F(GraphicsTextTest, AClippedTextIsTheWholeTextCutToTheViewport) {
+  // Glyphs inside the viewport and glyphs across its edge are drawn the same way.
+  const struct {
+    Font font;
+    Direction direction;
+    int size;
+  } cases[] = {{Font::kSmall, Direction::kHorizontal, 4},
+               {Font::kTriplex, Direction::kVertical, 3},
+               {Font::kDefault, Direction::kHorizontal, 2},
+               {Font::kDefault, Direction::kVertical, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.font) * 10 + static_cast<int>(c.direction));
+    graphics.SetViewport(0, 0, Canvas::kWidth - 1, Canvas::kHeight - 1, true);
+    Write(c.font, c.direction, c.size, HJ::kCentre, VJ::kCentre, 320, 175, "ORBITEER 2.1");
+    const Canvas whole = canvas;
+    graphics.SetViewport(300, 160, 340, 190, true);
+    Write(c.font, c.direction, c.size, HJ::kCentre, VJ::kCentre, 20, 15, "ORBITEER 2.1");
+    int inside = 0;
+    for (int y = 0; y < Canvas::kHeight; ++y) {
+      for (int x = 0; x < Canvas::kWidth; ++x) {
+        const bool in_viewport = x >= 300 && x <= 340 && y >= 160 && y <= 190;
+        ASSERT_EQ(canvas.Pixel(x, y), in_viewport ? whole.Pixel(x, y) : 0) << x << "," << y;
+        inside += in_viewport && whole.Pixel(x, y) != 0;
+      }
+    }
+    EXPECT_GT(inside, 0);
+    // Without clipping, a text across the canvas edge keeps what falls on the canvas.
+    graphics.SetViewport(0, 0, Canvas::kWidth - 1, Canvas::kHeight - 1, false);
+    const Extent cut =
+        Write(c.font, c.direction, c.size, HJ::kLeft, VJ::kTop, -4, -3, "ORBITEER 2.1");
+    EXPECT_FALSE(cut.Empty());
+  }
+}
+
+TEST_F(GraphicsTextTest, RedrawingTheSameTextIsNoChange) {
+  for (Font font : {Font::kSmall, Font::kDefault}) {
+    Write(font, Direction::kHorizontal, 4, HJ::kLeft, VJ::kTop, 10, 10, "12:34");
+    const auto before = canvas.Generation();
+    graphics.OutTextXY(10, 10, "12:34");
+    EXPECT_EQ(canvas.Generation(), before);
+    graphics.OutTextXY(10, 10, "12:35");
+    EXPECT_NE(canvas.Generation(), before);
+  }
+}
+
 TEST_F(GraphicsTextTest, DrawingBeforeInitialisationFailsThroughTheHost) {
   Canvas other;
   std::vector<std::string> messages;
-  Graphics fresh(other, GraphicsHost{[](ScreenMode) {},
-                                     [&](std::string_view message) { messages.emplace_back(message); }});
+  Graphics fresh(other,
+                 GraphicsHost{[](ScreenMode) {},
+                              [&](std::string_view message) { messages.emplace_back(message); }});
   fresh.OutTextXY(10, 10, "X");
   ASSERT_EQ(messages.size(), 1U);
   EXPECT_EQ(messages[0], ErrorMessage(kNoInitGraph));
@@ -431,7 +481,8 @@ TEST_F(GraphicsTextTest, DefaultFontIsTheBios8x8FaceInCellsOf8nPixels) {
     for (int i = 0; i < 3; ++i) {
       for (int y = 0; y < 8 * size; ++y) {
         for (int x = 0; x < 8 * size; ++x) {
-          const bool set = (face[static_cast<unsigned char>(text[i])][y / size] >> (7 - x / size)) & 1;
+          const bool set =
+              (face[static_cast<unsigned char>(text[i])][y / size] >> (7 - x / size)) & 1;
           ASSERT_EQ(canvas.Pixel(40 + 8 * size * i + x, 30 + y), set ? 15 : 0)
               << "size " << size << " char " << i << " at " << x << "," << y;
         }

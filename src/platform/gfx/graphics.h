@@ -34,6 +34,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -207,6 +208,8 @@ class Graphics {
   LineStyle line_style_ = LineStyle::kSolid;
   Thickness thickness_ = Thickness::kNormal;
   TextSettings text_;
+  struct TextCache;  // the pixels of the glyphs drawn so far (graphics_text.cpp)
+  std::shared_ptr<TextCache> text_cache_;
 };
 
 }  // namespace orb::platform::gfx

@@ -20,9 +20,15 @@
 //   its last, centre the one (extent - 1) / 2 from the first.
 // - Vertical text reads from bottom to top, turned 90 degrees counter-clockwise (the tops of the
 //   letters face left); horizontal justification moves the box across x, vertical along y.
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/gfx/bitmap_faces.h"
 #include "platform/gfx/graphics.h"
@@ -46,20 +52,10 @@ struct StrokedScale {
   int denominator = 1;
 };
 
-struct StrokedFont {
-  const char* file = "";
-  StrokedScale scale;
-};
-
-StrokedFont StrokedFontOf(Font font) {
-  switch (font) {
-    case Font::kSmall: return {"rowmans", {3, 4, 48}};
-    case Font::kTriplex: return {"rowmant", {1, 1, 7}};
-    case Font::kSansSerif: return {"rowmans", {1, 1, 7}};
-    case Font::kGothic: return {"gothgbt", {1, 1, 7}};
-    case Font::kDefault: break;
-  }
-  return {};
+// Small: n/16 across x, n/12 down y; the other stroked fonts n/7 both ways.
+StrokedScale ScaleOf(Font font) {
+  if (font == Font::kSmall) return {3, 4, 48};
+  return {1, 1, 7};
 }
 
 struct ParsedFont {
@@ -79,11 +75,21 @@ const HersheyFont* LinkedInFont(Font font) {
   static const ParsedFont rowmans = Parse("rowmans");
   static const ParsedFont rowmant = Parse("rowmant");
   static const ParsedFont gothgbt = Parse("gothgbt");
-  const std::string_view file = StrokedFontOf(font).file;
-  const ParsedFont* parsed = file == "rowmans"   ? &rowmans
-                             : file == "rowmant" ? &rowmant
-                             : file == "gothgbt" ? &gothgbt
-                                                 : nullptr;
+  const ParsedFont* parsed = nullptr;
+  switch (font) {
+    case Font::kSmall:
+    case Font::kSansSerif:
+      parsed = &rowmans;
+      break;
+    case Font::kTriplex:
+      parsed = &rowmant;
+      break;
+    case Font::kGothic:
+      parsed = &gothgbt;
+      break;
+    case Font::kDefault:
+      return nullptr;
+  }
   return parsed != nullptr && parsed->ok ? &parsed->font : nullptr;
 }
 
@@ -95,31 +101,6 @@ int FloorDiv(long long numerator, long long denominator) {
 int CeilDiv(long long numerator, long long denominator) {
   return -FloorDiv(-numerator, denominator);
 }
-
-// floor(n / d) by a multiply and a shift for the numerators text meets (|n| < 2^22) and the
-// divisors of the scales (1..64), by a division beyond: drawing divides twice a vertex, and a
-// division costs several multiplies.
-class FloorDivider {
- public:
-  explicit FloorDivider(int divisor)
-      : divisor_(divisor),
-        reciprocal_(((std::uint64_t{1} << kShift) + static_cast<std::uint64_t>(divisor) - 1) /
-                    static_cast<std::uint64_t>(divisor)) {}
-  int operator()(long long numerator) const {
-    if (numerator <= -kFastLimit || numerator >= kFastLimit) return FloorDiv(numerator, divisor_);
-    // The bias, a multiple of the divisor, keeps the numerator positive; below 2^36 / divisor
-    // (here under 2^22 * 65) the rounded-up reciprocal gives the exact quotient.
-    const auto biased = static_cast<std::uint64_t>(numerator + kBiasQuotient * divisor_);
-    return static_cast<int>((biased * reciprocal_) >> kShift) - kBiasQuotient;
-  }
-
- private:
-  static constexpr int kShift = 36;
-  static constexpr long long kFastLimit = 1 << 22;
-  static constexpr long long kBiasQuotient = kFastLimit;
-  long long divisor_;
-  std::uint64_t reciprocal_;
-};
 
 long long AdvanceUnits(const HersheyFont& font, std::string_view text) {
   long long units = 0;
@@ -140,14 +121,26 @@ struct BoxCorner {
 BoxCorner PlaceBox(int x, int y, int box_width, int box_height, const TextSettings& text) {
   BoxCorner corner;
   switch (text.horizontal) {
-    case HorizontalJustify::kLeft: corner.left = x; break;
-    case HorizontalJustify::kCentre: corner.left = x - (box_width - 1) / 2; break;
-    case HorizontalJustify::kRight: corner.left = x - box_width + 1; break;
+    case HorizontalJustify::kLeft:
+      corner.left = x;
+      break;
+    case HorizontalJustify::kCentre:
+      corner.left = x - (box_width - 1) / 2;
+      break;
+    case HorizontalJustify::kRight:
+      corner.left = x - box_width + 1;
+      break;
   }
   switch (text.vertical) {
-    case VerticalJustify::kTop: corner.top = y; break;
-    case VerticalJustify::kCentre: corner.top = y - (box_height - 1) / 2; break;
-    case VerticalJustify::kBottom: corner.top = y - box_height + 1; break;
+    case VerticalJustify::kTop:
+      corner.top = y;
+      break;
+    case VerticalJustify::kCentre:
+      corner.top = y - (box_height - 1) / 2;
+      break;
+    case VerticalJustify::kBottom:
+      corner.top = y - box_height + 1;
+      break;
   }
   return corner;
 }
@@ -185,7 +178,8 @@ void Graphics::SetTextStyle(Font font, Direction direction, int size) {
     }
   }
   text_.font = font;
-  text_.direction = direction == Direction::kVertical ? Direction::kVertical : Direction::kHorizontal;
+  text_.direction =
+      direction == Direction::kVertical ? Direction::kVertical : Direction::kHorizontal;
   text_.size = size < kMinSize ? kMinSize : size > kMaxSize ? kMaxSize : size;
 }
 
@@ -207,7 +201,7 @@ int Graphics::TextWidth(std::string_view text) const {
   }
   const HersheyFont* font = LinkedInFont(text_.font);
   if (font == nullptr) return 0;
-  const StrokedScale scale = StrokedFontOf(text_.font).scale;
+  const StrokedScale scale = ScaleOf(text_.font);
   return CeilDiv(AdvanceUnits(*font, text) * scale.x_numerator * text_.size, scale.denominator);
 }
 
@@ -215,7 +209,7 @@ int Graphics::TextHeight(std::string_view /*text*/) const {
   if (text_.font == Font::kDefault) return kCellPixels * text_.size;
   const HersheyFont* font = LinkedInFont(text_.font);
   if (font == nullptr) return 0;
-  const StrokedScale scale = StrokedFontOf(text_.font).scale;
+  const StrokedScale scale = ScaleOf(text_.font);
   return FloorDiv(static_cast<long long>(font->baseline - font->cap_top) * scale.y_numerator *
                       text_.size,
                   scale.denominator) +
@@ -232,52 +226,186 @@ void Graphics::OutTextXY(int x, int y, std::string_view text) {
   }
 }
 
+// The pixels of one glyph at one font, size, direction and phase, as offsets from the glyph's
+// origin, each once, with their extent. The phase is the fraction of a pixel (in units of
+// 1/denominator) at which the glyph starts along the text: the same glyph lands on the same
+// pixels at every start with the same phase.
+struct GlyphPixels {
+  struct Offset {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    bool operator<(const Offset& other) const { return y != other.y ? y < other.y : x < other.x; }
+    bool operator==(const Offset& other) const = default;
+  };
+  std::vector<Offset> offsets;
+  int left = 0, top = 0, right = -1, bottom = -1;
+};
+
+struct Graphics::TextCache {
+  std::unordered_map<std::uint32_t, GlyphPixels> glyphs;
+};
+
+namespace {
+
+// Where text may write straight into the canvas (screen coordinates, corners included): the
+// viewport when it clips, else the canvas.
+struct OpenRect {
+  long long left = 0, top = 0, right = Canvas::kWidth - 1, bottom = Canvas::kHeight - 1;
+  bool Holds(long long x1, long long y1, long long x2, long long y2) const {
+    return x1 >= left && y1 >= top && x2 <= right && y2 <= bottom;
+  }
+};
+
+OpenRect OpenRectOf(const Viewport& viewport) {
+  OpenRect open;
+  if (viewport.clip) {
+    open.left = std::max<long long>(open.left, viewport.x1);
+    open.top = std::max<long long>(open.top, viewport.y1);
+    open.right = std::min<long long>(open.right, viewport.x2);
+    open.bottom = std::min<long long>(open.bottom, viewport.y2);
+  }
+  return open;
+}
+
+// The pixels of a one-pixel line from (x1, y1) to (x2, y2), ends included: the same Bresenham
+// walk as the interface's lines, so a cached glyph is pixel for pixel its strokes.
+void AddLine(int x1, int y1, int x2, int y2, std::vector<GlyphPixels::Offset>& out) {
+  const int dx = std::abs(x2 - x1);
+  const int dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1;
+  const int sy = y1 < y2 ? 1 : -1;
+  int error = dx + dy;
+  for (;;) {
+    out.push_back({static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1)});
+    if (x1 == x2 && y1 == y2) break;
+    const int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      x1 += sx;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y1 += sy;
+    }
+  }
+}
+
+// The cache key of a glyph: font, size (1..10), direction, phase (below the denominator, at most
+// 48) and glyph (below 96).
+std::uint32_t GlyphKey(Font font, int size, bool vertical, int phase, int glyph) {
+  std::uint32_t key = static_cast<std::uint32_t>(font);
+  key = key * 16 + static_cast<std::uint32_t>(size);
+  key = key * 2 + (vertical ? 1U : 0U);
+  key = key * 64 + static_cast<std::uint32_t>(phase);
+  return key * 128 + static_cast<std::uint32_t>(glyph);
+}
+
+GlyphPixels BuildGlyphPixels(const HersheyFont& font, const HersheyGlyph& glyph,
+                             const StrokedScale& scale, int size, bool vertical, int phase) {
+  const long long x_factor = static_cast<long long>(scale.x_numerator) * size;
+  const long long y_factor = static_cast<long long>(scale.y_numerator) * size;
+  auto offset = [&](const HersheyPoint& point, int& ox, int& oy) {
+    const int along = FloorDiv(phase + (point.x - glyph.left) * x_factor, scale.denominator);
+    const int across = FloorDiv((point.y - font.cap_top) * y_factor, scale.denominator);
+    ox = vertical ? across : along;
+    oy = vertical ? -along : across;
+  };
+  GlyphPixels pixels;
+  for (const auto& stroke : glyph.strokes) {
+    int from_x = 0;
+    int from_y = 0;
+    offset(stroke[0], from_x, from_y);
+    if (stroke.size() == 1) AddLine(from_x, from_y, from_x, from_y, pixels.offsets);
+    for (std::size_t i = 1; i < stroke.size(); ++i) {
+      int to_x = 0;
+      int to_y = 0;
+      offset(stroke[i], to_x, to_y);
+      AddLine(from_x, from_y, to_x, to_y, pixels.offsets);
+      from_x = to_x;
+      from_y = to_y;
+    }
+  }
+  std::sort(pixels.offsets.begin(), pixels.offsets.end());
+  pixels.offsets.erase(std::unique(pixels.offsets.begin(), pixels.offsets.end()),
+                       pixels.offsets.end());
+  if (!pixels.offsets.empty()) {
+    pixels.left = pixels.top = INT_MAX;
+    pixels.right = pixels.bottom = INT_MIN;
+    for (const GlyphPixels::Offset& o : pixels.offsets) {
+      pixels.left = std::min<int>(pixels.left, o.x);
+      pixels.right = std::max<int>(pixels.right, o.x);
+      pixels.top = std::min<int>(pixels.top, o.y);
+      pixels.bottom = std::max<int>(pixels.bottom, o.y);
+    }
+  }
+  return pixels;
+}
+
+}  // namespace
+
 void Graphics::DrawStrokedText(int x, int y, std::string_view text) {
   const HersheyFont* font = LinkedInFont(text_.font);
   if (font == nullptr) return;
-  const StrokedScale scale = StrokedFontOf(text_.font).scale;
+  const StrokedScale scale = ScaleOf(text_.font);
   const int x_factor = scale.x_numerator * text_.size;
-  const int y_factor = scale.y_numerator * text_.size;
-  const FloorDivider divide(scale.denominator);
   const bool vertical = text_.direction == Direction::kVertical;
   const int width = TextWidth(text);
   const int height = TextHeight(text);
-  const BoxCorner box = vertical ? PlaceBox(x, y, height, width, text_)
-                                 : PlaceBox(x, y, width, height, text_);
+  const BoxCorner box =
+      vertical ? PlaceBox(x, y, height, width, text_) : PlaceBox(x, y, width, height, text_);
   const int bottom = box.top + width - 1;  // where vertical text starts
+  if (!text_cache_) text_cache_ = std::make_shared<TextCache>();
 
-  // Font units to viewport pixels.
-  auto to_pixel = [&](long long along_units, int down_units, int& px, int& py) {
-    const int along = divide(along_units * x_factor);
-    const int across = divide(static_cast<long long>(down_units - font->cap_top) * y_factor);
-    px = vertical ? box.left + across : box.left + along;
-    py = vertical ? bottom - along : box.top + across;
-  };
+  // A glyph inside the open rectangle is written straight into the canvas, one that reaches
+  // beyond goes pixel by pixel through the clipping.
+  const OpenRect open = OpenRectOf(viewport_);
+  const auto colour = static_cast<std::uint8_t>(colour_ & (Canvas::kColours - 1));
+  std::uint8_t* const canvas_pixels = canvas_.Pixels();
+  bool changed = false;
 
-  // Strokes are solid whatever the line style.
-  const LineStyle saved_style = line_style_;
-  line_style_ = LineStyle::kSolid;
   long long pen_units = 0;
   for (const char c : text) {
-    const HersheyGlyph* glyph = font->Glyph(static_cast<unsigned char>(c));
+    const auto code = static_cast<unsigned char>(c);
+    const HersheyGlyph* glyph = font->Glyph(code);
     if (glyph == nullptr) continue;
-    for (const auto& stroke : glyph->strokes) {
-      int from_x = 0;
-      int from_y = 0;
-      to_pixel(pen_units + stroke[0].x - glyph->left, stroke[0].y, from_x, from_y);
-      if (stroke.size() == 1) PlotLine(from_x, from_y, from_x, from_y, colour_);
-      for (std::size_t i = 1; i < stroke.size(); ++i) {
-        int to_x = 0;
-        int to_y = 0;
-        to_pixel(pen_units + stroke[i].x - glyph->left, stroke[i].y, to_x, to_y);
-        PlotLine(from_x, from_y, to_x, to_y, colour_);
-        from_x = to_x;
-        from_y = to_y;
+    const long long start = pen_units * x_factor;
+    const int start_pixels = FloorDiv(start, scale.denominator);
+    const int phase =
+        static_cast<int>(start - static_cast<long long>(start_pixels) * scale.denominator);
+    pen_units += glyph->Advance();
+
+    const std::uint32_t key =
+        GlyphKey(text_.font, text_.size, vertical, phase, code - HersheyFont::kFirstCode);
+    auto found = text_cache_->glyphs.find(key);
+    if (found == text_cache_->glyphs.end()) {
+      found = text_cache_->glyphs
+                  .emplace(key, BuildGlyphPixels(*font, *glyph, scale, text_.size, vertical, phase))
+                  .first;
+    }
+    const GlyphPixels& pixels = found->second;
+    if (pixels.offsets.empty()) continue;
+
+    const int origin_x = vertical ? box.left : box.left + start_pixels;
+    const int origin_y = vertical ? bottom - start_pixels : box.top;
+    const long long screen_x = static_cast<long long>(origin_x) + viewport_.x1;
+    const long long screen_y = static_cast<long long>(origin_y) + viewport_.y1;
+    if (open.Holds(screen_x + pixels.left, screen_y + pixels.top, screen_x + pixels.right,
+                   screen_y + pixels.bottom)) {
+      const long long origin = screen_y * Canvas::kWidth + screen_x;
+      for (const GlyphPixels::Offset& o : pixels.offsets) {
+        std::uint8_t& pixel = canvas_pixels[origin + o.y * Canvas::kWidth + o.x];
+        if (pixel != colour) {
+          pixel = colour;
+          changed = true;
+        }
+      }
+    } else {
+      for (const GlyphPixels::Offset& o : pixels.offsets) {
+        Plot(origin_x + o.x, origin_y + o.y, colour_);
       }
     }
-    pen_units += glyph->Advance();
   }
-  line_style_ = saved_style;
+  if (changed) canvas_.Touch();
 }
 
 void Graphics::DrawBitmapText(int x, int y, std::string_view text) {
@@ -286,12 +414,35 @@ void Graphics::DrawBitmapText(int x, int y, std::string_view text) {
   const int cell = kCellPixels * n;
   const bool vertical = text_.direction == Direction::kVertical;
   const int width = TextWidth(text);
-  const BoxCorner box = vertical ? PlaceBox(x, y, cell, width, text_)
-                                 : PlaceBox(x, y, width, cell, text_);
+  const BoxCorner box =
+      vertical ? PlaceBox(x, y, cell, width, text_) : PlaceBox(x, y, width, cell, text_);
   const int bottom = box.top + width - 1;
+  const OpenRect open = OpenRectOf(viewport_);
+  const auto colour = static_cast<std::uint8_t>(colour_ & (Canvas::kColours - 1));
+  std::uint8_t* const canvas_pixels = canvas_.Pixels();
+  bool changed = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto& rows = face[static_cast<unsigned char>(text[i])];
     const int start = static_cast<int>(i) * cell;
+    // The cell in viewport coordinates: written straight into the canvas when it is open.
+    const long long cell_left = vertical ? box.left : box.left + start;
+    const long long cell_top = vertical ? bottom - start - cell + 1 : box.top;
+    const bool inside =
+        open.Holds(cell_left + viewport_.x1, cell_top + viewport_.y1,
+                   cell_left + viewport_.x1 + cell - 1, cell_top + viewport_.y1 + cell - 1);
+    auto set = [&](int px, int py) {
+      if (!inside) {
+        Plot(px, py, colour_);
+        return;
+      }
+      std::uint8_t& pixel =
+          canvas_pixels[static_cast<std::size_t>(py + viewport_.y1) * Canvas::kWidth +
+                        static_cast<std::size_t>(px + viewport_.x1)];
+      if (pixel != colour) {
+        pixel = colour;
+        changed = true;
+      }
+    };
     for (int row = 0; row < kCellPixels; ++row) {
       for (int column = 0; column < kCellPixels; ++column) {
         if (((rows[row] >> (7 - column)) & 1U) == 0) continue;
@@ -301,15 +452,16 @@ void Graphics::DrawBitmapText(int x, int y, std::string_view text) {
             const int along = start + column * n + a;
             const int across = row * n + d;
             if (vertical) {
-              Plot(box.left + across, bottom - along, colour_);
+              set(box.left + across, bottom - along);
             } else {
-              Plot(box.left + along, box.top + across, colour_);
+              set(box.left + along, box.top + across);
             }
           }
         }
       }
     }
   }
+  if (changed) canvas_.Touch();
 }
 
 }  // namespace orb::platform::gfx

@@ -23,8 +23,12 @@ bool ParseField(std::string_view field, int& value) {
   return true;
 }
 
-bool IsCoordinate(char c) { return c > ' ' && c <= '~'; }
-int Coordinate(char c) { return c - 'R'; }
+bool IsCoordinate(char c) {
+  return c > ' ' && c <= '~';
+}
+int Coordinate(char c) {
+  return c - 'R';
+}
 
 // The next line of text from at (without its end of line); false at the end of the text.
 bool NextLine(std::string_view text, std::size_t& at, std::string_view& line) {
