@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "catalogue_commands.h"
 #include "land_data.h"
 #include "map_directory.h"
 #include "map_layout.h"
@@ -244,6 +246,19 @@ TEST(MapDirectoryTest, PicturesSitInTheirScreenLayouts) {
       EXPECT_LT(globe.image_top + extent.height, globe.top + globe.height);
     }
   }
+}
+
+TEST(MapDirectoryTest, OrbtoolListsAllTwentyFourRecordsWithoutAProblem) {
+  std::ostringstream out, err;
+  EXPECT_EQ(tools::RunList({"maps", kMaps.string()}, out, err), tools::kExitOk) << err.str();
+  EXPECT_EQ(err.str(), "");
+  const std::string text = out.str();
+  std::size_t records = 0;
+  for (std::size_t at = text.find("\n  name "); at != std::string::npos;
+       at = text.find("\n  name ", at + 1)) {
+    ++records;
+  }
+  EXPECT_EQ(records, 24U) << text;
 }
 
 // Views 1-3 of each set 120 degrees apart, so every longitude is within 90 degrees of one.
