@@ -11,6 +11,8 @@ target="$repo/.deps/map-data"
 land="$target/node_modules/world-atlas/land-50m.json"
 
 if [[ -f "$land" ]] && cmp -s "$source_dir/package-lock.json" "$target/package-lock.json"; then
+  # Newer than the lock file, so the build does not ask again.
+  [[ "$land" -nt "$source_dir/package-lock.json" ]] || touch "$land"
   exit 0
 fi
 if ! command -v npm >/dev/null 2>&1; then

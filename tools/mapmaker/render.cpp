@@ -117,6 +117,9 @@ void DrawMap(platform::Canvas& canvas, const orbit::ProjectionView& view, const 
   };
   for (const Polyline& line : coast) {
     for (std::size_t i = 1; i < line.size(); ++i) {
+      const double lat_low = std::min(line[i - 1].lat_deg, line[i].lat_deg);
+      const double lat_high = std::max(line[i - 1].lat_deg, line[i].lat_deg);
+      if (lat_high < g.south - 1.0 || lat_low > view.north_edge_deg + 1.0) continue;
       const double west_a = -line[i - 1].lon_east_deg;
       double west_b = -line[i].lon_east_deg;
       if (west_b - west_a > 180.0) west_b -= 360.0;
@@ -204,14 +207,20 @@ void DrawGlobe(platform::Canvas& canvas, const graphics::GlobeParameters& globe,
   for (const Polyline& line : coast) {
     int px = 0, py = 0;
     bool previous_near = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      int x = 0, y = 0;
-      const bool near = project(line[i].lat_deg, line[i].lon_east_deg, x, y);
-      if (near && previous_near) Line(px, py, x, y, coast_plot);
-      std::int16_t vx = 0, vy = 0;
+    for (const GeoPoint& p : line) {
+      // Well behind the limb a point is never shown; the projection is spared there.
+      const double d = (-p.lon_east_deg - central_deg) / kDegreesPerRadian;
+      const double towards = std::cos(p.lat_deg / kDegreesPerRadian) * std::cos(d);
+      if (towards < -0.01) {
+        previous_near = false;
+        continue;
+      }
+      std::int16_t x = 0, y = 0;
       bool visible = false;
-      orbit::GlobeProject(view, line[i].lat_deg, line[i].lon_east_deg, radius_km, vx, vy, visible);
-      if (visible) coast_plot(vx, vy);
+      orbit::GlobeProject(view, p.lat_deg, p.lon_east_deg, radius_km, x, y, visible);
+      const bool near = towards >= 0.0;
+      if (near && previous_near) Line(px, py, x, y, coast_plot);
+      if (visible) coast_plot(x, y);
       px = x;
       py = y;
       previous_near = near;
