@@ -104,7 +104,7 @@ TEST(ListMapsTest, ListsEveryRecordPresentOrMissingWithItsImages) {
   EXPECT_EQ(globe["status"], "missing");
   const auto& americas = document["records"][17];
   EXPECT_EQ(americas["fields"]["name"], "AMERICAS");
-  EXPECT_EQ(americas["fields"]["central_longitude_deg"], 120.0);
+  EXPECT_EQ(americas["fields"]["central_longitude_w_deg"], 120.0);
   EXPECT_EQ(americas["images"][0]["width"], 8);
 }
 

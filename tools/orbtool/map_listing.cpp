@@ -80,7 +80,7 @@ Json GlobeFields(const graphics::GlobeParameters& g) {
               {"image_left", g.image_left},
               {"unused_28", g.unused_28},
               {"unused_30", g.unused_30},
-              {"central_longitude_deg", Rounded(g.central_longitude_deg)},
+              {"central_longitude_w_deg", Rounded(g.central_longitude_deg)},
               {"centre_x", g.centre_x},
               {"centre_y", g.centre_y},
               {"unused_40", Rounded(g.unused_40)},
