@@ -16,6 +16,7 @@
 #include "map_directory.h"
 #include "map_layout.h"
 #include "orbit/constants.h"
+#include "platform/gfx/graphics.h"
 #include "platform/gfx/image.h"
 #include "support/golden_picture.h"
 
@@ -288,74 +289,83 @@ constexpr std::array<Observer, 7> kObservers = {{{51.4769, 0.0015},
                                                  {-33.8688, -151.2093},
                                                  {64.1466, 21.9426}}};
 
-// The station's circle of radius 2 (its vertical radius on the EGA screen is 2 as well).
-void StationCircle(platform::Canvas& canvas, int x, int y) {
-  constexpr int kOffsets[][2] = {{0, 2}, {1, 2}, {2, 1}};
-  for (const auto& o : kOffsets) {
-    for (const int sx : {-1, 1}) {
-      for (const int sy : {-1, 1}) {
-        canvas.SetPixel(x + sx * o[0], y + sy * o[1], 14);
-        canvas.SetPixel(x + sy * o[1], y + sx * o[0], 14);
-      }
-    }
+// The graphics screen the pictures are shown on.
+struct Screen {
+  Screen() : graphics(canvas, {}) {
+    graphics.RegisterDriver(platform::gfx::Driver::kEgaVga);
+    graphics.InitGraph(platform::gfx::kEgaDriver, platform::gfx::kEgaHighMode, "");
   }
-}
-
-void MarkMapObservers(platform::Canvas& canvas, const orbit::ProjectionView& view) {
-  for (std::size_t i = 0; i < kObservers.size(); ++i) {
-    std::int16_t x = 0, y = 0;
-    orbit::MapProject(view, kObservers[i].lat_deg, kObservers[i].west_lon_deg, x, y);
-    if (x == 0 || y == 0) continue;
+  // An image file put (copied) at its place, as the program puts a loaded buffer.
+  void Put(const std::string& name, int left, int top) {
+    const auto bytes = ReadBytes(kMaps / name);
+    ASSERT_TRUE(platform::gfx::ImageFits(bytes)) << name;
+    graphics.PutImage(left, top, bytes.data(), platform::gfx::PutMode::kCopy);
+  }
+  void Frame(int left, int top, int width, int height) {
+    graphics.SetLineStyle(platform::gfx::LineStyle::kSolid, platform::gfx::Thickness::kNormal);
+    graphics.SetColor(15);
+    graphics.Rectangle(left, top, left + width, top + height);
+  }
+  // The station (the first observer) a circle of radius 2 in yellow, the others a pixel.
+  void Observer(std::size_t i, int x, int y, int colour) {
     if (i == 0) {
-      StationCircle(canvas, x, y);
+      graphics.SetColor(14);
+      graphics.Circle(x, y, 2);
     } else {
-      canvas.SetPixel(x, y, 15);
+      graphics.PutPixel(x, y, colour);
     }
   }
-}
+  void MarkMapObservers(const orbit::ProjectionView& view) {
+    for (std::size_t i = 0; i < kObservers.size(); ++i) {
+      std::int16_t x = 0, y = 0;
+      orbit::MapProject(view, kObservers[i].lat_deg, kObservers[i].west_lon_deg, x, y);
+      if (x != 0 && y != 0) Observer(i, x, y, 15);
+    }
+  }
+  void MarkGlobeObservers(const orbit::ProjectionView& view) {
+    for (std::size_t i = 0; i < kObservers.size(); ++i) {
+      std::int16_t x = 0, y = 0;
+      bool visible = false;
+      orbit::GlobeProject(view, kObservers[i].lat_deg, -kObservers[i].west_lon_deg,
+                          orbit::kEarthRadiusKm, x, y, visible);
+      if (visible) Observer(i, x, y, 2);
+    }
+  }
 
-void MarkGlobeObservers(platform::Canvas& canvas, const orbit::ProjectionView& view) {
-  for (std::size_t i = 0; i < kObservers.size(); ++i) {
-    std::int16_t x = 0, y = 0;
-    bool visible = false;
-    orbit::GlobeProject(view, kObservers[i].lat_deg, -kObservers[i].west_lon_deg,
-                        orbit::kEarthRadiusKm, x, y, visible);
-    if (!visible) continue;
-    if (i == 0) {
-      StationCircle(canvas, x, y);
-    } else {
-      canvas.SetPixel(x, y, 2);
-    }
-  }
-}
+  platform::Canvas canvas;
+  platform::gfx::Graphics graphics;
+};
 
 TEST(MapPicturesTest, SmallWorldMap) {
-  platform::Canvas canvas;
+  Screen screen;
   const MapParameters map = SmallMap(0);
-  PutImageFile(canvas, SmallMapImageFile(0), map.left, map.top);
-  MarkMapObservers(canvas, SmallMapView(map));
-  EXPECT_TRUE(test::MatchesGolden(canvas, "mapmaker/small_map_0", 0, 0, 430, 220));
+  screen.Put(SmallMapImageFile(0), map.left, map.top);
+  screen.Frame(map.left, map.top, map.width, map.height);
+  screen.MarkMapObservers(SmallMapView(map));
+  EXPECT_TRUE(test::MatchesGolden(screen.canvas, "mapmaker/small_map_0", 0, 0, 430, 220));
 }
 
 TEST(MapPicturesTest, LargeMapOfEuropeAndAfrica) {
-  platform::Canvas canvas;
+  Screen screen;
   const MapParameters map = LargeMap(3);
   const orbit::ProjectionView view = LargeMapView(map);
-  PutImageFile(canvas, LargeMapUpperFile(3), view.left, view.top);
-  PutImageFile(canvas, LargeMapLowerFile(3), view.left, view.top + map.height / 2);
-  MarkMapObservers(canvas, view);
-  EXPECT_TRUE(test::MatchesGolden(canvas, "mapmaker/large_map_3", 0, 0, 610, 310));
+  screen.Put(LargeMapUpperFile(3), view.left, view.top);
+  screen.Put(LargeMapLowerFile(3), view.left, view.top + map.height / 2);
+  screen.Frame(view.left, view.top, map.width, map.height);
+  screen.MarkMapObservers(view);
+  EXPECT_TRUE(test::MatchesGolden(screen.canvas, "mapmaker/large_map_3", 0, 0, 610, 310));
 }
 
 TEST(MapPicturesTest, OneViewOfEachGlobeSet) {
   for (const bool far : {false, true}) {
-    platform::Canvas canvas;
-      const GlobeParameters globe = Globe(far, 1);
-    PutImageFile(canvas, far ? FarGlobeImageFile(1) : CloseGlobeImageFile(1), globe.image_left,
-                 globe.image_top);
-    MarkGlobeObservers(canvas, GlobeView(globe));
-    EXPECT_TRUE(test::MatchesGolden(canvas, far ? "mapmaker/fglobe_1" : "mapmaker/cglobe_1", 0, 0,
-                                    610, 310));
+    Screen screen;
+    const GlobeParameters globe = Globe(far, 1);
+    screen.Put(far ? FarGlobeImageFile(1) : CloseGlobeImageFile(1), globe.image_left,
+               globe.image_top);
+    screen.Frame(globe.left, globe.top, globe.width, globe.height);
+    screen.MarkGlobeObservers(GlobeView(globe));
+    EXPECT_TRUE(test::MatchesGolden(screen.canvas, far ? "mapmaker/fglobe_1" : "mapmaker/cglobe_1",
+                                    0, 0, 610, 310));
   }
 }
 
