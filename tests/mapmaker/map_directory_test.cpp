@@ -13,6 +13,7 @@
 
 #include "catalogue_commands.h"
 #include "land_data.h"
+#include "land_mask.h"
 #include "map_directory.h"
 #include "map_layout.h"
 #include "orbit/constants.h"
@@ -67,50 +68,70 @@ void PutImageFile(platform::Canvas& canvas, const std::string& name, int left, i
   }
 }
 
-struct CoastFixture : ::testing::Test {
-  static void SetUpTestSuite() {
-    static LandData land;
+// The coastline of the source data, read once.
+const std::vector<Polyline>& Coast() {
+  static const std::vector<Polyline> coast = [] {
+    LandData land;
     std::string error;
-    ASSERT_TRUE(ReadLandFile(ORB21_LAND_JSON, land, error)) << error;
-    coast = new std::vector<Polyline>(CoastLines(land));
-  }
-  static void TearDownTestSuite() {
-    delete coast;
-    coast = nullptr;
-  }
+    if (!ReadLandFile(ORB21_LAND_JSON, land, error)) ADD_FAILURE() << error;
+    return CoastLines(land);
+  }();
+  return coast;
+}
 
-  // Counts the coast vertices the projection places on the picture and those with no coast
-  // pixel within one pixel of their place.
-  template <typename Project>
-  static void CheckCoast(const platform::Canvas& canvas, Project project, const std::string& what) {
-    int placed = 0;
-    int missing = 0;
-    std::string first;
-    for (const Polyline& line : *coast) {
-      for (const GeoPoint& p : line) {
-        int x = 0, y = 0;
-        if (!project(p, x, y)) continue;
-        ++placed;
-        bool found = false;
-        for (int dy = -1; dy <= 1 && !found; ++dy) {
-          for (int dx = -1; dx <= 1 && !found; ++dx) {
-            found = canvas.Pixel(x + dx, y + dy) == kCoastColour;
-          }
-        }
-        if (!found && missing++ == 0) {
-          first = std::to_string(p.lat_deg) + ", " + std::to_string(p.lon_east_deg) + " at (" +
-                  std::to_string(x) + ", " + std::to_string(y) + ")";
+// Checks that every coast vertex the projection places on the picture has a coast pixel within
+// one pixel of its place.
+template <typename Project>
+void CheckCoast(const platform::Canvas& canvas, Project project, const std::string& what) {
+  int placed = 0;
+  int missing = 0;
+  std::string first;
+  for (const Polyline& line : Coast()) {
+    for (const GeoPoint& p : line) {
+      int x = 0, y = 0;
+      if (!project(p, x, y)) continue;
+      ++placed;
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy) {
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+          found = canvas.Pixel(x + dx, y + dy) == kCoastColour;
         }
       }
+      if (!found && missing++ == 0) {
+        first = std::to_string(p.lat_deg) + ", " + std::to_string(p.lon_east_deg) + " at (" +
+                std::to_string(x) + ", " + std::to_string(y) + ")";
+      }
     }
-    EXPECT_GT(placed, 100) << what;
-    EXPECT_EQ(missing, 0) << what << ": " << missing << " of " << placed
-                          << " coast vertices without a coast pixel; first " << first;
   }
+  EXPECT_GT(placed, 100) << what;
+  EXPECT_EQ(missing, 0) << what << ": " << missing << " of " << placed
+                        << " coast vertices without a coast pixel; first " << first;
+}
 
-  static std::vector<Polyline>* coast;
-};
-std::vector<Polyline>* CoastFixture::coast = nullptr;
+// Land across the antimeridian and round the south pole comes out whole.
+TEST(MapDirectoryTest, TheSourceLandIsFilledAcrossTheAntimeridianAndRoundThePoles) {
+  LandData land;
+  std::string error;
+  ASSERT_TRUE(ReadLandFile(ORB21_LAND_JSON, land, error)) << error;
+  const LandMask mask(land.rings, 0.05);
+  const struct {
+    const char* place;
+    double lat, lon_east;
+    bool land;
+  } cases[] = {
+      {"London", 51.5, -0.1, true},          {"mid-Atlantic", 30.0, -40.0, false},
+      {"Chukotka, west of 180", 67.5, 179.5, true},
+      {"Chukotka, east of 180", 67.5, -179.5, true},
+      {"Bering Sea", 58.0, -178.0, false},   {"Antarctica inland", -80.0, 60.0, true},
+      {"Antarctica west of 180", -86.0, 179.9, true},
+      {"Antarctica east of 180", -86.0, -179.9, true}, {"near the south pole", -89.5, 10.0, true},
+      {"Southern Ocean", -60.0, 90.0, false}, {"near the north pole", 89.5, 0.0, false},
+      {"Caspian Sea", 42.0, 50.5, false},    {"Greenland", 75.0, -40.0, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(mask.IsLand(c.lat, c.lon_east), c.land) << c.place;
+  }
+}
 
 const auto kMapProject = [](const orbit::ProjectionView& view) {
   return [view](const GeoPoint& p, int& x, int& y) {
@@ -122,7 +143,7 @@ const auto kMapProject = [](const orbit::ProjectionView& view) {
   };
 };
 
-TEST_F(CoastFixture, EveryMapPutsTheCoastWhereItsRecordProjectsIt) {
+TEST(MapDirectoryTest, EveryMapPutsTheCoastWhereItsRecordProjectsIt) {
   for (int n = 0; n < graphics::kMapCount; ++n) {
     const MapParameters small = SmallMap(n);
     platform::Canvas small_screen;
@@ -138,7 +159,7 @@ TEST_F(CoastFixture, EveryMapPutsTheCoastWhereItsRecordProjectsIt) {
   }
 }
 
-TEST_F(CoastFixture, EveryGlobeViewPutsTheVisibleCoastWhereItsRecordProjectsIt) {
+TEST(MapDirectoryTest, EveryGlobeViewPutsTheVisibleCoastWhereItsRecordProjectsIt) {
   for (const bool far : {false, true}) {
     for (int n = 0; n < graphics::kGlobeCount; ++n) {
       const GlobeParameters globe = Globe(far, n);
