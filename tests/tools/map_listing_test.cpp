@@ -162,7 +162,7 @@ TEST(ListMapsTest, FindsNamesInAnyCaseAndRefusesWhatIsNoMapDirectory) {
     const char* message;
   } cases[] = {{"absent", "orbtool: absent: no such directory\n"},
                {"plain", "orbtool: plain: not a directory\n"},
-               {"empty", "empty/holds no map or globe record\n"}};
+               {"empty/", "empty: holds no map or globe record\n"}};
   for (const auto& c : cases) {
     const Outcome r = List({"maps", c.dir});
     EXPECT_EQ(r.code, kExitBadInput) << c.dir;

@@ -90,7 +90,7 @@ Json GlobeFields(const graphics::GlobeParameters& g) {
 struct Listing {
   fs::path directory;
   std::optional<std::size_t> buffer_bytes;  // from large map 0
-  std::vector<std::string> problems;
+  std::vector<std::string> problems;  // "FILE: what", or ": what" for the directory itself
   Json records = Json::array();
 };
 
@@ -268,9 +268,9 @@ int ListMaps(const std::string& directory, bool json, std::ostream& out, std::os
   int present = 0;
   for (const Json& record : listing.records) present += record["status"] != "missing" ? 1 : 0;
   if (present == 0) {
-    listing.problems.push_back("holds no map or globe record");
+    listing.problems.push_back(": holds no map or globe record");
   } else if (!listing.buffer_bytes) {
-    listing.problems.push_back("no readable " + graphics::LargeMapParameterFile(0) +
+    listing.problems.push_back(": no readable " + graphics::LargeMapParameterFile(0) +
                                ": the image buffer cannot be sized, so no picture can be shown");
   }
   if (json) {
@@ -283,7 +283,11 @@ int ListMaps(const std::string& directory, bool json, std::ostream& out, std::os
   } else {
     PrintText(out, listing, directory);
   }
-  for (const std::string& problem : listing.problems) err << directory << "/" << problem << "\n";
+  std::string shown = directory;
+  while (shown.size() > 1 && (shown.back() == '/' || shown.back() == '\\')) shown.pop_back();
+  for (const std::string& problem : listing.problems) {
+    err << shown << (problem.front() == ':' ? "" : "/") << problem << "\n";
+  }
   return listing.problems.empty() ? kExitOk : kExitBadInput;
 }
 
