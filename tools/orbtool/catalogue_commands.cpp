@@ -7,6 +7,7 @@
 
 #include "core/printer_codes.h"
 #include "core/record_codec.h"
+#include "map_listing.h"
 #include "observer_import.h"
 #include "platform/display/cp437.h"
 #include "satellite_names.h"
@@ -422,7 +423,12 @@ std::string CatalogueUsage() {
          "  orbtool list objects|observers|settings|colors PATH [--json]\n"
          "      Shows every field as ORB21 loads it; reals with 12 significant digits.\n"
          "      Records ORB21 would not have written are reported; a file with no valid\n"
-         "      record (a text file, say) gives exit code 1.\n";
+         "      record (a text file, say) gives exit code 1.\n"
+         "  orbtool list maps DIR [--json]\n"
+         "      Shows every map and globe record of the map directory DIR (missing ones\n"
+         "      too) and its image files with their size. A damaged or missing file of a\n"
+         "      present record, or no large map 0 (MAP0.BMP sizes the image buffer), is\n"
+         "      reported and gives exit code 1.\n";
 }
 
 int RunImportTle(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -629,7 +635,7 @@ int RunList(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
   }
   if (positional.size() != 2) {
-    err << "orbtool list: give objects, observers, settings or colors and a PATH\n";
+    err << "orbtool list: give objects, observers, settings, colors or maps and a PATH\n";
     return kExitBadUsage;
   }
   const std::string& kind = positional[0];
@@ -659,8 +665,11 @@ int RunList(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       return kExitBadInput;
     }
     PrintRecord(out, path, ColorFields(colors), json);
+  } else if (kind == "maps") {
+    return ListMaps(path, json, out, err);
   } else {
-    err << "orbtool list: unknown kind " << kind << " (objects, observers, settings, colors)\n";
+    err << "orbtool list: unknown kind " << kind
+        << " (objects, observers, settings, colors, maps)\n";
     return kExitBadUsage;
   }
   return kExitOk;
