@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -119,6 +120,13 @@ TEST_F(Primitives, LinesIncludeBothEnds) {
     const int steps = std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1));
     EXPECT_EQ(PixelsOf(12).size(), static_cast<std::size_t>(steps + 1));
   }
+  // Ends far apart: nothing drawn, and no billions of steps.
+  g.ClearDevice();
+  g.SetColor(12);
+  g.Line(-2'000'000'000, -1'000'000'000, 2'000'000'000, 1'000'000'000);
+  g.SetLineStyle(LineStyle::kDotted, Thickness::kThick);
+  g.Line(10, 10, 10, 2'000'000'000);
+  EXPECT_TRUE(PixelsOf(12).empty());
 }
 
 TEST_F(Primitives, DottedAndThickLines) {
@@ -305,6 +313,16 @@ TEST_F(Primitives, ImageRoundTripAndSize) {
   g.Bar(0, 0, 639, 349);
   g.PutImage(200, 100, image.data(), PutMode::kCopy);
   EXPECT_EQ(PixelArt(canvas, 200, 100, 41, 21), original);
+  // From a buffer of known size: drawn when whole, refused when its header asks for more.
+  g.Bar(0, 0, 639, 349);
+  g.PutImage(200, 100, std::span<const std::uint8_t>(image), PutMode::kCopy);
+  EXPECT_EQ(PixelArt(canvas, 200, 100, 41, 21), original);
+  EXPECT_EQ(g.GraphResult(), kOk);
+  g.Bar(0, 0, 639, 349);
+  const auto generation = canvas.Generation();
+  g.PutImage(200, 100, std::span<const std::uint8_t>(image).first(image.size() - 1), PutMode::kXor);
+  EXPECT_EQ(g.GraphResult(), kError);
+  EXPECT_EQ(canvas.Generation(), generation);
 }
 
 TEST_F(Primitives, ViewportMovesAndClipsDrawing) {

@@ -43,6 +43,7 @@ namespace {
 constexpr unsigned kDottedPattern = 0x3333;
 // Radii beyond this draw nothing: no screen holds such a circle, and the point list would be huge.
 constexpr int kLargestRadius = 1 << 15;
+constexpr long long kLongestLine = 65535;
 // The image header holds width - 1 and height - 1 in 16 bits.
 constexpr long long kLargestImageSide = 65536;
 constexpr int kLastDriver = 10;  // driver numbers 1..10 name adapters; none but the EGA is here
@@ -110,6 +111,10 @@ void Graphics::Plot(int x, int y, int colour) {
 }
 
 void Graphics::PlotLine(int x1, int y1, int x2, int y2, int colour) {
+  if (std::abs(static_cast<long long>(x2) - x1) > kLongestLine ||
+      std::abs(static_cast<long long>(y2) - y1) > kLongestLine) {
+    return;
+  }
   const int dx = std::abs(x2 - x1);
   const int dy = -std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1;
@@ -388,6 +393,15 @@ void Graphics::Circle(int x, int y, int radius) {
 }
 
 // --- Images ---
+
+void Graphics::PutImage(int x, int y, std::span<const std::uint8_t> image, PutMode mode) {
+  if (!Ready()) return;
+  if (!ImageFits(image)) {
+    result_ = kError;
+    return;
+  }
+  PutImage(x, y, image.data(), mode);
+}
 
 std::size_t Graphics::ImageSize(int x1, int y1, int x2, int y2) const {
   const long long width = std::abs(static_cast<long long>(x2) - x1) + 1;
