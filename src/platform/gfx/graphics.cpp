@@ -57,11 +57,19 @@ bool PatternBit(LineStyle style, unsigned step) {
 // Fills pixels [x1, x2] of row y with colour; true when any of them changed.
 bool FillSpan(std::uint8_t* pixels, int x1, int x2, int y, std::uint8_t colour) {
   std::uint8_t* first = pixels + static_cast<std::size_t>(y) * Canvas::kWidth + x1;
-  std::uint8_t* last = first + (x2 - x1 + 1);
-  if (std::find_if(first, last, [colour](std::uint8_t p) { return p != colour; }) == last) {
-    return false;
+  const auto count = static_cast<std::size_t>(x2 - x1 + 1);
+  // Whether any pixel differs, eight at a time, stopping at the first.
+  const std::uint64_t all = 0x0101010101010101ULL * colour;
+  bool differs = false;
+  std::size_t i = 0;
+  for (; i + 8 <= count && !differs; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, first + i, sizeof word);
+    differs = word != all;
   }
-  std::memset(first, colour, static_cast<std::size_t>(last - first));
+  for (; i < count && !differs; ++i) differs = first[i] != colour;
+  if (!differs) return false;
+  std::memset(first, colour, count);
   return true;
 }
 
