@@ -45,8 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int row = 0; row < extent.height; ++row) {
     for (int column = 0; column < extent.width; ++column) {
       if (!Canvas::Contains(x + column, y + row)) continue;
-      want[static_cast<std::size_t>(y + row) * Canvas::kWidth + static_cast<std::size_t>(x + column)] =
-          ImagePixel(bytes.data(), column, row);
+      const auto at = static_cast<std::size_t>(y + row) * Canvas::kWidth +
+                      static_cast<std::size_t>(x + column);
+      want[at] = ImagePixel(bytes.data(), column, row);
     }
   }
   orb::fuzz::Require(std::memcmp(want.data(), canvas.Pixels(), want.size()) == 0,

@@ -89,7 +89,6 @@ constexpr std::array<std::uint64_t, 256> kSpread = MakeSpread();
 
 }  // namespace
 
-
 Graphics::Graphics(Canvas& canvas, GraphicsHost host) : canvas_(canvas), host_(std::move(host)) {}
 
 bool Graphics::Ready() const {
@@ -472,7 +471,8 @@ void Graphics::PutImage(int x, int y, const std::uint8_t* image, PutMode mode) {
       }
       for (int column = from; column <= to; ++column, ++target) {
         const auto colour = static_cast<std::uint8_t>(colours >> (8 * (column - block * 8)));
-        const auto next = static_cast<std::uint8_t>(mode == PutMode::kXor ? *target ^ colour : colour);
+        const auto next =
+            static_cast<std::uint8_t>(mode == PutMode::kXor ? *target ^ colour : colour);
         if (next != *target) {
           *target = next;
           changed = true;
