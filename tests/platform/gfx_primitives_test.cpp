@@ -302,6 +302,32 @@ TEST_F(Primitives, ExclusiveOrTwiceRestoresEverywhereEvenAtTheEdges) {
   }
 }
 
+TEST_F(Primitives, ImagesAreClippedToTheViewport) {
+  PaintPattern(canvas);
+  std::vector<std::uint8_t> image(g.ImageSize(0, 0, 20, 9));
+  g.GetImage(200, 100, 220, 109, image.data());
+  PaintPattern(canvas);
+  const std::vector<std::uint8_t> before(canvas.Pixels(), canvas.Pixels() + 640 * 350);
+  g.SetViewport(13, 5, 27, 9, true);
+  for (PutMode mode : {PutMode::kXor, PutMode::kCopy}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    g.PutImage(-4, -3, image.data(), mode);  // image column c lands on screen x 9 + c
+    for (int y = 0; y < Canvas::kHeight; ++y) {
+      for (int x = 0; x < Canvas::kWidth; ++x) {
+        const int was = before[static_cast<std::size_t>(y) * 640 + x];
+        const bool inside = x >= 13 && x <= 27 && y >= 5 && y <= 9;
+        const int put = ImagePixel(image.data(), x - 9, y - 2);
+        const int want = !inside ? was : mode == PutMode::kXor ? was ^ put : put;
+        ASSERT_EQ(canvas.Pixel(x, y), want) << x << "," << y;
+      }
+    }
+    if (mode == PutMode::kXor) {
+      g.PutImage(-4, -3, image.data(), mode);
+      ASSERT_TRUE(std::equal(before.begin(), before.end(), canvas.Pixels()));
+    }
+  }
+}
+
 TEST_F(Primitives, ImageRoundTripAndSize) {
   EXPECT_EQ(g.ImageSize(18, 20, 24, 28), ImageBytes(7, 9));
   EXPECT_EQ(g.ImageSize(24, 28, 18, 20), ImageBytes(7, 9));

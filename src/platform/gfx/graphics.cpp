@@ -453,22 +453,30 @@ void Graphics::PutImage(int x, int y, const std::uint8_t* image, PutMode mode) {
     // Eight pixels at a time from the four plane bytes that hold them.
     for (int block = first_column / 8; block <= last_column / 8; ++block) {
       const auto b = static_cast<std::size_t>(block);
-      std::uint64_t colours = kSpread[planes[b]] | kSpread[planes[plane_bytes + b]] << 1 |
+      const std::uint64_t colours = kSpread[planes[b]] | kSpread[planes[plane_bytes + b]] << 1 |
                               kSpread[planes[2 * plane_bytes + b]] << 2 |
                               kSpread[planes[3 * plane_bytes + b]] << 3;
       const int from = std::max(block * 8, first_column);
       const int to = std::min(block * 8 + 7, last_column);
-      std::uint8_t* target = row + origin_x + from;
-      if (from == block * 8 && to == block * 8 + 7) {
+      const int block_x = origin_x + block * 8;  // screen x of the block's first pixel
+      if (block_x >= 0 && block_x + 8 <= Canvas::kWidth) {
+        // All eight on the row: one word, masked to the pixels inside the clip.
+        const int lo = from - block * 8;
+        const int hi = to - block * 8;
+        const std::uint64_t mask = (~std::uint64_t{0} >> (8 * (7 - hi))) &
+                                   (~std::uint64_t{0} << (8 * lo));
+        std::uint8_t* word_at = row + block_x;
         std::uint64_t current;
-        std::memcpy(&current, target, sizeof current);
-        const std::uint64_t next = mode == PutMode::kXor ? current ^ colours : colours;
+        std::memcpy(&current, word_at, sizeof current);
+        const std::uint64_t next = mode == PutMode::kXor ? current ^ (colours & mask)
+                                                         : (current & ~mask) | (colours & mask);
         if (next != current) {
-          std::memcpy(target, &next, sizeof next);
+          std::memcpy(word_at, &next, sizeof next);
           changed = true;
         }
         continue;
       }
+      std::uint8_t* target = row + origin_x + from;
       for (int column = from; column <= to; ++column, ++target) {
         const auto colour = static_cast<std::uint8_t>(colours >> (8 * (column - block * 8)));
         const auto next =
