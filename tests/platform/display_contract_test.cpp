@@ -160,6 +160,33 @@ TEST_F(DisplayContract, AModeSwitchPresentsTheNewModeOnce) {
   EXPECT_EQ(CountCalls(log, "Present"), 0);
 }
 
+TEST_F(DisplayContract, TheGraphicsInterfaceSwitchesModesThroughThePlatform) {
+  p.screen.Write("TRACK");
+  IdlePolls(2);
+  const std::string text = Shown();
+  // Initialising shows the cleared canvas, once.
+  log.clear();
+  p.graphics.InitGraph(gfx::kEgaDriver, gfx::kEgaHighMode, "");
+  p.graphics.Bar(10, 10, 20, 20);
+  IdlePolls(3);
+  const std::string chart = Shown();
+  EXPECT_EQ(chart.rfind("graphics ", 0), 0U);
+  EXPECT_EQ(CountCalls(log, "Present"), 1);
+  EXPECT_EQ(CountCalls(log, "Present " + chart), 1);
+  // Back to the text screen as it stood, then graphics again, freshly cleared.
+  log.clear();
+  p.graphics.RestoreCrtMode();
+  IdlePolls(2);
+  EXPECT_EQ(Shown(), text);
+  EXPECT_EQ(CountCalls(log, "Present " + text), 1);
+  log.clear();
+  p.graphics.SetGraphMode(gfx::kEgaHighMode);
+  IdlePolls(2);
+  EXPECT_EQ(p.canvas.Pixel(15, 15), 0);
+  EXPECT_EQ(CountCalls(log, "Present " + Shown()), 1);
+  EXPECT_EQ(CountCalls(log, "Present"), 1);
+}
+
 TEST_F(DisplayContract, ShutdownStopsLastAndOnce) {
   p.Present();
   p.screen.Write("QUIT");  // drawn, not yet shown

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -49,8 +50,9 @@ class Primitives : public ::testing::Test {
   std::vector<ScreenMode> modes;
   int failures = 0;
   Canvas canvas;
-  Graphics g{canvas, GraphicsHost{.set_mode = [this](ScreenMode m) { modes.push_back(m); },
-                                  .fail_not_initialised = [this](std::string_view) { ++failures; }}};
+  Graphics g{canvas,
+             GraphicsHost{.set_mode = [this](ScreenMode m) { modes.push_back(m); },
+                          .fail_not_initialised = [this](std::string_view) { ++failures; }}};
 };
 
 TEST_F(Primitives, ThinAndThickBoxes) {
@@ -105,12 +107,12 @@ TEST_F(Primitives, BarCornersAreInclusiveInAnyOrderAndEmptyFillIsColourZero) {
 TEST_F(Primitives, LinesIncludeBothEnds) {
   struct Case {
     int x1, y1, x2, y2;
-  } cases[] = {{10, 10, 30, 10}, {30, 12, 10, 12}, {10, 20, 10, 40}, {12, 40, 12, 20},
-               {20, 50, 60, 70}, {60, 90, 20, 70}, {100, 10, 110, 60}, {5, 5, 5, 5},
-               {200, 100, 150, 150}};
+  } cases[] = {{10, 10, 30, 10},   {30, 12, 10, 12}, {10, 20, 10, 40},
+               {12, 40, 12, 20},   {20, 50, 60, 70}, {60, 90, 20, 70},
+               {100, 10, 110, 60}, {5, 5, 5, 5},     {200, 100, 150, 150}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << ","
-                                      << c.y2 << ")");
+    SCOPED_TRACE(::testing::Message()
+                 << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")");
     g.ClearDevice();
     g.SetColor(12);
     g.Line(c.x1, c.y1, c.x2, c.y2);
@@ -119,6 +121,13 @@ TEST_F(Primitives, LinesIncludeBothEnds) {
     const int steps = std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1));
     EXPECT_EQ(PixelsOf(12).size(), static_cast<std::size_t>(steps + 1));
   }
+  // Ends far apart: nothing drawn, and no billions of steps.
+  g.ClearDevice();
+  g.SetColor(12);
+  g.Line(-2'000'000'000, -1'000'000'000, 2'000'000'000, 1'000'000'000);
+  g.SetLineStyle(LineStyle::kDotted, Thickness::kThick);
+  g.Line(10, 10, 10, 2'000'000'000);
+  EXPECT_TRUE(PixelsOf(12).empty());
 }
 
 TEST_F(Primitives, DottedAndThickLines) {
@@ -127,7 +136,7 @@ TEST_F(Primitives, DottedAndThickLines) {
   g.Line(0, 0, 19, 0);
   g.Line(0, 2, 0, 7);
   g.SetLineStyle(LineStyle::kSolid, Thickness::kThick);
-  g.Line(4, 4, 9, 6);   // wider than tall: rows above and below
+  g.Line(4, 4, 9, 6);    // wider than tall: rows above and below
   g.Line(14, 3, 15, 7);  // taller than wide: columns left and right
   EXPECT_EQ(PixelArt(canvas, 0, 0, 20, 9),
             "..EE..EE..EE..EE..EE\n"
@@ -162,7 +171,8 @@ TEST_F(Primitives, CircleExtremesFollowTheAspect) {
     EXPECT_EQ(right, 320 + r);
     EXPECT_EQ(top, 175 - ry);
     EXPECT_EQ(bottom, 175 + ry);
-    for (auto [x, y] : {std::pair{320 - r, 175}, {320 + r, 175}, {320, 175 - ry}, {320, 175 + ry}}) {
+    for (auto [x, y] :
+         {std::pair{320 - r, 175}, {320 + r, 175}, {320, 175 - ry}, {320, 175 + ry}}) {
       EXPECT_EQ(canvas.Pixel(x, y), 15) << x << "," << y;
     }
     EXPECT_EQ(canvas.Pixel(320, 175), 0);
@@ -195,8 +205,13 @@ TEST_F(Primitives, SmallAndThickCircles) {
   g.SetLineStyle(LineStyle::kSolid, Thickness::kThick);
   g.Circle(320, 175, 40);
   const int ry = VerticalRadius(40);
-  for (auto [x, y] : {std::pair{279, 175}, {280, 175}, {281, 175}, {361, 175}, {320, 175 - ry - 1},
-                      {320, 175 - ry + 1}, {320, 175 + ry + 1}}) {
+  for (auto [x, y] : {std::pair{279, 175},
+                      {280, 175},
+                      {281, 175},
+                      {361, 175},
+                      {320, 175 - ry - 1},
+                      {320, 175 - ry + 1},
+                      {320, 175 + ry + 1}}) {
     EXPECT_EQ(canvas.Pixel(x, y), 7) << x << "," << y;
   }
   EXPECT_EQ(canvas.Pixel(278, 175), 0);
@@ -277,11 +292,37 @@ TEST_F(Primitives, ExclusiveOrTwiceRestoresEverywhereEvenAtTheEdges) {
           const int x = at.x + column;
           const int y = at.y + row;
           if (!Canvas::Contains(x, y)) continue;
-          ASSERT_EQ(canvas.Pixel(x, y),
-                    before[static_cast<std::size_t>(y) * 640 + x] ^ ImagePixel(image->data(), column, row));
+          ASSERT_EQ(canvas.Pixel(x, y), before[static_cast<std::size_t>(y) * 640 + x] ^
+                                            ImagePixel(image->data(), column, row));
         }
       }
       g.PutImage(at.x, at.y, image->data(), PutMode::kXor);
+      ASSERT_TRUE(std::equal(before.begin(), before.end(), canvas.Pixels()));
+    }
+  }
+}
+
+TEST_F(Primitives, ImagesAreClippedToTheViewport) {
+  PaintPattern(canvas);
+  std::vector<std::uint8_t> image(g.ImageSize(0, 0, 20, 9));
+  g.GetImage(200, 100, 220, 109, image.data());
+  PaintPattern(canvas);
+  const std::vector<std::uint8_t> before(canvas.Pixels(), canvas.Pixels() + 640 * 350);
+  g.SetViewport(13, 5, 27, 9, true);
+  for (PutMode mode : {PutMode::kXor, PutMode::kCopy}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    g.PutImage(-4, -3, image.data(), mode);  // image column c lands on screen x 9 + c
+    for (int y = 0; y < Canvas::kHeight; ++y) {
+      for (int x = 0; x < Canvas::kWidth; ++x) {
+        const int was = before[static_cast<std::size_t>(y) * 640 + x];
+        const bool inside = x >= 13 && x <= 27 && y >= 5 && y <= 9;
+        const int put = ImagePixel(image.data(), x - 9, y - 2);
+        const int want = !inside ? was : mode == PutMode::kXor ? was ^ put : put;
+        ASSERT_EQ(canvas.Pixel(x, y), want) << x << "," << y;
+      }
+    }
+    if (mode == PutMode::kXor) {
+      g.PutImage(-4, -3, image.data(), mode);
       ASSERT_TRUE(std::equal(before.begin(), before.end(), canvas.Pixels()));
     }
   }
@@ -305,6 +346,16 @@ TEST_F(Primitives, ImageRoundTripAndSize) {
   g.Bar(0, 0, 639, 349);
   g.PutImage(200, 100, image.data(), PutMode::kCopy);
   EXPECT_EQ(PixelArt(canvas, 200, 100, 41, 21), original);
+  // From a buffer of known size: drawn when whole, refused when its header asks for more.
+  g.Bar(0, 0, 639, 349);
+  g.PutImage(200, 100, std::span<const std::uint8_t>(image), PutMode::kCopy);
+  EXPECT_EQ(PixelArt(canvas, 200, 100, 41, 21), original);
+  EXPECT_EQ(g.GraphResult(), kOk);
+  g.Bar(0, 0, 639, 349);
+  const auto generation = canvas.Generation();
+  g.PutImage(200, 100, std::span<const std::uint8_t>(image).first(image.size() - 1), PutMode::kXor);
+  EXPECT_EQ(g.GraphResult(), kError);
+  EXPECT_EQ(canvas.Generation(), generation);
 }
 
 TEST_F(Primitives, ViewportMovesAndClipsDrawing) {
@@ -333,8 +384,11 @@ TEST_F(Primitives, ViewportMovesAndClipsDrawing) {
   g.PutPixel(10, 4, 3);
   EXPECT_EQ(canvas.Pixel(20, 9), 3);
   // Bad corners are refused and change nothing.
-  for (auto [x1, y1, x2, y2] : {std::tuple{-1, 0, 10, 10}, {0, 0, 640, 10}, {0, 0, 10, 350},
-                                {20, 0, 10, 10}, {0, 20, 10, 10}}) {
+  for (auto [x1, y1, x2, y2] : {std::tuple{-1, 0, 10, 10},
+                                {0, 0, 640, 10},
+                                {0, 0, 10, 350},
+                                {20, 0, 10, 10},
+                                {0, 20, 10, 10}}) {
     g.SetViewport(x1, y1, x2, y2, true);
     EXPECT_EQ(g.GraphResult(), kError);
     EXPECT_EQ(g.GetViewport(), (Viewport{10, 5, 19, 9, false}));
@@ -355,10 +409,14 @@ TEST_F(Primitives, ViewportMovesAndClipsDrawing) {
 TEST_F(Primitives, ResultCodes) {
   struct Case {
     int driver, mode, result;
-  } cases[] = {{kEgaDriver, kEgaHighMode, kOk}, {kDetect, 0, kOk},
-               {kEgaDriver, 0, kInvalidMode},   {kEgaDriver, 2, kInvalidMode},
-               {kHerculesDriver, 0, kNotDetected}, {1, 0, kNotDetected},
-               {11, 0, kInvalidDriver},          {-5, 0, kInvalidDriver}};
+  } cases[] = {{kEgaDriver, kEgaHighMode, kOk},
+               {kDetect, 0, kOk},
+               {kEgaDriver, 0, kInvalidMode},
+               {kEgaDriver, 2, kInvalidMode},
+               {kHerculesDriver, 0, kNotDetected},
+               {1, 0, kNotDetected},
+               {11, 0, kInvalidDriver},
+               {-5, 0, kInvalidDriver}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.driver << "/" << c.mode);
     Canvas fresh;
@@ -417,7 +475,8 @@ TEST(GraphicsNotInitialised, DrawingEndsTheProgramWithTheMessageOnTheTextScreen)
   } cases[] = {
       {"bar", [](Graphics& g) { g.Bar(0, 0, 5, 5); }},
       {"clear", [](Graphics& g) { g.ClearDevice(); }},
-      {"image", [](Graphics& g) {
+      {"image",
+       [](Graphics& g) {
          std::uint8_t image[16] = {};
          g.PutImage(0, 0, image, PutMode::kXor);
        }},
@@ -434,8 +493,8 @@ TEST(GraphicsNotInitialised, DrawingEndsTheProgramWithTheMessageOnTheTextScreen)
       EXPECT_TRUE(end.keep_text);
     }
     EXPECT_EQ(p.Mode(), ScreenMode::kText);
-    EXPECT_TRUE(testing::ScreenOf(p.screen).Shows(
-        "BGI Error: Graphics not initialized (use 'InitGraph')"));
+    EXPECT_TRUE(
+        testing::ScreenOf(p.screen).Shows("BGI Error: Graphics not initialized (use 'InitGraph')"));
     EXPECT_EQ(p.canvas.Generation(), 0U);
   }
 }

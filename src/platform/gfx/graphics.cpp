@@ -43,6 +43,7 @@ namespace {
 constexpr unsigned kDottedPattern = 0x3333;
 // Radii beyond this draw nothing: no screen holds such a circle, and the point list would be huge.
 constexpr int kLargestRadius = 1 << 15;
+constexpr long long kLongestLine = 65535;
 // The image header holds width - 1 and height - 1 in 16 bits.
 constexpr long long kLargestImageSide = 65536;
 constexpr int kLastDriver = 10;  // driver numbers 1..10 name adapters; none but the EGA is here
@@ -56,11 +57,19 @@ bool PatternBit(LineStyle style, unsigned step) {
 // Fills pixels [x1, x2] of row y with colour; true when any of them changed.
 bool FillSpan(std::uint8_t* pixels, int x1, int x2, int y, std::uint8_t colour) {
   std::uint8_t* first = pixels + static_cast<std::size_t>(y) * Canvas::kWidth + x1;
-  std::uint8_t* last = first + (x2 - x1 + 1);
-  if (std::find_if(first, last, [colour](std::uint8_t p) { return p != colour; }) == last) {
-    return false;
+  const auto count = static_cast<std::size_t>(x2 - x1 + 1);
+  // Whether any pixel differs, eight at a time, stopping at the first.
+  const std::uint64_t all = 0x0101010101010101ULL * colour;
+  bool differs = false;
+  std::size_t i = 0;
+  for (; i + 8 <= count && !differs; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, first + i, sizeof word);
+    differs = word != all;
   }
-  std::memset(first, colour, static_cast<std::size_t>(last - first));
+  for (; i < count && !differs; ++i) differs = first[i] != colour;
+  if (!differs) return false;
+  std::memset(first, colour, count);
   return true;
 }
 
@@ -79,7 +88,6 @@ constexpr std::array<std::uint64_t, 256> MakeSpread() {
 constexpr std::array<std::uint64_t, 256> kSpread = MakeSpread();
 
 }  // namespace
-
 
 Graphics::Graphics(Canvas& canvas, GraphicsHost host) : canvas_(canvas), host_(std::move(host)) {}
 
@@ -110,6 +118,10 @@ void Graphics::Plot(int x, int y, int colour) {
 }
 
 void Graphics::PlotLine(int x1, int y1, int x2, int y2, int colour) {
+  if (std::abs(static_cast<long long>(x2) - x1) > kLongestLine ||
+      std::abs(static_cast<long long>(y2) - y1) > kLongestLine) {
+    return;
+  }
   const int dx = std::abs(x2 - x1);
   const int dy = -std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1;
@@ -389,6 +401,15 @@ void Graphics::Circle(int x, int y, int radius) {
 
 // --- Images ---
 
+void Graphics::PutImage(int x, int y, std::span<const std::uint8_t> image, PutMode mode) {
+  if (!Ready()) return;
+  if (!ImageFits(image)) {
+    result_ = kError;
+    return;
+  }
+  PutImage(x, y, image.data(), mode);
+}
+
 std::size_t Graphics::ImageSize(int x1, int y1, int x2, int y2) const {
   const long long width = std::abs(static_cast<long long>(x2) - x1) + 1;
   const long long height = std::abs(static_cast<long long>(y2) - y1) + 1;
@@ -432,25 +453,34 @@ void Graphics::PutImage(int x, int y, const std::uint8_t* image, PutMode mode) {
     // Eight pixels at a time from the four plane bytes that hold them.
     for (int block = first_column / 8; block <= last_column / 8; ++block) {
       const auto b = static_cast<std::size_t>(block);
-      std::uint64_t colours = kSpread[planes[b]] | kSpread[planes[plane_bytes + b]] << 1 |
+      const std::uint64_t colours = kSpread[planes[b]] | kSpread[planes[plane_bytes + b]] << 1 |
                               kSpread[planes[2 * plane_bytes + b]] << 2 |
                               kSpread[planes[3 * plane_bytes + b]] << 3;
       const int from = std::max(block * 8, first_column);
       const int to = std::min(block * 8 + 7, last_column);
-      std::uint8_t* target = row + origin_x + from;
-      if (from == block * 8 && to == block * 8 + 7) {
+      const int block_x = origin_x + block * 8;  // screen x of the block's first pixel
+      if (block_x >= 0 && block_x + 8 <= Canvas::kWidth) {
+        // All eight on the row: one word, masked to the pixels inside the clip.
+        const int lo = from - block * 8;
+        const int hi = to - block * 8;
+        const std::uint64_t mask = (~std::uint64_t{0} >> (8 * (7 - hi))) &
+                                   (~std::uint64_t{0} << (8 * lo));
+        std::uint8_t* word_at = row + block_x;
         std::uint64_t current;
-        std::memcpy(&current, target, sizeof current);
-        const std::uint64_t next = mode == PutMode::kXor ? current ^ colours : colours;
+        std::memcpy(&current, word_at, sizeof current);
+        const std::uint64_t next = mode == PutMode::kXor ? current ^ (colours & mask)
+                                                         : (current & ~mask) | (colours & mask);
         if (next != current) {
-          std::memcpy(target, &next, sizeof next);
+          std::memcpy(word_at, &next, sizeof next);
           changed = true;
         }
         continue;
       }
+      std::uint8_t* target = row + origin_x + from;
       for (int column = from; column <= to; ++column, ++target) {
         const auto colour = static_cast<std::uint8_t>(colours >> (8 * (column - block * 8)));
-        const auto next = static_cast<std::uint8_t>(mode == PutMode::kXor ? *target ^ colour : colour);
+        const auto next =
+            static_cast<std::uint8_t>(mode == PutMode::kXor ? *target ^ colour : colour);
         if (next != *target) {
           *target = next;
           changed = true;

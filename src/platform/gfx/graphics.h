@@ -12,7 +12,9 @@
 //   line one pixel either side across its minor axis (above and below a line that is wider than
 //   tall, left and right of one that is taller than wide). The dotted style draws the pixels
 //   whose step index along the line (0 at the start) has its bit set in the 16-bit pattern
-//   0x3333 (index mod 16, most significant bit first), solid draws every pixel.
+//   0x3333 (index mod 16, most significant bit first), solid draws every pixel. A line whose
+//   ends lie more than 65535 pixels apart across or down is not drawn (no screen has one; it
+//   would take billions of steps).
 // - Circle(x, y, r): the midpoint ellipse with horizontal radius r and vertical radius
 //   VerticalRadius(r), so its extreme pixels are (x +- r, y) and (x, y +- VerticalRadius(r)).
 //   The dotted style runs the line pattern along the outline, starting at (x + r, y) and going
@@ -35,6 +37,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -175,6 +178,9 @@ class Graphics {
   void GetImage(int x1, int y1, int x2, int y2, std::uint8_t* out) const;
   // Puts a captured image with its top-left corner at (x, y).
   void PutImage(int x, int y, const std::uint8_t* image, PutMode mode);
+  // The same for an image in a buffer of known size (one read from a file): one whose header
+  // asks for more rows than the buffer holds is not drawn, and the result is kError.
+  void PutImage(int x, int y, std::span<const std::uint8_t> image, PutMode mode);
 
   Canvas& GetCanvas() { return canvas_; }
 
