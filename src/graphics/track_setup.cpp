@@ -83,6 +83,18 @@ void StepNamed(const Table& table, int& n, bool up) {
   }
 }
 
+// The last entry named like the default, else 0. An empty default names no entry: absent
+// entries have empty names too, and a fresh settings file has no default view.
+template <typename Table>
+int DefaultEntry(const Table& table, const std::string& default_name) {
+  int n = 0;
+  if (default_name.empty()) return n;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (table[i].name == default_name) n = static_cast<int>(i);
+  }
+  return n;
+}
+
 void ChooseObserver(core::Core& core, track::TrackShared& shared) {
   ui::Ui& ui = core.ui;
   const core::ObserverTable& observers = core.observers;
@@ -108,10 +120,7 @@ void ChooseObserver(core::Core& core, track::TrackShared& shared) {
 void ChooseMap(core::Core& core, GraphicsState& graphics, int& map_number) {
   ui::Ui& ui = core.ui;
   const MapTable& maps = graphics.SmallMapTable;
-  int n = 0;
-  for (int i = 0; i < kMapCount; ++i) {
-    if (maps[static_cast<std::size_t>(i)].name == core.defaults.default_map) n = i;
-  }
+  int n = DefaultEntry(maps, core.defaults.default_map);
   ui.screen.SetTextAttr(ui.colors.Highlight());
   WriteHint(ui, 1, kHintRow, Hint("MAP"), kWidth);
   ReadChoice(
@@ -132,10 +141,7 @@ void ChooseMap(core::Core& core, GraphicsState& graphics, int& map_number) {
 void ChooseGlobe(core::Core& core, const GraphicsState& graphics, int& globe_number) {
   ui::Ui& ui = core.ui;
   const GlobeTable& globes = graphics.GlobeTableC;
-  int n = 0;
-  for (int i = 0; i < kGlobeCount; ++i) {
-    if (globes[static_cast<std::size_t>(i)].name == core.defaults.default_globe) n = i;
-  }
+  int n = DefaultEntry(globes, core.defaults.default_globe);
   ui.screen.SetTextAttr(ui.colors.Highlight());
   WriteHint(ui, 1, kHintRow, Hint("GLOBE"), kWidth);
   auto show = [&] { WriteField(ui, 20, kNameRow, 15, globes[static_cast<std::size_t>(n)].name); };

@@ -80,19 +80,22 @@ TEST(Menus, PointerMovesWrapsAndFollowsLetters) {
   }
 }
 
-// Every entry whose screen is not built yet says so in the attention window and, after Enter,
-// gives back its menu with the pointer on the entry.
+// An entry whose screen is not built (its service left empty) says so in the attention window
+// and, after Enter, gives back its menu with the pointer on the entry.
 TEST(Menus, EntriesNotBuiltYetSaySoAndReturn) {
   struct Case {
     std::string keys;
     std::string entry;
+    std::function<void()> core::Services::*service;
   } cases[] = {
-      {"\"t\" \"g\"", "GRAPHICS"},
+      {"\"t\" \"g\"", "GRAPHICS", &core::Services::RunGraphicsTrack},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     ScratchDir dir("menus_not_built");
-    EXPECT_EQ(RunHeadless(c.keys + " snap=message Enter snap=back"), 3);
+    app::Program program;
+    program.core.services.*c.service = nullptr;
+    EXPECT_EQ(RunHeadless(program, c.keys + " snap=message Enter snap=back"), 3);
     const auto message = SnapLines(dir.Path(), "message");
     ASSERT_EQ(message.size(), 25u);
     EXPECT_TRUE(Shows(message, " *** ATTENTION - A PROBLEM EXISTS *** "));
