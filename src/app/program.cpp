@@ -8,6 +8,7 @@
 #include "config/system_configuration.h"
 #include "core/menus.h"
 #include "core/startup.h"
+#include "graphics/map_images.h"
 #include "graphics/screen_pieces.h"
 #include "graphics/track_setup.h"
 #include "platform/display/headless.h"
@@ -98,6 +99,9 @@ Program::~Program() { ui::SetOutOfMemoryUi(nullptr); }
 
 void Program::WireServices() {
   core.services.LoadViewParameters = [this] { graphics::LoadViewParameters(core, graphics); };
+  core.services.ReserveImageBuffers = [this] {
+    graphics::ReserveImageBuffers(platform.graphics, graphics);
+  };
   core.services.LoadHelpFile = [this] { help::LoadHelpFile(ui, help); };
   core.services.ShowHelp = [this](int topic) { help::ShowHelp(ui, help, topic); };
   core.services.ShowGraphicsHelp = [this](int topic) {

@@ -236,6 +236,34 @@ TEST_F(ImageLoads, GlobeCopiesTheViewItsProjectionReads) {
   EXPECT_EQ(p.globe_scale_km_per_px.ToDouble(), 45.0);
 }
 
+TEST(ImageFiles, BuffersAreSizedFromLargeMapZero) {
+  testing::CoreHarness h("map_buffers");
+  GraphicsState g = Tables();
+  g.LargeMapTable[0].left = 10, g.LargeMapTable[0].top = 20;
+  g.LargeMapTable[0].width = 40, g.LargeMapTable[0].height = 21;  // half: 10 rows, 11 pixels
+  graphics::ReserveImageBuffers(h.Platform().graphics, g);
+  EXPECT_EQ(g.ImageBuffers.ImageBufferSize, kBufferBytes);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(g.ImageBuffers.buffers[i].size(), kBufferBytes);
+    EXPECT_EQ(g.ImageBuffers.spares[i].size(), kBufferBytes);
+    EXPECT_FALSE(g.ImageBuffers.whole[i]) << "nothing to draw yet";
+  }
+  WriteBytes("MAP1.IMG", FullImage(3));
+  EXPECT_TRUE(graphics::LoadSmallMap(h.core, g, 1));
+}
+
+TEST(ImageFiles, WithoutLargeMapZeroNoPictureFits) {
+  testing::CoreHarness h("map_no_zero");
+  GraphicsState g;  // as the start-up leaves it without MAP0.BMP
+  g.SmallMapTable[1] = Map("EUROPE", 0);
+  graphics::ReserveImageBuffers(h.Platform().graphics, g);
+  EXPECT_EQ(g.ImageBuffers.ImageBufferSize, platform::gfx::ImageBytes(1, 1));
+  WriteBytes("MAP1.IMG", FullImage(3));
+  EXPECT_FALSE(graphics::LoadSmallMap(h.core, g, 1)) << "the image is larger than the buffer";
+  EXPECT_TRUE(g.CurrentView.map_name.empty());
+  EXPECT_FALSE(g.ImageBuffers.whole[0]);
+}
+
 TEST(ImageFiles, NamesInTheMapPath) {
   EXPECT_EQ(graphics::SmallMapImageFile(3), "MAP3.IMG");
   EXPECT_EQ(graphics::LargeMapUpperImageFile(4), "MAP4.MGT");
