@@ -1,8 +1,7 @@
 #include "core/core.h"
 #include "graphics/graphics.h"
 #include "graphics/map_images.h"
-#include "graphics/screen_pieces.h"
-#include "orbit/constants.h"
+#include "graphics/picture_drawing.h"
 #include "orbit/projection.h"
 #include "platform/gfx/graphics.h"
 
@@ -10,27 +9,7 @@ namespace orb::graphics {
 namespace {
 
 namespace gfx = platform::gfx;
-
-constexpr int kFrameColour = 15;
-constexpr int kStationColour = 14;
-constexpr int kMapObserverColour = 15;
-constexpr int kGlobeObserverColour = 2;
-constexpr int kStationRadius = 2;
-
-// Longitudes above 180 (positive west) are taken as longitude - 360.
-double WestLongitude(double longitude_deg) {
-  return longitude_deg > 180.0 ? longitude_deg - 360.0 : longitude_deg;
-}
-
-void PutBuffer(gfx::Graphics& g, const ImageBufferPair& pair, std::size_t i, int x, int y) {
-  if (pair.whole[i]) g.PutImage(x, y, pair.buffers[i].data(), gfx::PutMode::kCopy);
-}
-
-void FrameView(gfx::Graphics& g, const ShownView& view) {
-  g.SetLineStyle(gfx::LineStyle::kSolid, gfx::Thickness::kNormal);
-  g.SetColor(kFrameColour);
-  g.Rectangle(view.left, view.top, view.left + view.width, view.top + view.height);
-}
+using namespace picture;
 
 // The station as a circle and every observer as a pixel, wherever they fall on the map.
 void MarkMapPoints(core::Core& core, const ShownView& view, double latitude_deg,
@@ -49,15 +28,6 @@ void MarkMapPoints(core::Core& core, const ShownView& view, double latitude_deg,
                       x, y);
     if (x != 0 && y != 0) g.PutPixel(x, y, kMapObserverColour);
   }
-}
-
-// A point on the Earth's surface as the globe shows it.
-bool GlobePoint(const orbit::ProjectionView& projection, double latitude_deg,
-                double longitude_deg, std::int16_t& x, std::int16_t& y) {
-  bool visible = false;
-  orbit::GlobeProject(projection, latitude_deg, -WestLongitude(longitude_deg),
-                      orbit::kEarthRadiusKm, x, y, visible);
-  return visible;
 }
 
 }  // namespace
@@ -79,28 +49,6 @@ void ShowLargeMap(core::Core& core, const GraphicsState& graphics, double latitu
   PutBuffer(g, graphics.ImageBuffers, 1, view.left, view.top + view.height / 2);
   FrameView(g, view);
   MarkMapPoints(core, view, latitude_deg, longitude_deg);
-}
-
-void ShowGlobe(core::Core& core, const GraphicsState& graphics, double latitude_deg,
-               double longitude_deg) {
-  gfx::Graphics& g = core.platform.graphics;
-  const ShownView& view = graphics.CurrentView;
-  DrawPanelBox(g, 3, gfx::kSolidFill, kFrameColour, 0, view.left, view.top, view.width,
-               view.height);
-  PutBuffer(g, graphics.ImageBuffers, 0, view.image_left, view.image_top);
-  FrameView(g, view);
-  const orbit::ProjectionView projection = view.Projection();
-  std::int16_t x = 0;
-  std::int16_t y = 0;
-  if (GlobePoint(projection, latitude_deg, longitude_deg, x, y)) {
-    g.SetColor(kStationColour);
-    g.Circle(x, y, kStationRadius);
-  }
-  for (const core::ObserverRecord& observer : core.observers) {
-    if (GlobePoint(projection, observer.latitude_deg, observer.longitude_deg, x, y)) {
-      g.PutPixel(x, y, kGlobeObserverColour);
-    }
-  }
 }
 
 }  // namespace orb::graphics
