@@ -1,6 +1,6 @@
 // The graphics subsystem's state: the map and globe descriptions loaded at start-up (and again
-// when the map directory changes), the satellite markers, the tracked slots. One GraphicsState
-// per program run, owned by the program.
+// when the map directory changes), the satellite markers, the tracked slots, the picture on show
+// and the image buffers that hold it. One GraphicsState per program run, owned by the program.
 #pragma once
 
 #include <array>
