@@ -7,6 +7,7 @@
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/image.h"
 #include "support/core_fixture.h"
+#include "support/golden_picture.h"
 
 namespace orb {
 namespace {
@@ -43,7 +44,7 @@ TEST(GlobeShow, FrameImageStationAndOnlyTheVisibleObservers) {
 
   h.core.observers = {Site("FRONT", 0, 0, 0, 0, 0), Site("BEHIND", 150, 30, 0, 0, 0)};
   interface.InitGraph(gfx::kEgaDriver, gfx::kEgaHighMode, "");
-  interface.SetColor(9);
+  interface.SetFillStyle(gfx::kSolidFill, 9);
   interface.Bar(0, 0, 639, 349);  // whatever stood there before
   graphics::ShowGlobe(h.core, g, 0, 350);
   auto pixel = [&](int x, int y) { return static_cast<int>(h.Platform().canvas.Pixel(x, y)); };
@@ -64,6 +65,7 @@ TEST(GlobeShow, FrameImageStationAndOnlyTheVisibleObservers) {
   // The station at 350 west, 10 degrees east of the central meridian.
   EXPECT_EQ(pixel(177 + 2, 150), 14);
   EXPECT_EQ(pixel(177 - 2, 150), 14);
+  EXPECT_TRUE(test::MatchesGolden(h.Platform().canvas, "globe_picture", 0, 0, 320, 300));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/image.h"
 #include "support/core_fixture.h"
+#include "support/golden_picture.h"
 
 namespace orb {
 namespace {
@@ -82,6 +83,7 @@ TEST_F(MapShow, SmallMapWithFrameStationAndObservers) {
   EXPECT_EQ(Pixel(x, y), 15) << "observer EAST";
   orbit::MapProject(view, -30, -110, x, y);
   EXPECT_EQ(Pixel(x, y), 15) << "observer FAR WEST, its 250 west taken as 110 east";
+  EXPECT_TRUE(test::MatchesGolden(h.Platform().canvas, "small_map_picture", 0, 0, 140, 100));
 }
 
 TEST_F(MapShow, ImageNotReadInFullIsNeverDrawn) {
