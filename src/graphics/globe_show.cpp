@@ -14,8 +14,8 @@ namespace gfx = platform::gfx;
 using namespace picture;
 
 // A point on the Earth's surface as the globe shows it.
-bool GlobePoint(const orbit::ProjectionView& projection, double latitude_deg,
-                double longitude_deg, std::int16_t& x, std::int16_t& y) {
+bool GlobePoint(const orbit::ProjectionView& projection, double latitude_deg, double longitude_deg,
+                std::int16_t& x, std::int16_t& y) {
   bool visible = false;
   orbit::GlobeProject(projection, latitude_deg, -WestLongitude(longitude_deg),
                       orbit::kEarthRadiusKm, x, y, visible);

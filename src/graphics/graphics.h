@@ -29,7 +29,7 @@ struct SatelliteMarker {
 struct ShownView {
   std::string map_name;
   std::string globe_name;
-  std::int16_t top = 0;  // a map's image, a globe's frame
+  std::int16_t top = 0;   // a map's image, a globe's frame
   std::int16_t left = 0;  // a large map's: its record's left + 2
   std::int16_t width = 0;
   std::int16_t height = 0;

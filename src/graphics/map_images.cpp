@@ -11,8 +11,12 @@
 namespace orb::graphics {
 namespace {
 
-bool ValidMap(int n) { return n >= 0 && n < kMapCount; }
-bool ValidGlobe(int n) { return n >= 0 && n < kGlobeCount; }
+bool ValidMap(int n) {
+  return n >= 0 && n < kMapCount;
+}
+bool ValidGlobe(int n) {
+  return n >= 0 && n < kGlobeCount;
+}
 
 // Reads the image file into image, which holds ImageBufferSize bytes: the file must hold at
 // least that many bytes (the tail of a last partial 128-byte block included), and the image
@@ -103,9 +107,15 @@ orbit::ProjectionView ShownView::Projection() const {
   return v;
 }
 
-std::string SmallMapImageFile(int n) { return "MAP" + std::to_string(n) + ".IMG"; }
-std::string LargeMapUpperImageFile(int n) { return "MAP" + std::to_string(n) + ".MGT"; }
-std::string LargeMapLowerImageFile(int n) { return "MAP" + std::to_string(n) + ".MGB"; }
+std::string SmallMapImageFile(int n) {
+  return "MAP" + std::to_string(n) + ".IMG";
+}
+std::string LargeMapUpperImageFile(int n) {
+  return "MAP" + std::to_string(n) + ".MGT";
+}
+std::string LargeMapLowerImageFile(int n) {
+  return "MAP" + std::to_string(n) + ".MGB";
+}
 std::string GlobeImageFile(GlobeSet set, int n) {
   return (set == GlobeSet::kC ? "CGLOBE" : "FGLOBE") + std::to_string(n) + ".IMG";
 }

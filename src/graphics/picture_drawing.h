@@ -20,8 +20,8 @@ inline double WestLongitude(double longitude_deg) {
 
 // Puts buffer i at (x, y) when it holds a whole image; a buffer never filled, or one whose
 // image could not be read, is not drawn from.
-inline void PutBuffer(platform::gfx::Graphics& g, const ImageBufferPair& pair, std::size_t i,
-                      int x, int y) {
+inline void PutBuffer(platform::gfx::Graphics& g, const ImageBufferPair& pair, std::size_t i, int x,
+                      int y) {
   if (pair.whole[i]) g.PutImage(x, y, pair.buffers[i].data(), platform::gfx::PutMode::kCopy);
 }
 

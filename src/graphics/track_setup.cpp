@@ -153,11 +153,17 @@ void ChooseGlobe(core::Core& core, const GraphicsState& graphics, int& globe_num
   globe_number = n;
 }
 
-core::ObjectRecord NewSatellite() { return core::ObjectRecord{}; }
+core::ObjectRecord NewSatellite() {
+  return core::ObjectRecord{};
+}
 
-bool HoldsSatellite(const core::ObjectRecord& slot) { return !slot.name.empty(); }
+bool HoldsSatellite(const core::ObjectRecord& slot) {
+  return !slot.name.empty();
+}
 
-int SlotRow(int slot) { return 11 + slot; }
+int SlotRow(int slot) {
+  return 11 + slot;
+}
 
 // Edits one slot: Up and Down page through the catalogue; PgUp, PgDn, Home, Enter or ESC end
 // it, and the satellite on show goes into the slot whichever key it was.

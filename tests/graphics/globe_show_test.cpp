@@ -58,8 +58,7 @@ TEST(GlobeShow, FrameImageStationAndOnlyTheVisibleObservers) {
   // projection puts it.
   std::int16_t x = 0, y = 0;
   bool visible = true;
-  orbit::GlobeProject(g.CurrentView.Projection(), 30, -150, orbit::kEarthRadiusKm, x, y,
-                      visible);
+  orbit::GlobeProject(g.CurrentView.Projection(), 30, -150, orbit::kEarthRadiusKm, x, y, visible);
   EXPECT_FALSE(visible);
   EXPECT_EQ(pixel(x, y), 0) << x << "," << y;
   // The station at 350 west, 10 degrees east of the central meridian.

@@ -1,10 +1,11 @@
+#include "graphics/map_images.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "graphics/map_images.h"
 #include "graphics/view_parameters.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/image.h"
@@ -51,7 +52,9 @@ ByteString Image(int width, int height, std::uint8_t colour, std::size_t file_by
 }
 
 // A whole image file: the buffer's own extent, padded to whole 128-byte blocks.
-ByteString FullImage(std::uint8_t colour) { return Image(41, 11, colour, 384); }
+ByteString FullImage(std::uint8_t colour) {
+  return Image(41, 11, colour, 384);
+}
 
 MapParameters Map(const std::string& name, std::int16_t left) {
   MapParameters m;
@@ -196,11 +199,23 @@ TEST_F(ImageLoads, GlobeSwitches) {
   };
   const Case cases[] = {
       {"CGLOBE image missing: nothing changes", GlobeSet::kC, 1, false, false, on},
-      {"CGLOBE set empty: globe display off", GlobeSet::kC, 0, true, false,
+      {"CGLOBE set empty: globe display off",
+       GlobeSet::kC,
+       0,
+       true,
+       false,
        {.globe_display = false, .large_map = false, .fglobe_set = true}},
-      {"FGLOBE set empty: only the FGLOBE use off", GlobeSet::kF, 0, true, false,
+      {"FGLOBE set empty: only the FGLOBE use off",
+       GlobeSet::kF,
+       0,
+       true,
+       false,
        {.globe_display = true, .large_map = false, .fglobe_set = false}},
-      {"FGLOBE image short: only the FGLOBE use off", GlobeSet::kF, 0, false, false,
+      {"FGLOBE image short: only the FGLOBE use off",
+       GlobeSet::kF,
+       0,
+       false,
+       false,
        {.globe_display = true, .large_map = false, .fglobe_set = false}},
       {"CGLOBE 0 loads", GlobeSet::kC, 0, false, true, on},
   };

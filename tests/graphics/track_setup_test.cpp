@@ -1,3 +1,5 @@
+#include "graphics/track_setup.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "graphics/graphics.h"
 #include "graphics/map_images.h"
-#include "graphics/track_setup.h"
 #include "orbit/constants.h"
 #include "platform/gfx/image.h"
 #include "support/core_fixture.h"
@@ -26,7 +27,9 @@ constexpr int kColumn = 39;
 std::string Name(const Screen& s, int column, int row, int count) {
   return s.Cells(kColumn + column, row, count);
 }
-std::string SlotName(const Screen& s, int slot) { return Name(s, 5, 11 + slot, 10); }
+std::string SlotName(const Screen& s, int slot) {
+  return Name(s, 5, 11 + slot, 10);
+}
 
 // The set-up over a catalogue of satellites S1..S7 (S3 twice), observers HOME, CABIN, CABIN,
 // SHIP, small maps 0, 3 and 6 and CGLOBE views 0, 1 and 3.
@@ -147,8 +150,7 @@ TEST(GraphicsTrackSetup, MapImageIsLoadedOrRefused) {
     testing::WriteBytes("MAP3.IMG", image);
     s.Run("Enter Enter snap=globe Esc");
     EXPECT_EQ(s.map_number, c.map_number) << c.what;
-    EXPECT_EQ(Name(s.Snap("globe"), 2, 9, static_cast<int>(std::string(c.row_9).size())),
-              c.row_9)
+    EXPECT_EQ(Name(s.Snap("globe"), 2, 9, static_cast<int>(std::string(c.row_9).size())), c.row_9)
         << c.what;
     EXPECT_EQ(s.g.CurrentView.left, c.map_number == 3 ? 123 : 0) << c.what;
     EXPECT_EQ(Name(s.Snap("globe"), 1, 22, 36), "      PRESS \x18\x19 TO SELECT GLOBE      ")
@@ -210,8 +212,9 @@ TEST(GraphicsTrackSetup, HomeOnSlotOneClearsItAndMovesToSlotEight) {
 
 TEST(GraphicsTrackSetup, PagingIntoAFreeSlotShowsTheNextEntry) {
   GraphicsSetup s("gsetup_paging");
-  s.Run("Enter Enter Enter Down Down Down Down snap=five PgDn snap=six PgDn PgUp snap=back "
-        "PgUp snap=first Enter");
+  s.Run(
+      "Enter Enter Enter Down Down Down Down snap=five PgDn snap=six PgDn PgUp snap=back "
+      "PgUp snap=first Enter");
   EXPECT_EQ(SlotName(s.Snap("five"), 1), "S3        ") << "entry 5";
   const Screen six = s.Snap("six");
   EXPECT_EQ(SlotName(six, 1), "S3        ");
