@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "graphics/graphics.h"
+#include "graphics/map_images.h"
 #include "graphics/view_parameters.h"
 #include "platform/gfx/image.h"
+#include "support/core_fixture.h"
 #include "support/program_run.h"
 #include "support/records.h"
 
@@ -43,6 +46,34 @@ TEST(GraphicsTrackEntry, TrackMenuReachesTheSetUpAndEscComesBack) {
   const auto back = SnapLines(dir.Path(), "back");
   EXPECT_FALSE(Shows(back, "G R A P H I C S   T R A C K"));
   EXPECT_TRUE(Shows(back, "GRAPHICS")) << "back in the TRACK menu";
+}
+
+// The map directory the build ships: every picture loads into the buffers that large map 0
+// gives, and becomes the current view.
+TEST(ShippedMaps, EveryPictureLoads) {
+  testing::CoreHarness h("shipped_maps");
+  h.core.defaults.map_path = ORB21_READY_DIR "/";
+  graphics::GraphicsState g;
+  graphics::LoadViewParameters(h.core, g);
+  graphics::ReserveImageBuffers(h.Platform().graphics, g);
+  RecordProperty("ImageBufferSize", std::to_string(g.ImageBuffers.ImageBufferSize));
+  EXPECT_TRUE(graphics::AnySmallMap(g));
+  EXPECT_TRUE(graphics::AnyLargeMap(g));
+  EXPECT_TRUE(graphics::AnyGlobeC(g));
+  EXPECT_TRUE(graphics::AnyGlobeF(g));
+  graphics::DisplaySwitches display{.globe_display = true, .large_map = true, .fglobe_set = true};
+  for (int n = 0; n < graphics::kMapCount; ++n) {
+    EXPECT_TRUE(graphics::LoadSmallMap(h.core, g, n)) << n;
+    EXPECT_EQ(g.CurrentView.map_name, g.SmallMapTable[n].name);
+    EXPECT_TRUE(graphics::LoadLargeMap(h.core, g, n, display)) << n;
+    EXPECT_EQ(g.CurrentView.map_name, g.LargeMapTable[n].name);
+  }
+  for (int n = 0; n < graphics::kGlobeCount; ++n) {
+    for (graphics::GlobeSet set : {graphics::GlobeSet::kC, graphics::GlobeSet::kF}) {
+      EXPECT_TRUE(graphics::LoadGlobe(h.core, g, set, n, display)) << n;
+    }
+  }
+  EXPECT_TRUE(display.globe_display && display.large_map && display.fglobe_set);
 }
 
 }  // namespace
