@@ -372,8 +372,10 @@ void TerminalKeyParser::AfterEscape(std::uint8_t b, std::vector<std::uint8_t>& k
 
 void TerminalKeyParser::FinishApc() {
   // Kitty graphics answers "G<keys>;<message>": the query's id with the message OK.
-  const std::string_view text = apc_;
+  std::string answer;
+  answer.swap(apc_);
   Reset();
+  const std::string_view text = answer;
   if (text.empty() || text[0] != 'G') return;
   const std::size_t semicolon = text.find(';');
   if (semicolon == std::string_view::npos) return;
@@ -385,7 +387,7 @@ void TerminalKeyParser::FinishApc() {
     std::size_t comma = control.find(',', at);
     if (comma == std::string_view::npos) comma = control.size();
     const std::string_view pair = control.substr(at, comma - at);
-    if (pair == "i=" + std::to_string(kKittyQueryId)) query_id = true;
+    if (pair.substr(0, 2) == "i=" && pair.substr(2) == std::to_string(kKittyQueryId)) query_id = true;
     at = comma + 1;
   }
   if (query_id && message == "OK") replies_.kitty_graphics = true;
