@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <thread>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -53,6 +56,30 @@ class PseudoTerminal {
       if (n <= 0) break;
       out.append(buffer, static_cast<std::size_t>(n));
     }
+    return out;
+  }
+  // What the program writes while action runs, read as it comes: a large picture does not fit
+  // the terminal's buffer, and the program's write waits for a reader as at a real terminal.
+  std::string OutputOf(const std::function<void()>& action) {
+    std::atomic<bool> done{false};
+    std::string out;
+    std::thread reader([&] {
+      char buffer[8192];
+      for (;;) {
+        pollfd p{master_, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 20);
+        if (ready > 0 && (p.revents & POLLIN)) {
+          const ssize_t n = ::read(master_, buffer, sizeof buffer);
+          if (n <= 0) break;
+          out.append(buffer, static_cast<std::size_t>(n));
+        } else if (done) {
+          break;
+        }
+      }
+    });
+    action();
+    done = true;
+    reader.join();
     return out;
   }
   void Type(const std::string& bytes) {
@@ -257,8 +284,8 @@ TEST_F(TerminalDisplayTest, ASilentTerminalGetsSymbolsWithoutHanging) {
   display->Present(TextFrame(screen));
   pty.Output();
   const Canvas canvas = MarkedCanvas();
-  display->Present(GraphicsFrame(screen, canvas));
-  const std::string picture = pty.Output();
+  const std::string picture =
+      pty.OutputOf([&] { display->Present(GraphicsFrame(screen, canvas)); });
   EXPECT_EQ(picture.find("\033_G"), std::string::npos);
   EXPECT_NE(picture.find("\033[38;5;227;48;5;227m "), std::string::npos);  // the yellow square
   EXPECT_EQ(picture.find("MAP MENU"), std::string::npos);
@@ -299,8 +326,8 @@ TEST_P(TerminalGraphicsTest, TheAnswersChooseThePathAndThePictureIsTheCanvas) {
 
   Canvas canvas = MarkedCanvas();
   test::TerminalModel terminal(80, 25, c.cell_width_px, c.cell_height_px);
-  display->Present(GraphicsFrame(screen, canvas));
-  ASSERT_TRUE(terminal.Feed(pty.Output())) << terminal.Error();
+  ASSERT_TRUE(terminal.Feed(pty.OutputOf([&] { display->Present(GraphicsFrame(screen, canvas)); })))
+      << terminal.Error();
   const int width = terminal.WidthPx(), height = terminal.HeightPx();
   EXPECT_EQ(terminal.Picture(), test::ScaledCanvas(canvas, width, height));
   canvas.SetPixel(10, 10, 15);
@@ -347,9 +374,9 @@ TEST_F(TerminalDisplayTest, TheEnvironmentChoosesThePathWithoutWaiting) {
   pty.Type("\033[6;32;16t");
   PollFor(*display, screen, 1, std::chrono::milliseconds(100));
   const Canvas canvas = MarkedCanvas();
-  display->Present(GraphicsFrame(screen, canvas));
   test::TerminalModel terminal(80, 25, 16, 32);
-  ASSERT_TRUE(terminal.Feed(pty.Output())) << terminal.Error();
+  ASSERT_TRUE(terminal.Feed(pty.OutputOf([&] { display->Present(GraphicsFrame(screen, canvas)); })))
+      << terminal.Error();
   EXPECT_EQ(terminal.Picture(), test::ScaledCanvas(canvas, 80 * 16, 25 * 32));
   display->Stop(TextFrame(screen), false);
 }
