@@ -211,5 +211,29 @@ TEST(SymbolPicture, CellsOfOneOrTwoHalvesShowExactly) {
   EXPECT_EQ(FirstDifference(SymbolPixels(cells), CanvasPixels(canvas), 640), "");
 }
 
+TEST(SymbolPicture, AMarkerSmallerThanItsCellStillShowsInItsColour) {
+  Canvas canvas = MapCanvas();
+  struct Mark {
+    int x, y;
+    std::uint8_t colour;
+  } marks[] = {{100, 100, 14}, {333, 203, 12}, {604, 25, 15}, {20, 340, 13}};
+  for (const Mark& m : marks) Marker(canvas, m.x, m.y, m.colour);
+  SymbolPicture picture;
+  const TextScreen& cells = picture.Render(canvas);
+  for (const Mark& m : marks) {
+    SCOPED_TRACE(m.x);
+    // Somewhere in the cells the 5 x 5 mark touches, its colour is the ink.
+    bool shown = false;
+    for (int y = m.y - 2; y <= m.y + 2; y += 4) {
+      for (int x = m.x - 2; x <= m.x + 2; x += 4) {
+        const std::uint8_t attr = cells.AttrAt(x / 8 + 1, y / 14 + 1);
+        const std::uint8_t ch = cells.CharAt(x / 8 + 1, y / 14 + 1);
+        if ((attr & 15) == m.colour && ch != ' ') shown = true;
+      }
+    }
+    EXPECT_TRUE(shown);
+  }
+}
+
 }  // namespace
 }  // namespace orb::platform

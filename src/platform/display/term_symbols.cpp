@@ -29,6 +29,18 @@ constexpr Block kBlocks[] = {
     {0x0020, 0x20}, {0x2588, 0xDB}, {0x2580, 0xDF}, {0x2584, 0xDC}, {0x258C, 0xDD}, {0x2590, 0xDE},
 };
 
+// A cell mark that chafa would lose (a colour it shows neither as foreground nor background:
+// a satellite marker or a thin line in a cell of map) is drawn as ink on the cell's main
+// colour: the half block whose shape holds most of the ink, or a small square for a dot.
+struct InkShape {
+  std::uint8_t cp437;
+  int x0, x1, y0, y1;  // the foreground part of the 8 x 14 cell, ends exclusive
+};
+constexpr InkShape kInkShapes[] = {
+    {0xDF, 0, 8, 0, 7}, {0xDC, 0, 8, 7, 14}, {0xDD, 0, 4, 0, 14},
+    {0xDE, 4, 8, 0, 14}, {0xFE, 1, 7, 4, 10},  // 0xFE: the small square
+};
+
 int NearestEga(guint32 rgb) {
   int best = 0;
   long best_distance = LONG_MAX;
@@ -62,6 +74,7 @@ SymbolPicture::SymbolPicture()
   chafa_canvas_config_set_dither_mode(chafa_->config, CHAFA_DITHER_MODE_NONE);
   chafa_canvas_config_set_preprocessing_enabled(chafa_->config, FALSE);
   chafa_canvas_config_set_work_factor(chafa_->config, 1.0f);
+  chafa_set_n_threads(1);  // a few cells a frame: threads would cost more than they save
 }
 
 SymbolPicture::~SymbolPicture() {
@@ -109,6 +122,7 @@ void SymbolPicture::ConvertCells(const Canvas& canvas, int column0, int column1,
         background = foreground;
       }
       if (ch == 0x20) foreground = background;
+      InkCell(canvas, column0 + column, row0 + row, ch, foreground, background);
       cells_.PutCell(column0 + column + 1, row0 + row + 1, ch,
                      static_cast<std::uint8_t>(foreground | (background << 4)));
     }
@@ -116,28 +130,71 @@ void SymbolPicture::ConvertCells(const Canvas& canvas, int column0, int column1,
   chafa_canvas_unref(cells);
 }
 
+void SymbolPicture::InkCell(const Canvas& canvas, int column, int row, std::uint8_t& ch,
+                            int& foreground, int& background) {
+  int counts[Canvas::kColours] = {};
+  const std::uint8_t* cell = canvas.Pixels() + static_cast<std::size_t>(row * kCellHeightPx) * Canvas::kWidth +
+                             static_cast<std::size_t>(column * kCellWidthPx);
+  for (int y = 0; y < kCellHeightPx; ++y) {
+    for (int x = 0; x < kCellWidthPx; ++x) ++counts[cell[y * Canvas::kWidth + x]];
+  }
+  bool lost = false;
+  for (int c = 0; c < Canvas::kColours; ++c) {
+    if (counts[c] > 0 && c != foreground && c != background) lost = true;
+  }
+  if (!lost) return;
+  int paper = 0;
+  for (int c = 1; c < Canvas::kColours; ++c) {
+    if (counts[c] > counts[paper]) paper = c;
+  }
+  // The ink: the most of the colours chafa lost (a small mark matters more than a coast).
+  int ink = -1;
+  for (int c = 0; c < Canvas::kColours; ++c) {
+    if (c == paper || c == foreground || c == background || counts[c] == 0) continue;
+    if (ink < 0 || counts[c] > counts[ink]) ink = c;
+  }
+  if (ink < 0) {  // chafa lost only the main colour: the most of the others on it
+    for (int c = 0; c < Canvas::kColours; ++c) {
+      if (c != paper && counts[c] > 0 && (ink < 0 || counts[c] > counts[ink])) ink = c;
+    }
+  }
+  int best_score = INT_MIN;
+  for (const InkShape& shape : kInkShapes) {
+    int score = 0;
+    for (int y = shape.y0; y < shape.y1; ++y) {
+      for (int x = shape.x0; x < shape.x1; ++x) score += cell[y * Canvas::kWidth + x] == ink ? 1 : -1;
+    }
+    if (score > best_score) {
+      best_score = score;
+      ch = shape.cp437;
+    }
+  }
+  foreground = ink;
+  background = paper;
+}
+
 const TextScreen& SymbolPicture::Render(const Canvas& canvas) {
   if (!valid_) {
     ConvertCells(canvas, 0, kTextColumns, 0, kTextRows);
     valid_ = true;
   } else {
-    // The bounding box of the changed cells.
-    int column0 = kTextColumns, column1 = 0, row0 = kTextRows, row1 = 0;
-    for (int y = 0; y < Canvas::kHeight; ++y) {
-      const std::size_t at = static_cast<std::size_t>(y) * Canvas::kWidth;
-      const std::uint8_t* now = canvas.Pixels() + at;
-      const std::uint8_t* was = shown_.data() + at;
-      if (std::memcmp(now, was, Canvas::kWidth) == 0) continue;
-      int a = 0;
-      while (now[a] == was[a]) ++a;
-      int b = Canvas::kWidth - 1;
-      while (now[b] == was[b]) --b;
-      column0 = std::min(column0, a / kCellWidthPx);
-      column1 = std::max(column1, b / kCellWidthPx + 1);
-      row0 = std::min(row0, y / kCellHeightPx);
-      row1 = std::max(row1, y / kCellHeightPx + 1);
+    // Each row of cells: the columns from its first to its last changed cell.
+    for (int row = 0; row < kTextRows; ++row) {
+      int column0 = kTextColumns, column1 = 0;
+      for (int y = row * kCellHeightPx; y < (row + 1) * kCellHeightPx; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * Canvas::kWidth;
+        const std::uint8_t* now = canvas.Pixels() + at;
+        const std::uint8_t* was = shown_.data() + at;
+        if (std::memcmp(now, was, Canvas::kWidth) == 0) continue;
+        int a = 0;
+        while (now[a] == was[a]) ++a;
+        int b = Canvas::kWidth - 1;
+        while (now[b] == was[b]) --b;
+        column0 = std::min(column0, a / kCellWidthPx);
+        column1 = std::max(column1, b / kCellWidthPx + 1);
+      }
+      if (column1 > column0) ConvertCells(canvas, column0, column1, row, row + 1);
     }
-    if (column1 > column0) ConvertCells(canvas, column0, column1, row0, row1);
   }
   std::memcpy(shown_.data(), canvas.Pixels(), shown_.size());
   return cells_;
