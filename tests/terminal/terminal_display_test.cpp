@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/display/term_input.h"
+#include "platform/display/term_symbols.h"
 #include "platform/keys/key_queue.h"
 #include "terminal_model.h"
 
@@ -295,6 +296,26 @@ TEST_F(TerminalDisplayTest, ASilentTerminalGetsSymbolsWithoutHanging) {
   pty.Type("q");
   EXPECT_EQ(PollFor(*display, screen, 1), (std::vector<std::uint8_t>{'q'}));
   // Back to text: the text comes back.
+  display->Present(TextFrame(screen));
+  EXPECT_NE(pty.Output().find("MAP MENU"), std::string::npos);
+  display->Stop(TextFrame(screen), false);
+}
+
+TEST_F(TerminalDisplayTest, BackFromSymbolsTheTextComesBackWhateverItsChangeCount) {
+  // The symbol cells are a screen of their own; the text screen's change count may happen to
+  // be the same as theirs, and the text must come back all the same.
+  std::string reason;
+  ASSERT_TRUE(display->Start(reason)) << reason;
+  const Canvas canvas = MarkedCanvas();
+  SymbolPicture same;
+  const std::uint64_t symbol_changes = same.Render(canvas).Generation();
+  screen.GotoXY(5, 3);
+  screen.Write("MAP MENU");
+  screen.SetCursorHidden(true);
+  while (screen.Generation() < symbol_changes) screen.Touch();
+  ASSERT_EQ(screen.Generation(), symbol_changes);
+  display->Present(TextFrame(screen));
+  pty.OutputOf([&] { display->Present(GraphicsFrame(screen, canvas)); });
   display->Present(TextFrame(screen));
   EXPECT_NE(pty.Output().find("MAP MENU"), std::string::npos);
   display->Stop(TextFrame(screen), false);

@@ -86,12 +86,12 @@ sigset_t HandledSignals() {
   return set;
 }
 
-// What the signal handlers need to put the terminal back. A handler can reach nothing but
-// namespace-scope storage, so this is the one piece of such state in the program: the running
-// terminal display fills it in Start and clears it in Stop; only one can run at a time.
 // What a picture on the terminal needs put back before the leave sequence.
 enum PictureCleanup : int { kNoPicture = 0, kKittyPicture = 1, kSixelPicture = 2 };
 
+// What the signal handlers need to put the terminal back. A handler can reach nothing but
+// namespace-scope storage, so this is the one piece of such state in the program: the running
+// terminal display fills it in Start and clears it in Stop; only one can run at a time.
 struct SignalRestore {
   volatile std::sig_atomic_t active = 0;   // the terminal is in the program's mode
   volatile std::sig_atomic_t picture = kNoPicture;  // a PictureCleanup
@@ -604,9 +604,10 @@ void TerminalDisplay::Present(const Frame& frame) {
   }
   if (graphics_shown_) {
     graphics_shown_ = false;
-    if (graphics_path_ != GraphicsPath::kSymbols) {
-      // The picture goes; the text is drawn whole. Symbols are cells: only those that differ.
-      RemovePicture();
+    if (graphics_path_ == GraphicsPath::kSymbols) {
+      renderer_.ForgetScreen();  // symbols are cells: only those that differ are drawn
+    } else {
+      RemovePicture();  // the picture goes; the text is drawn whole
       renderer_.Invalidate();
     }
   }
