@@ -65,7 +65,7 @@ TEST(KittyPicture, TheTerminalShowsTheCanvasAndLaterOnlyChangedTilesAreSent) {
   std::string out;
   picture.RenderFrame(canvas, out);
   ASSERT_TRUE(terminal.Feed(out)) << terminal.Error();
-  EXPECT_EQ(terminal.KittyImages(), KittyPicture::kTilesAcross * KittyPicture::kTilesDown);
+  EXPECT_EQ(terminal.KittyImages(), KittyPicture::kTilesAcross * 5);
   EXPECT_LE(terminal.LongestKittyChunk(), 4096u);
   EXPECT_EQ(FirstDifference(terminal.Picture(), CanvasPixels(canvas), 640), "");
 
@@ -84,7 +84,7 @@ TEST(KittyPicture, TheTerminalShowsTheCanvasAndLaterOnlyChangedTilesAreSent) {
   EXPECT_EQ(out, "");  // nothing changed: nothing sent
 }
 
-TEST(KittyPicture, LargePicturesAreSentInChunksAndAShortTerminalGetsOneImage) {
+TEST(KittyPicture, LargePicturesAreSentInChunksAndAShortTerminalGetsTallerTiles) {
   Canvas canvas;
   // Noise compresses badly: the whole picture needs many chunks.
   std::uint32_t seed = 12345;
@@ -100,9 +100,15 @@ TEST(KittyPicture, LargePicturesAreSentInChunksAndAShortTerminalGetsOneImage) {
   std::string out;
   picture.RenderFrame(canvas, out);
   ASSERT_TRUE(terminal.Feed(out)) << terminal.Error();
-  EXPECT_EQ(terminal.KittyImages(), 1);
-  EXPECT_EQ(terminal.LongestKittyChunk(), 4096u);
+  EXPECT_EQ(terminal.KittyImages(), 20);  // 10 x 2 tiles of 12 rows
+  EXPECT_EQ(terminal.LongestKittyChunk(), 4096u);  // a noisy tile needs several chunks
   EXPECT_GT(out.size(), 10u * 4096u);
+  EXPECT_EQ(FirstDifference(terminal.Picture(), ScaledCanvas(canvas, 640, 24 * 14), 640), "");
+  canvas.SetPixel(639, 349, static_cast<std::uint8_t>(canvas.Pixel(639, 349) ^ 1));
+  out.clear();
+  picture.RenderFrame(canvas, out);
+  ASSERT_TRUE(terminal.Feed(out)) << terminal.Error();
+  EXPECT_EQ(terminal.KittyImages(), 21);
   EXPECT_EQ(FirstDifference(terminal.Picture(), ScaledCanvas(canvas, 640, 24 * 14), 640), "");
 }
 

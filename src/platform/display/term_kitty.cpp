@@ -67,15 +67,18 @@ KittyPicture::KittyPicture()
     : shown_(static_cast<std::size_t>(Canvas::kWidth) * Canvas::kHeight, 0) {}
 
 void KittyPicture::SetTerminalRows(int rows) {
-  const bool tiled = rows >= KittyPicture::kTilesDown * kTileRows;
-  if (tiled != tiled_) valid_ = false;
-  tiled_ = tiled;
+  const int tile_rows = rows >= 25 ? 5 : 12;
+  if (tile_rows != tile_rows_) valid_ = false;
+  tile_rows_ = tile_rows;
+  tiles_down_ = rows >= 25 ? 5 : 2;
+  tile_height_px_ = Canvas::kHeight / tiles_down_;
 }
 
 bool KittyPicture::TileChanged(const Canvas& canvas, int tile_x, int tile_y) const {
   const std::size_t x = static_cast<std::size_t>(tile_x) * kTileWidthPx;
-  for (int row = 0; row < kTileHeightPx; ++row) {
-    const std::size_t at = static_cast<std::size_t>(tile_y * kTileHeightPx + row) * Canvas::kWidth + x;
+  for (int row = 0; row < tile_height_px_; ++row) {
+    const std::size_t at =
+        static_cast<std::size_t>(tile_y * tile_height_px_ + row) * Canvas::kWidth + x;
     if (std::memcmp(canvas.Pixels() + at, shown_.data() + at, kTileWidthPx) != 0) return true;
   }
   return false;
@@ -83,8 +86,9 @@ bool KittyPicture::TileChanged(const Canvas& canvas, int tile_x, int tile_y) con
 
 void KittyPicture::RememberTile(const Canvas& canvas, int tile_x, int tile_y) {
   const std::size_t x = static_cast<std::size_t>(tile_x) * kTileWidthPx;
-  for (int row = 0; row < kTileHeightPx; ++row) {
-    const std::size_t at = static_cast<std::size_t>(tile_y * kTileHeightPx + row) * Canvas::kWidth + x;
+  for (int row = 0; row < tile_height_px_; ++row) {
+    const std::size_t at =
+        static_cast<std::size_t>(tile_y * tile_height_px_ + row) * Canvas::kWidth + x;
     std::memcpy(shown_.data() + at, canvas.Pixels() + at, kTileWidthPx);
   }
 }
@@ -93,24 +97,17 @@ void KittyPicture::RenderFrame(const Canvas& canvas, std::string& out) {
   const bool full = !valid_;
   if (full) out += kKittyDeleteAll;
   valid_ = true;
-  if (!tiled_) {
-    if (!full && std::memcmp(canvas.Pixels(), shown_.data(), shown_.size()) == 0) return;
-    out += "\033[H";
-    AppendKittyImage(gfx::EncodePng(canvas), kWholeImageId, 80, kTilesDown * kTileRows - 1, out);
-    std::memcpy(shown_.data(), canvas.Pixels(), shown_.size());
-    return;
-  }
-  for (int tile_y = 0; tile_y < kTilesDown; ++tile_y) {
+  for (int tile_y = 0; tile_y < tiles_down_; ++tile_y) {
     for (int tile_x = 0; tile_x < kTilesAcross; ++tile_x) {
       if (!full && !TileChanged(canvas, tile_x, tile_y)) continue;
       char move[32];
-      std::snprintf(move, sizeof move, "\033[%d;%dH", tile_y * kTileRows + 1,
+      std::snprintf(move, sizeof move, "\033[%d;%dH", tile_y * tile_rows_ + 1,
                     tile_x * kTileColumns + 1);
       out += move;
       const std::vector<std::uint8_t> png = gfx::EncodePng(
-          canvas, tile_x * kTileWidthPx, tile_y * kTileHeightPx, kTileWidthPx, kTileHeightPx);
+          canvas, tile_x * kTileWidthPx, tile_y * tile_height_px_, kTileWidthPx, tile_height_px_);
       AppendKittyImage(png, kFirstTileId + static_cast<std::uint32_t>(tile_y * kTilesAcross + tile_x),
-                       kTileColumns, kTileRows, out);
+                       kTileColumns, tile_rows_, out);
       RememberTile(canvas, tile_x, tile_y);
     }
   }

@@ -1,10 +1,11 @@
 // The graphics screen for a terminal that speaks the kitty graphics protocol: the canvas as PNG
 // pictures placed over the 80 x 25 cells, which the terminal scales to its own cell size.
 //
-// In a terminal of 25 rows or more the canvas is cut into tiles of 8 x 5 cells (64 x 70
-// pixels); each tile is an image of its own id, placed at its cells, and a frame sends only the
-// tiles that changed (sending an image under an id the terminal already holds replaces it and
-// its placement). In a terminal one row short the canvas is sent whole, squeezed into 24 rows.
+// The canvas is cut into tiles 8 cells wide; each tile is an image of its own id, placed at its
+// cells, and a frame sends only the tiles that changed (sending an image under an id the
+// terminal already holds replaces it and its placement). In a terminal of 25 rows or more a
+// tile is 5 rows high (64 x 70 pixels); in one a row short the picture is squeezed into 24 rows
+// and a tile is 12 rows high (64 x 175 pixels: 12 rows hold exactly 175 of the 350).
 // Pure: it builds the bytes, the caller writes them.
 #pragma once
 
@@ -32,20 +33,17 @@ void AppendBase64(const std::uint8_t* bytes, std::size_t size, std::string& out)
 class KittyPicture {
  public:
   static constexpr int kTileColumns = 8;  // cells of one tile
-  static constexpr int kTileRows = 5;
   static constexpr int kTileWidthPx = kTileColumns * 8;
-  static constexpr int kTileHeightPx = kTileRows * 14;
   static constexpr int kTilesAcross = 80 / kTileColumns;
-  static constexpr int kTilesDown = 25 / kTileRows;
-  // The ids of the images: the whole canvas, then the tiles one after another.
-  static constexpr std::uint32_t kWholeImageId = 2100;
+  // The ids of the images: the tiles one after another.
   static constexpr std::uint32_t kFirstTileId = 2101;
 
   KittyPicture();
   // The terminal shows none of this picture: the next frame sends all of it.
   void Invalidate() { valid_ = false; }
-  // The terminal's height in rows: 25 or more shows tiles, fewer one squeezed image.
+  // The terminal's height in rows: 25 or more, or 24 (the picture squeezed into them).
   void SetTerminalRows(int rows);
+  int TilesDown() const { return tiles_down_; }
   // Appends what turns the picture the terminal shows into this canvas.
   void RenderFrame(const Canvas& canvas, std::string& out);
 
@@ -54,7 +52,9 @@ class KittyPicture {
   void RememberTile(const Canvas& canvas, int tile_x, int tile_y);
 
   bool valid_ = false;
-  bool tiled_ = true;
+  int tile_rows_ = 5;         // terminal rows of one tile
+  int tile_height_px_ = 70;   // canvas rows of one tile
+  int tiles_down_ = 5;
   std::vector<std::uint8_t> shown_;  // the canvas as the terminal shows it
 };
 
