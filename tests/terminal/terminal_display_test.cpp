@@ -358,6 +358,17 @@ TEST_P(TerminalGraphicsTest, TheAnswersChooseThePathAndThePictureIsTheCanvas) {
   ASSERT_TRUE(terminal.Feed(change)) << terminal.Error();
   EXPECT_EQ(terminal.Picture(), test::ScaledCanvas(canvas, width, height));
 
+  // A resize: the picture is drawn anew, whole.
+  ::raise(SIGWINCH);
+  const std::string redrawn = pty.OutputOf([&] {
+    KeyQueue queue;
+    display->PollInput(GraphicsFrame(screen, canvas), queue);
+  });
+  EXPECT_NE(redrawn.find("\033[2J"), std::string::npos);
+  test::TerminalModel fresh(80, 25, c.cell_width_px, c.cell_height_px);
+  ASSERT_TRUE(fresh.Feed(redrawn)) << fresh.Error();
+  EXPECT_EQ(fresh.Picture(), test::ScaledCanvas(canvas, width, height));
+
   // Back to text: the picture goes, the text comes back whole.
   display->Present(TextFrame(screen));
   const std::string text = pty.Output();
