@@ -1,5 +1,6 @@
 // The terminal key parser over any bytes: the keys it gives are well-formed DOS key bytes, the
-// same whether the bytes arrive at once or one by one, and a flush leaves nothing held back.
+// same whether the bytes arrive at once or one by one (and so are the terminal's answers it
+// records), and a flush leaves nothing held back.
 #include <string_view>
 
 #include "fuzz_require.h"
@@ -22,6 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < size; ++i) single.Feed(bytes.substr(i, 1), one_by_one);
   single.Flush(one_by_one);
   fuzz::Require(one_by_one == at_once, "the same keys one byte at a time");
+  const platform::TerminalReplies& a = whole.Replies();
+  const platform::TerminalReplies& b = single.Replies();
+  fuzz::Require(a.device_attributes == b.device_attributes && a.sixel == b.sixel &&
+                    a.kitty_graphics == b.kitty_graphics && a.cell_width_px == b.cell_width_px &&
+                    a.cell_height_px == b.cell_height_px && a.text_width_px == b.text_width_px &&
+                    a.text_height_px == b.text_height_px && a.size_answers == b.size_answers,
+                "the same answers one byte at a time");
 
   // Reads of uneven sizes with the escape delay running out between some of them, as a slow
   // link gives them.

@@ -33,7 +33,7 @@ declare -A seeds=(
 )
 declare -A seed_texts=(
   [fuzz_key_script]='Enter Esc "typed text" wait=3s wait=250ms snap=a F1 Alt+F10 Ctrl+F7 Ctrl+Left Alt+X'
-  [fuzz_term_input]=$'\eOP\e[21~\e[18;3~\e[18;5~\e[1;5D\e[H\e[1~\e[[A\e\e[A\e[27;5;120~\e[120;3u\e[57399u\xc3\xa9\ex\e'
+  [fuzz_term_input]=$'\eOP\e[21~\e[18;3~\e[18;5~\e[1;5D\e[H\e[1~\e[[A\e\e[A\e[27;5;120~\e[120;3u\e[57399u\xc3\xa9\ex\e_Gi=31;OK\e\\\e[6;14;8t\e[4;350;640t\e[?62;4c\e'
 )
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/display/cp437.h"
 #include "platform/display/headless.h"
+#include "platform/gfx/png.h"
 #include "platform/platform.h"
 
 namespace orb::platform {
@@ -109,6 +111,46 @@ TEST(Headless, SnapshotsInGraphicsModeAreOfTheTextScreenUnderneath) {
   std::stringstream ts;
   ts << t.rdbuf();
   EXPECT_EQ(ts.str().substr(0, 10), "UNDERNEATH");
+  std::filesystem::remove_all(dir);
+}
+
+// Reads NAME.png of the directory back into a canvas; false when it is missing or unreadable.
+bool ReadSnapPicture(const std::filesystem::path& path, Canvas& picture, int& width, int& height) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
+  std::string error;
+  return gfx::DecodePng(bytes, picture, width, height, error);
+}
+
+TEST(Headless, SnapshotsInGraphicsModeAlsoWriteThePicture) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "orb21_snap_png";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  Platform p;
+  std::vector<ScriptToken> tokens;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("snap=text Enter snap=map", tokens, error));
+  p.SetDisplay(std::make_unique<HeadlessDisplay>(p.clock, tokens, dir.string()));
+  p.canvas.SetPixel(0, 0, 14);
+  p.canvas.SetPixel(639, 349, 9);
+  EXPECT_EQ(p.ReadKey(), 13);
+  p.SetMode(ScreenMode::kGraphics);
+  EXPECT_THROW(p.ReadKey(), ProgramExit);  // the script ends in graphics mode
+  EXPECT_FALSE(std::filesystem::exists(dir / "text.png"));  // text mode: no picture
+  EXPECT_TRUE(std::filesystem::exists(dir / "map.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "map.attr"));
+  for (const char* name : {"map.png", "end.png"}) {
+    SCOPED_TRACE(name);
+    Canvas picture;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadSnapPicture(dir / name, picture, width, height));
+    EXPECT_EQ(width, Canvas::kWidth);
+    EXPECT_EQ(height, Canvas::kHeight);
+    EXPECT_TRUE(std::equal(picture.Pixels(), picture.Pixels() + Canvas::kWidth * Canvas::kHeight,
+                           p.canvas.Pixels()));
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -1,6 +1,7 @@
 // key_echo RECORD_FILE: reads keys through the terminal display and the command-key reader and
 // appends each one to RECORD_FILE as "command=N char=N abort=N". "c" shows or hides the cursor
-// at column 20, row 12; "~" ends the run with the final screen kept on the normal screen.
+// at column 20, row 12; "g" switches to the graphics screen (a test picture: a yellow bar on
+// blue above a red and green band of half cells) and back; "~" ends the run with the final screen kept on the normal screen.
 // The first line of the record, "ready pid=N", is written once the screen has been drawn.
 #include <unistd.h>
 
@@ -39,6 +40,17 @@ int main(int argc, char** argv) {
   screen.Write("\xC9\xCD\xCD\xCD\xBB \x18\x19 \xB0\xB1\xB2");  // box corners, arrows, shades
   platform.Present();
 
+  orb::platform::Canvas& canvas = platform.canvas;
+  for (int y = 0; y < orb::platform::Canvas::kHeight; ++y) {
+    for (int x = 0; x < orb::platform::Canvas::kWidth; ++x) {
+      std::uint8_t colour = 1;
+      if (y >= 56 && y < 84 && x >= 80 && x < 240) colour = 14;     // cells 11-30, rows 5-6
+      if (y >= 140 && y < 147) colour = 4;                          // row 11, upper half
+      if (y >= 147 && y < 154) colour = 2;                          // row 11, lower half
+      canvas.SetPixel(x, y, colour);
+    }
+  }
+
   std::ofstream record(argv[1], std::ios::app);
   record << "ready pid=" << ::getpid() << "\n" << std::flush;
 
@@ -61,6 +73,11 @@ int main(int argc, char** argv) {
                    std::to_string(static_cast<int>(command)) + " CHAR " + std::to_string(code) +
                    "     ");
       if (character == 'c') cursor_shown = !cursor_shown;
+      if (character == 'g') {
+        platform.SetMode(platform.Mode() == orb::platform::ScreenMode::kText
+                             ? orb::platform::ScreenMode::kGraphics
+                             : orb::platform::ScreenMode::kText);
+      }
       screen.SetCursorHidden(!cursor_shown);
       screen.GotoXY(20, 12);
       if (character == '~') break;

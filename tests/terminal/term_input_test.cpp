@@ -117,6 +117,10 @@ TEST(TerminalKeyParser, DropsUnknownSequencesWhole) {
       "\033[Z",            // Shift+Tab
       "\033[<0;10;5M",     // SGR mouse report
       "\033[?62;22c",      // device attributes reply
+      "\033_Gi=31;OK\033\\",  // kitty graphics reply
+      "\033_Gi=31;ENOTSUPPORTED:no\033\\",
+      "\033_anything\007",  // another APC string, ended by BEL
+      "\033[6;14;8t", "\033[4;350;640t",  // cell and text area size replies
       "\033[I", "\033[O",    // focus in / out
       "\033[E",            // keypad 5
       "\033a", "\033\r",     // Alt keys the program has no use for
@@ -188,6 +192,56 @@ TEST(TerminalKeyParser, LoneEscWaitsForTheDelay) {
   parser.Flush(keys);
   parser.Feed("b", keys);
   EXPECT_EQ(keys, Bytes{'b'});
+}
+
+TEST(TerminalKeyParser, RecordsTheAnswersToTheDisplaysQueries) {
+  struct ReplyCase {
+    std::string input;
+    TerminalReplies expected;
+  };
+  const ReplyCase cases[] = {
+      {"", {}},
+      {"\033[?62;22c", {.device_attributes = 1}},
+      {"\033[?62;4;22c", {.device_attributes = 1, .sixel = true}},
+      {"\033[?4;6c", {.device_attributes = 1}},  // 4 as the class is not the attribute
+      {"\033[?64;4c\033[?62c", {.device_attributes = 2}},  // the last answer counts
+      {"\033_Gi=31;OK\033\\\033[?62c", {.device_attributes = 1, .kitty_graphics = true}},
+      {"\033_Gi=31;EINVAL:bad\033\\", {}},
+      {"\033_Gi=32;OK\033\\", {}},  // another image's answer
+      {"\033[6;20;10t", {.cell_width_px = 10, .cell_height_px = 20, .size_answers = 1}},
+      {"\033[4;700;1280t", {.text_width_px = 1280, .text_height_px = 700, .size_answers = 1}},
+      {"\033[6;0;0t", {.size_answers = 1}},  // no size known
+  };
+  for (const ReplyCase& c : cases) {
+    SCOPED_TRACE(Printable(c.input));
+    // Whole, and one byte at a time, with a key on either side.
+    for (bool bytewise : {false, true}) {
+      TerminalKeyParser parser;
+      Bytes keys;
+      const std::string input = "a" + c.input + "b";
+      if (bytewise) {
+        for (char ch : input) parser.Feed(std::string(1, ch), keys);
+      } else {
+        parser.Feed(input, keys);
+      }
+      EXPECT_EQ(keys, (Bytes{'a', 'b'}));
+      const TerminalReplies& r = parser.Replies();
+      EXPECT_EQ(r.device_attributes, c.expected.device_attributes);
+      EXPECT_EQ(r.sixel, c.expected.sixel);
+      EXPECT_EQ(r.kitty_graphics, c.expected.kitty_graphics);
+      EXPECT_EQ(r.cell_width_px, c.expected.cell_width_px);
+      EXPECT_EQ(r.cell_height_px, c.expected.cell_height_px);
+      EXPECT_EQ(r.text_width_px, c.expected.text_width_px);
+      EXPECT_EQ(r.text_height_px, c.expected.text_height_px);
+      EXPECT_EQ(r.size_answers, c.expected.size_answers);
+    }
+  }
+}
+
+TEST(TerminalKeyParser, AnApcBrokenByAControlKeyGivesTheKeyBack) {
+  // Alt+_ then typing: the string is cut at the first control key, which still acts.
+  EXPECT_EQ(Parse("\033_abc\rx"), (Bytes{13, 'x'}));
+  EXPECT_EQ(Parse("\033_abc\033OP"), Fn(1));
 }
 
 }  // namespace

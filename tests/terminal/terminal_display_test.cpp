@@ -9,13 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <thread>
 #include <csignal>
 #include <cstdlib>
 #include <string>
 
 #include "platform/display/term_input.h"
+#include "platform/display/term_symbols.h"
 #include "platform/keys/key_queue.h"
+#include "terminal_model.h"
 
 namespace orb::platform {
 namespace {
@@ -54,8 +59,38 @@ class PseudoTerminal {
     }
     return out;
   }
+  // What the program writes while action runs, read as it comes: a large picture does not fit
+  // the terminal's buffer, and the program's write waits for a reader as at a real terminal.
+  std::string OutputOf(const std::function<void()>& action) {
+    std::atomic<bool> done{false};
+    std::string out;
+    std::thread reader([&] {
+      char buffer[8192];
+      for (;;) {
+        pollfd p{master_, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 20);
+        if (ready > 0 && (p.revents & POLLIN)) {
+          const ssize_t n = ::read(master_, buffer, sizeof buffer);
+          if (n <= 0) break;
+          out.append(buffer, static_cast<std::size_t>(n));
+        } else if (done) {
+          break;
+        }
+      }
+    });
+    action();
+    done = true;
+    reader.join();
+    return out;
+  }
   void Type(const std::string& bytes) {
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // What a program that set the terminal up before would leave: no echo, no line editing.
+  void MakeRaw() {
+    struct termios mode = Mode();
+    ::cfmakeraw(&mode);
+    ::tcsetattr(slave_, TCSANOW, &mode);
   }
   struct termios Mode() const {
     struct termios mode {};
@@ -216,26 +251,165 @@ TEST_F(TerminalDisplayTest, AFullSizeTerminalIsNotAskedToGrow) {
   EXPECT_EQ(pty.Output().find("\033[8;"), std::string::npos);
 }
 
-TEST_F(TerminalDisplayTest, GraphicsModeShowsANoticeAndTheTextComesBackWhole) {
+// A graphics frame of the canvas over the text screen.
+Frame GraphicsFrame(const TextScreen& screen, const Canvas& canvas) {
+  return {ScreenMode::kGraphics, screen, canvas, TextCursor{}};
+}
+
+Canvas MarkedCanvas() {
+  Canvas canvas;
+  for (int y = 0; y < Canvas::kHeight; ++y) {
+    for (int x = 0; x < Canvas::kWidth; ++x) canvas.SetPixel(x, y, (x / 40 + y / 70) % 2 ? 1 : 2);
+  }
+  for (int y = 154; y < 168; ++y) {  // two whole cells
+    for (int x = 320; x < 336; ++x) canvas.SetPixel(x, y, 14);
+  }
+  return canvas;
+}
+
+TEST_F(TerminalDisplayTest, ASilentTerminalGetsSymbolsWithoutHanging) {
   std::string reason;
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(display->Start(reason)) << reason;
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(150));  // it did wait for an answer
+  EXPECT_LT(waited, std::chrono::milliseconds(1000));
+  const std::string queries = pty.Output();
+  EXPECT_NE(queries.find("\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\"), std::string::npos);
+  EXPECT_NE(queries.find("\033[16t"), std::string::npos);
+  EXPECT_NE(queries.find("\033[c"), std::string::npos);
+  EXPECT_EQ(TerminalGraphicsPath(*display), GraphicsPath::kSymbols);
+
   screen.GotoXY(5, 3);
   screen.Write("MAP MENU");
   display->Present(TextFrame(screen));
   pty.Output();
-  display->Present(TextFrame(screen, ScreenMode::kGraphics));
-  const std::string notice = pty.Output();
-  EXPECT_NE(notice.find("\033[2J"), std::string::npos);
-  EXPECT_NE(notice.find("The graphics screen cannot be shown in this terminal"), std::string::npos);
-  EXPECT_EQ(notice.find("MAP MENU"), std::string::npos);
-  display->Present(TextFrame(screen, ScreenMode::kGraphics));
-  EXPECT_EQ(pty.Output(), "");  // the notice stands
+  const Canvas canvas = MarkedCanvas();
+  const std::string picture =
+      pty.OutputOf([&] { display->Present(GraphicsFrame(screen, canvas)); });
+  EXPECT_EQ(picture.find("\033_G"), std::string::npos);
+  EXPECT_NE(picture.find("\033[38;5;227;48;5;227m "), std::string::npos);  // the yellow square
+  EXPECT_EQ(picture.find("MAP MENU"), std::string::npos);
+  display->Present(GraphicsFrame(screen, canvas));
+  EXPECT_EQ(pty.Output(), "");  // nothing changed
   // Keys still act in graphics mode.
   pty.Type("q");
   EXPECT_EQ(PollFor(*display, screen, 1), (std::vector<std::uint8_t>{'q'}));
-  // Back to text: the screen drawn whole, though it has not changed.
+  // Back to text: the text comes back.
   display->Present(TextFrame(screen));
   EXPECT_NE(pty.Output().find("MAP MENU"), std::string::npos);
+  display->Stop(TextFrame(screen), false);
+}
+
+TEST_F(TerminalDisplayTest, BackFromSymbolsTheTextComesBackWhateverItsChangeCount) {
+  // The symbol cells are a screen of their own; the text screen's change count may happen to
+  // be the same as theirs, and the text must come back all the same.
+  std::string reason;
+  ASSERT_TRUE(display->Start(reason)) << reason;
+  const Canvas canvas = MarkedCanvas();
+  SymbolPicture same;
+  const std::uint64_t symbol_changes = same.Render(canvas).Generation();
+  screen.GotoXY(5, 3);
+  screen.Write("MAP MENU");
+  screen.SetCursorHidden(true);
+  while (screen.Generation() < symbol_changes) screen.Touch();
+  ASSERT_EQ(screen.Generation(), symbol_changes);
+  display->Present(TextFrame(screen));
+  pty.OutputOf([&] { display->Present(GraphicsFrame(screen, canvas)); });
+  display->Present(TextFrame(screen));
+  EXPECT_NE(pty.Output().find("MAP MENU"), std::string::npos);
+  display->Stop(TextFrame(screen), false);
+}
+
+struct AnswerCase {
+  const char* answers;  // what the terminal answers to the queries
+  GraphicsPath path;
+  int cell_width_px, cell_height_px;
+};
+
+class TerminalGraphicsTest : public TerminalDisplayTest,
+                             public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(TerminalGraphicsTest, TheAnswersChooseThePathAndThePictureIsTheCanvas) {
+  const AnswerCase c = GetParam();
+  pty.MakeRaw();
+  pty.Type(c.answers);  // waiting for the display when it starts
+  std::string reason;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(display->Start(reason)) << reason;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+  EXPECT_EQ(TerminalGraphicsPath(*display), c.path);
+  pty.Type("k");
+  EXPECT_EQ(PollFor(*display, screen, 1), (std::vector<std::uint8_t>{'k'}));  // no answer as a key
+  screen.Write("TEXT UNDERNEATH");
+  display->Present(TextFrame(screen));
+  pty.Output();
+
+  Canvas canvas = MarkedCanvas();
+  test::TerminalModel terminal(80, 25, c.cell_width_px, c.cell_height_px);
+  ASSERT_TRUE(terminal.Feed(pty.OutputOf([&] { display->Present(GraphicsFrame(screen, canvas)); })))
+      << terminal.Error();
+  const int width = terminal.WidthPx(), height = terminal.HeightPx();
+  EXPECT_EQ(terminal.Picture(), test::ScaledCanvas(canvas, width, height));
+  canvas.SetPixel(10, 10, 15);
+  display->Present(GraphicsFrame(screen, canvas));
+  const std::string change = pty.Output();
+  EXPECT_LT(change.size(), 2000u);
+  ASSERT_TRUE(terminal.Feed(change)) << terminal.Error();
+  EXPECT_EQ(terminal.Picture(), test::ScaledCanvas(canvas, width, height));
+
+  // A resize: the picture is drawn anew, whole.
+  ::raise(SIGWINCH);
+  const std::string redrawn = pty.OutputOf([&] {
+    KeyQueue queue;
+    display->PollInput(GraphicsFrame(screen, canvas), queue);
+  });
+  EXPECT_NE(redrawn.find("\033[2J"), std::string::npos);
+  test::TerminalModel fresh(80, 25, c.cell_width_px, c.cell_height_px);
+  ASSERT_TRUE(fresh.Feed(redrawn)) << fresh.Error();
+  EXPECT_EQ(fresh.Picture(), test::ScaledCanvas(canvas, width, height));
+
+  // Back to text: the picture goes, the text comes back whole.
+  display->Present(TextFrame(screen));
+  const std::string text = pty.Output();
+  const std::string removal = c.path == GraphicsPath::kKitty ? "\033_Ga=d,d=A" : "\033[?8452l";
+  EXPECT_NE(text.find(removal), std::string::npos);
+  EXPECT_NE(text.find("\033[2J"), std::string::npos);
+  EXPECT_NE(text.find("TEXT UNDERNEATH"), std::string::npos);
+  display->Stop(TextFrame(screen), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TerminalGraphicsTest,
+    ::testing::Values(
+        // kitty: answers the graphics query; the picture is placed over cells it scales to.
+        AnswerCase{"\033_Gi=31;OK\033\\\033[6;20;10t\033[4;500;800t\033[?62;4;22c",
+                   GraphicsPath::kKitty, 8, 14},
+        // a sixel terminal with 10 x 20 cells: the picture scaled to 800 x 500
+        AnswerCase{"\033[6;20;10t\033[4;500;800t\033[?63;1;4c", GraphicsPath::kSixel, 10, 20},
+        // only the text area size known
+        AnswerCase{"\033[4;350;640t\033[?62;4c", GraphicsPath::kSixel, 8, 14}));
+
+TEST_F(TerminalDisplayTest, TheEnvironmentChoosesThePathWithoutWaiting) {
+  ::setenv("ORB21_GRAPHICS", "sixel", 1);
+  std::string reason;
+  const auto start = std::chrono::steady_clock::now();
+  const bool started = display->Start(reason);
+  ::unsetenv("ORB21_GRAPHICS");
+  ASSERT_TRUE(started) << reason;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_EQ(TerminalGraphicsPath(*display), GraphicsPath::kSixel);
+  const std::string queries = pty.Output();
+  EXPECT_EQ(queries.find("\033[c"), std::string::npos);
+  EXPECT_NE(queries.find("\033[16t"), std::string::npos);
+  // The cell size that comes later is taken: the picture is drawn at 16 x 32 pixels a cell.
+  pty.Type("\033[6;32;16t");
+  PollFor(*display, screen, 1, std::chrono::milliseconds(100));
+  const Canvas canvas = MarkedCanvas();
+  test::TerminalModel terminal(80, 25, 16, 32);
+  ASSERT_TRUE(terminal.Feed(pty.OutputOf([&] { display->Present(GraphicsFrame(screen, canvas)); })))
+      << terminal.Error();
+  EXPECT_EQ(terminal.Picture(), test::ScaledCanvas(canvas, 80 * 16, 25 * 32));
   display->Stop(TextFrame(screen), false);
 }
 

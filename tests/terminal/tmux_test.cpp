@@ -229,6 +229,24 @@ TEST_P(KeyEcho, CursorShownOnlyWhenAsked) {
   EXPECT_TRUE(session_->WaitForFormat("#{cursor_flag}", "0"));
 }
 
+TEST_P(KeyEcho, TheGraphicsScreenShowsAsSymbolsAndTheTextComesBack) {
+  // tmux answers the device attributes without sixel and ignores kitty's query: symbols.
+  Key("g");
+  ASSERT_TRUE(WaitUntil([&] { return session_->Capture().find("KEY ECHO READY") == std::string::npos; }))
+      << session_->Capture();
+  const std::string picture = session_->Capture(true);
+  // Red over green: an upper half block in red on green, or a lower one in green on red.
+  const bool upper = picture.find("38;5;124m\033[48;5;34m▀▀▀▀▀▀▀▀▀▀") != std::string::npos;
+  const bool lower = picture.find("38;5;34m\033[48;5;124m▄▄▄▄▄▄▄▄▄▄") != std::string::npos;
+  EXPECT_TRUE(upper || lower) << picture;
+  EXPECT_NE(picture.find("48;5;227m"), std::string::npos) << picture;  // the yellow bar
+  Key("g");
+  EXPECT_TRUE(session_->WaitForScreen("KEY ECHO READY")) << session_->Capture();
+  const std::string text = session_->Capture();
+  EXPECT_EQ(text.find("▀▀"), std::string::npos) << text;
+  EXPECT_EQ(text.find("▄▄"), std::string::npos) << text;
+}
+
 TEST_P(KeyEcho, ResizeShowsANoticeThenTheScreen) {
   ASSERT_EQ(session_->Tmux("resize-window -t main -x 60 -y 20"), 0);
   EXPECT_TRUE(session_->WaitForScreen("ORB21 needs a terminal of at least 80 x 24 - now 60x20"))

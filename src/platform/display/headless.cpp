@@ -12,6 +12,7 @@
 #include <map>
 
 #include "platform/display/cp437.h"
+#include "platform/gfx/png.h"
 #include "platform/keys/key_queue.h"
 #include "platform/platform.h"
 
@@ -176,6 +177,28 @@ bool WriteScreenSnapshot(const TextScreen& screen, const std::string& dir, const
   return text_ok && attrs_ok;
 }
 
+bool WriteCanvasSnapshot(const Canvas& canvas, const std::string& dir, const std::string& name) {
+  const std::vector<std::uint8_t> png = gfx::EncodePng(canvas);
+  if (png.empty()) return false;
+  const std::string path = (dir.empty() ? std::string(".") : dir) + "/" + name + ".png";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const std::uint8_t* data = png.data();
+  std::size_t size = png.size();
+  bool ok = true;
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return ::close(fd) == 0 && ok;
+}
+
 HeadlessDisplay::HeadlessDisplay(Clock& clock, std::vector<ScriptToken> script,
                                  std::string snap_dir)
     : clock_(clock), script_(script.begin(), script.end()), snap_dir_(std::move(snap_dir)) {}
@@ -184,13 +207,18 @@ bool HeadlessDisplay::Start(std::string&) { return true; }
 
 void HeadlessDisplay::TakeSnaps(const Frame& current) {
   while (!script_.empty() && script_.front().kind == ScriptToken::Kind::kSnap) {
-    WriteScreenSnapshot(current.text, snap_dir_, script_.front().name);
+    WriteSnapshot(current, script_.front().name);
     script_.pop_front();
   }
 }
 
+void HeadlessDisplay::WriteSnapshot(const Frame& current, const std::string& name) {
+  WriteScreenSnapshot(current.text, snap_dir_, name);
+  if (current.mode == ScreenMode::kGraphics) WriteCanvasSnapshot(current.canvas, snap_dir_, name);
+}
+
 void HeadlessDisplay::EndOfScript(const Frame& current) {
-  WriteScreenSnapshot(current.text, snap_dir_, "end");
+  WriteSnapshot(current, "end");
   throw ProgramExit{3, false};
 }
 

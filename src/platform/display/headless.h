@@ -4,7 +4,7 @@
 // PgDn Home End Ins Del F1..F10 Alt+F1..Alt+F10 Ctrl+F1..Ctrl+F10 Ctrl+Left Ctrl+Right Alt+X
 // Ctrl+X), "text" (its characters), wait=3s / wait=250ms (time passes with no key) and
 // snap=NAME (NAME.txt and NAME.attr of the text screen as it stands; in graphics mode the
-// text screen underneath). The clock is simulated: it
+// text screen underneath, and NAME.png of the graphics screen). The clock is simulated: it
 // moves 10 ms at every poll that finds no key and by the rest of a wait when the program blocks.
 // When the script is used up and the program asks for a key, end.txt is written and the run
 // ends with exit code 3. A run that ends on a fatal message (out of memory) writes end.txt and
@@ -37,6 +37,9 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptToken>& tokens, s
 // when memory has run out.
 bool WriteScreenSnapshot(const TextScreen& screen, const std::string& dir, const std::string& name);
 
+// Writes NAME.png of the canvas (640x350, the 16 colours as its palette) into dir.
+bool WriteCanvasSnapshot(const Canvas& canvas, const std::string& dir, const std::string& name);
+
 // The largest key script file read (as large as the batch tools' inputs).
 inline constexpr std::size_t kMaxKeyScriptBytes = 16u << 20;
 // Reads a key script file; false with a message for a file that cannot be read, a directory and
@@ -64,6 +67,8 @@ class HeadlessDisplay final : public Display {
  private:
   // Snapshots are of the screen as it stands when the program asks for a key.
   void TakeSnaps(const Frame& current);
+  // NAME.txt and NAME.attr, and NAME.png in graphics mode.
+  void WriteSnapshot(const Frame& current, const std::string& name);
   [[noreturn]] void EndOfScript(const Frame& current);
 
   Clock& clock_;

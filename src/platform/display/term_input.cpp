@@ -216,6 +216,7 @@ void TerminalKeyParser::Reset() {
   utf8_left_ = 0;
   utf8_length_ = 0;
   drop_character_ = false;
+  apc_.clear();
 }
 
 void TerminalKeyParser::Feed(std::string_view bytes, std::vector<std::uint8_t>& keys) {
@@ -288,6 +289,27 @@ void TerminalKeyParser::Byte(std::uint8_t b, std::vector<std::uint8_t>& keys) {
         Ground(b, keys);
       }
       return;
+    case State::kApc:
+      if (b == 0x1B) {
+        state_ = State::kApcEscape;
+      } else if (b >= 0x20 && b <= 0x7E) {
+        if (apc_.size() < 64) apc_.push_back(static_cast<char>(b));
+      } else if (b == 0x07) {
+        FinishApc();
+      } else {
+        Reset();  // a control key breaks the string: it was Alt+_ and typing, not an answer
+        Ground(b, keys);
+      }
+      return;
+    case State::kApcEscape:
+      if (b == '\\') {
+        FinishApc();
+      } else {
+        Reset();
+        state_ = State::kEscape;
+        AfterEscape(b, keys);
+      }
+      return;
     case State::kUtf8:
       if (b >= 0x80 && b <= 0xBF) {
         code_point_ = (code_point_ << 6) | (b & 0x3F);
@@ -336,6 +358,8 @@ void TerminalKeyParser::AfterEscape(std::uint8_t b, std::vector<std::uint8_t>& k
     state_ = State::kSs3;
   } else if (b == 0x1B) {
     state_ = State::kEscapeEscape;
+  } else if (b == '_') {
+    state_ = State::kApc;
   } else if (b >= 0x80) {
     Reset();
     drop_character_ = true;  // Alt + a non-ASCII character
@@ -346,7 +370,68 @@ void TerminalKeyParser::AfterEscape(std::uint8_t b, std::vector<std::uint8_t>& k
   }
 }
 
+void TerminalKeyParser::FinishApc() {
+  // Kitty graphics answers "G<keys>;<message>": the query's id with the message OK.
+  std::string answer;
+  answer.swap(apc_);
+  Reset();
+  const std::string_view text = answer;
+  if (text.empty() || text[0] != 'G') return;
+  const std::size_t semicolon = text.find(';');
+  if (semicolon == std::string_view::npos) return;
+  const std::string_view control = text.substr(1, semicolon - 1);
+  const std::string_view message = text.substr(semicolon + 1);
+  bool query_id = false;
+  std::size_t at = 0;
+  while (at <= control.size()) {
+    std::size_t comma = control.find(',', at);
+    if (comma == std::string_view::npos) comma = control.size();
+    const std::string_view pair = control.substr(at, comma - at);
+    if (pair.substr(0, 2) == "i=" && pair.substr(2) == std::to_string(kKittyQueryId)) query_id = true;
+    at = comma + 1;
+  }
+  if (query_id && message == "OK") replies_.kitty_graphics = true;
+}
+
+bool TerminalKeyParser::FinishReply(std::uint8_t final_byte) {
+  if (final_byte == 'c' && !parameters_.empty() && parameters_[0] == '?') {
+    // Primary device attributes: CSI ? class ; attribute ; ... c
+    Parameters p;
+    if (!p.Parse(std::string_view(parameters_).substr(1))) return true;
+    ++replies_.device_attributes;
+    replies_.sixel = false;
+    for (std::size_t field = 1; field < p.Count(); ++field) {
+      if (p.Get(field, 0, -1) == 4) replies_.sixel = true;
+    }
+    return true;
+  }
+  if (final_byte == 't') {
+    Parameters p;
+    if (!p.Parse(parameters_) || p.Count() != 3) return false;
+    const long kind = p.Get(0, 0, -1);
+    const long height = p.Get(1, 0, 0);
+    const long width = p.Get(2, 0, 0);
+    const auto fits = [](long v) { return v > 0 && v <= 100000 ? static_cast<int>(v) : 0; };
+    if (kind == 6) {
+      replies_.cell_width_px = fits(width);
+      replies_.cell_height_px = fits(height);
+    } else if (kind == 4) {
+      replies_.text_width_px = fits(width);
+      replies_.text_height_px = fits(height);
+    } else {
+      return false;
+    }
+    ++replies_.size_answers;
+    return true;
+  }
+  return false;
+}
+
 void TerminalKeyParser::FinishCsi(std::uint8_t final_byte, std::vector<std::uint8_t>& keys) {
+  if (FinishReply(final_byte)) {
+    Reset();
+    return;
+  }
   Parameters p;
   const bool numeric = p.Parse(parameters_);
   const bool alt = alt_prefix_;

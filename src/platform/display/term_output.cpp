@@ -142,7 +142,7 @@ int TerminalRenderer::WantedFirstRow(const TextScreen& screen, const TextCursor&
 }
 
 bool TerminalRenderer::NeedsFrame(const TextScreen& screen, const TextCursor& cursor) const {
-  if (!valid_ || screen.Generation() != generation_) return true;
+  if (!valid_ || !screen_known_ || screen.Generation() != generation_) return true;
   if (cursor.shown != cursor_shown_) return true;
   return cursor.shown && (std::clamp(cursor.column, 1, kTextColumns) != cursor_column_ ||
                           std::clamp(cursor.row, 1, kTextRows) != cursor_row_);
@@ -213,6 +213,7 @@ void TerminalRenderer::RenderFrame(const TextScreen& screen, const TextCursor& c
   }
   valid_ = true;
   generation_ = screen.Generation();
+  screen_known_ = true;
   if (!body.empty() && cursor_shown_) {
     out += "\033[?25l";  // hidden while cells are drawn, so it does not run across the screen
     cursor_shown_ = false;

@@ -48,6 +48,9 @@ class TerminalRenderer {
   ColorMode Mode() const { return mode_; }
   // The terminal's picture is unknown (start, resize, resume): the next frame draws everything.
   void Invalidate() { valid_ = false; }
+  // The next frame is of another screen object than the last (its change count says nothing
+  // about what the terminal shows): every cell is compared, only those that differ are drawn.
+  void ForgetScreen() { screen_known_ = false; }
   // The terminal's height: kTextRows or more shows the whole screen, kTextRows - 1 shows 24
   // rows of it (see above). A change of the view draws everything in the next frame.
   void SetTerminalRows(int rows);
@@ -85,6 +88,7 @@ class TerminalRenderer {
   std::array<bool, kTextRows + 1> row_drawn_{};
   std::string body_;  // reserved: the cells of a frame
   std::uint64_t generation_ = 0;
+  bool screen_known_ = false;  // generation_ belongs to the screen object being drawn
   bool cursor_shown_ = false;
   int cursor_column_ = 0;
   int cursor_row_ = 0;

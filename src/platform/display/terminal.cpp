@@ -21,7 +21,10 @@
 
 #include "platform/display/cp437.h"
 #include "platform/display/term_input.h"
+#include "platform/display/term_kitty.h"
 #include "platform/display/term_output.h"
+#include "platform/display/term_sixel.h"
+#include "platform/display/term_symbols.h"
 #include "platform/platform.h"
 
 namespace orb::platform {
@@ -32,11 +35,23 @@ constexpr std::string_view kEnterSequence =
     "\033[?1049h\033[?7l\033[?25l\033[?2004l\033[0m\033[H\033[2J";
 // Default colours, cursor shown, line wrap on, normal screen (cursor as it was).
 constexpr std::string_view kLeaveSequence = "\033[0m\033[?25h\033[?7h\033[?1049l";
-// Shown in graphics mode until the terminal can draw graphics.
 // An idle poll waits this long for input; a key ends the wait at once, so only a real-time step
 // can start up to this much late (it shows the clock as read then, so nothing drifts).
 constexpr int kIdleWaitMs = 20;
-constexpr std::string_view kGraphicsNotice = "The graphics screen cannot be shown in this terminal";
+// Kitty graphics (a one-pixel query that the terminal answers and does not keep), then the
+// cell size and text area size in pixels, then the primary device attributes: every terminal
+// answers those, and answers in order, so their answer ends the wait for the others.
+constexpr std::string_view kKittyQuery = "\033_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\033\\";
+constexpr std::string_view kSizeQueries = "\033[16t\033[14t";
+constexpr std::string_view kDeviceAttributesQuery = "\033[c";
+// How long the start waits for the answers; a terminal that answers nothing gets symbols.
+constexpr int kQueryWaitMs = 200;
+// A sixel picture leaves the cursor at its end instead of below it (no scroll at the bottom
+// row); and back.
+constexpr std::string_view kSixelCursorAtEnd = "\033[?8452h";
+constexpr std::string_view kSixelCursorBelow = "\033[?8452l";
+// Entering a picture: the text cleared away, the cursor hidden.
+constexpr std::string_view kClearForPicture = "\033[0m\033[?25l\033[H\033[2J";
 
 // Signals whose default action ends the program (with or without a core dump); the real-time
 // signals join them at run time.
@@ -71,11 +86,15 @@ sigset_t HandledSignals() {
   return set;
 }
 
+// What a picture on the terminal needs put back before the leave sequence.
+enum PictureCleanup : int { kNoPicture = 0, kKittyPicture = 1, kSixelPicture = 2 };
+
 // What the signal handlers need to put the terminal back. A handler can reach nothing but
 // namespace-scope storage, so this is the one piece of such state in the program: the running
 // terminal display fills it in Start and clears it in Stop; only one can run at a time.
 struct SignalRestore {
   volatile std::sig_atomic_t active = 0;   // the terminal is in the program's mode
+  volatile std::sig_atomic_t picture = kNoPicture;  // a PictureCleanup
   volatile std::sig_atomic_t changed = 0;  // resized, or resumed after a stop: redraw
   int input_fd = -1;
   int output_fd = -1;
@@ -102,6 +121,12 @@ void WriteAllRaw(int fd, const char* data, std::size_t size) {
 void RestoreTerminalNow() {
   if (!signal_restore.active) return;
   signal_restore.active = 0;
+  if (signal_restore.picture == kKittyPicture) {
+    WriteAllRaw(signal_restore.output_fd, kKittyDeleteAll.data(), kKittyDeleteAll.size());
+  } else if (signal_restore.picture == kSixelPicture) {
+    WriteAllRaw(signal_restore.output_fd, kSixelCursorBelow.data(), kSixelCursorBelow.size());
+  }
+  signal_restore.picture = kNoPicture;
   WriteAllRaw(signal_restore.output_fd, kLeaveSequence.data(), kLeaveSequence.size());
   ::tcsetattr(signal_restore.input_fd, TCSANOW, &signal_restore.saved);
 }
@@ -235,6 +260,28 @@ void BlockHandledSignals(sigset_t& old_mask) {
   ::sigprocmask(SIG_BLOCK, &mask, &old_mask);
 }
 
+bool IsLinuxConsole(const char* term) {
+  return term != nullptr && std::string_view(term).substr(0, 5) == "linux";
+}
+
+}  // namespace
+
+bool ParseGraphicsPath(std::string_view text, GraphicsPath& path) {
+  if (text == "kitty") path = GraphicsPath::kKitty;
+  else if (text == "sixel") path = GraphicsPath::kSixel;
+  else if (text == "symbols") path = GraphicsPath::kSymbols;
+  else return false;
+  return true;
+}
+
+GraphicsPath ChooseGraphicsPath(const TerminalReplies& replies) {
+  if (replies.kitty_graphics) return GraphicsPath::kKitty;
+  if (replies.device_attributes > 0 && replies.sixel) return GraphicsPath::kSixel;
+  return GraphicsPath::kSymbols;
+}
+
+namespace {
+
 class TerminalDisplay final : public Display {
  public:
   TerminalDisplay(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {}
@@ -248,6 +295,7 @@ class TerminalDisplay final : public Display {
   void WaitInput(const Frame& current, KeyQueue& keys) override;
   void Idle() override;
   void Stop(const Frame& last, bool keep_text) override { Leave(keep_text ? &last.text : nullptr); }
+  GraphicsPath Graphics() const { return graphics_path_; }
 
  private:
   using SteadyClock = std::chrono::steady_clock;
@@ -266,8 +314,15 @@ class TerminalDisplay final : public Display {
   void Leave(const TextScreen* kept_text);
   // Waits up to timeout_ms (-1: no limit) for input or a signal.
   void WaitReady(int timeout_ms);
-  // Reads what the terminal has sent, without waiting.
-  void ReadAvailable();
+  // Reads what the terminal has sent, without waiting; false at the end of input.
+  bool ReadAvailable();
+  // Asks the terminal what it can draw and chooses the graphics path.
+  void DetectGraphics();
+  // The cell size in pixels as far as the terminal has told it (0 when unknown).
+  void CellSizePx(int& width, int& height) const;
+  void PresentPicture(const Frame& frame);
+  // Takes a picture off the terminal before text is drawn over it.
+  void RemovePicture();
   [[noreturn]] void EndOfInput();
 
   int input_fd_ = 0;
@@ -283,7 +338,12 @@ class TerminalDisplay final : public Display {
   int columns_ = kTextColumns;
   int rows_ = kTextRows;
   bool notice_shown_ = false;    // the too-small notice covers the terminal
-  bool graphics_shown_ = false;  // the graphics-mode notice covers the terminal
+  bool graphics_shown_ = false;  // the graphics screen is what the terminal shows
+  GraphicsPath graphics_path_ = GraphicsPath::kSymbols;
+  // Made when the graphics screen is first shown.
+  std::unique_ptr<KittyPicture> kitty_;
+  std::unique_ptr<SixelPicture> sixel_;
+  std::unique_ptr<SymbolPicture> symbols_;
   // Reserved in Start: the last frame and the text left at the end are written even when
   // memory has run out.
   std::string frame_;
@@ -382,7 +442,56 @@ bool TerminalDisplay::Start(std::string& reason) {
   notice_shown_ = false;
   graphics_shown_ = false;
   ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  DetectGraphics();
   return true;
+}
+
+void TerminalDisplay::DetectGraphics() {
+  const char* term = std::getenv("TERM");
+  const char* forced = std::getenv("ORB21_GRAPHICS");
+  GraphicsPath path = GraphicsPath::kSymbols;
+  if (forced != nullptr && ParseGraphicsPath(forced, path)) {
+    // Chosen by the user: only the cell size is asked, its answer taken whenever it comes.
+    graphics_path_ = path;
+    Write(kSizeQueries);
+    return;
+  }
+  std::string queries;
+  if (!IsLinuxConsole(term)) queries += kKittyQuery;  // the console would print it
+  queries += kSizeQueries;
+  queries += kDeviceAttributesQuery;
+  Write(queries);
+  const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kQueryWaitMs);
+  const int answers_before = parser_.Replies().device_attributes;
+  while (parser_.Replies().device_attributes == answers_before && !output_failed_) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - SteadyClock::now());
+    if (left.count() <= 0) break;
+    WaitReady(static_cast<int>(left.count()));
+    if (!ReadAvailable()) break;  // the terminal is gone: the first poll ends the run
+  }
+  graphics_path_ = ChooseGraphicsPath(parser_.Replies());
+}
+
+void TerminalDisplay::CellSizePx(int& width, int& height) const {
+  const TerminalReplies& replies = parser_.Replies();
+  width = height = 0;
+  if (replies.cell_width_px > 0 && replies.cell_height_px > 0) {
+    width = replies.cell_width_px;
+    height = replies.cell_height_px;
+    return;
+  }
+  if (replies.text_width_px > 0 && replies.text_height_px > 0) {
+    width = replies.text_width_px / std::max(columns_, 1);
+    height = replies.text_height_px / std::max(rows_, 1);
+    return;
+  }
+  struct winsize size {};
+  if (::ioctl(output_fd_, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0 &&
+      size.ws_col > 0 && size.ws_row > 0) {
+    width = size.ws_xpixel / size.ws_col;
+    height = size.ws_ypixel / size.ws_row;
+  }
 }
 
 void TerminalDisplay::Write(std::string_view bytes) {
@@ -422,10 +531,56 @@ void TerminalDisplay::TakeTerminalChanges(const Frame& current) {
   if (!started_ || !signal_restore.changed) return;
   signal_restore.changed = 0;
   QuerySize();
+  if (graphics_path_ == GraphicsPath::kSixel) Write(kSizeQueries);  // the font may have changed
+  RemovePicture();
   renderer_.Invalidate();
   notice_shown_ = false;
   graphics_shown_ = false;
   Present(current);
+}
+
+void TerminalDisplay::RemovePicture() {
+  if (signal_restore.picture == kKittyPicture) Write(kKittyDeleteAll);
+  if (signal_restore.picture == kSixelPicture) Write(kSixelCursorBelow);
+  signal_restore.picture = kNoPicture;
+}
+
+void TerminalDisplay::PresentPicture(const Frame& frame) {
+  const bool entering = !graphics_shown_;
+  const int shown_rows = std::min(rows_, kTextRows);
+  frame_.clear();
+  switch (graphics_path_) {
+    case GraphicsPath::kSymbols:
+      if (!symbols_) symbols_ = std::make_unique<SymbolPicture>();
+      renderer_.RenderFrame(symbols_->Render(frame.canvas), TextCursor{}, frame_);
+      break;
+    case GraphicsPath::kKitty:
+      if (!kitty_) kitty_ = std::make_unique<KittyPicture>();
+      if (entering) {
+        frame_ += kClearForPicture;
+        kitty_->Invalidate();
+      }
+      kitty_->SetTerminalRows(shown_rows);
+      signal_restore.picture = kKittyPicture;
+      kitty_->RenderFrame(frame.canvas, frame_);
+      break;
+    case GraphicsPath::kSixel: {
+      if (!sixel_) sixel_ = std::make_unique<SixelPicture>();
+      if (entering) {
+        frame_ += kClearForPicture;
+        frame_ += kSixelCursorAtEnd;
+        sixel_->Invalidate();
+      }
+      int cell_width = 0, cell_height = 0;
+      CellSizePx(cell_width, cell_height);
+      sixel_->SetGeometry(shown_rows, cell_width, cell_height);
+      signal_restore.picture = kSixelPicture;
+      if (!sixel_->RenderFrame(frame.canvas, frame_)) sixel_->Invalidate();
+      break;
+    }
+  }
+  Write(frame_);
+  graphics_shown_ = true;
 }
 
 void TerminalDisplay::Present(const Frame& frame) {
@@ -434,6 +589,8 @@ void TerminalDisplay::Present(const Frame& frame) {
   if (!signal_restore.active) return;  // suspended, or in the background after a stop
   if (TooSmall()) {
     if (!notice_shown_) {
+      RemovePicture();
+      graphics_shown_ = false;
       frame_.clear();
       renderer_.RenderTooSmall(columns_, rows_, frame_);
       Write(frame_);
@@ -442,17 +599,18 @@ void TerminalDisplay::Present(const Frame& frame) {
     return;
   }
   if (frame.mode == ScreenMode::kGraphics) {
-    // The terminal cannot draw the graphics screen yet: a notice instead of a text screen
-    // that the keys no longer act on. The text comes back whole with the text mode.
-    if (!graphics_shown_) {
-      frame_.clear();
-      renderer_.RenderNotice(columns_, rows_, kGraphicsNotice, frame_);
-      Write(frame_);
-      graphics_shown_ = true;
-    }
+    PresentPicture(frame);
     return;
   }
-  graphics_shown_ = false;
+  if (graphics_shown_) {
+    graphics_shown_ = false;
+    if (graphics_path_ == GraphicsPath::kSymbols) {
+      renderer_.ForgetScreen();  // symbols are cells: only those that differ are drawn
+    } else {
+      RemovePicture();  // the picture goes; the text is drawn whole
+      renderer_.Invalidate();
+    }
+  }
   if (!renderer_.NeedsFrame(frame.text, frame.cursor)) return;
   frame_.clear();
   renderer_.RenderFrame(frame.text, frame.cursor, frame_);
@@ -468,20 +626,21 @@ void TerminalDisplay::WaitReady(int timeout_ms) {
   }
 }
 
-void TerminalDisplay::ReadAvailable() {
+bool TerminalDisplay::ReadAvailable() {
   char buffer[4096];
   for (int round = 0; round < 16; ++round) {
     pollfd in{input_fd_, POLLIN, 0};
     const int ready = ::poll(&in, 1, 0);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
-    if ((in.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return;
+    if (ready <= 0) return true;
+    if ((in.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return true;
     const ssize_t n = ::read(input_fd_, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    if (n <= 0) EndOfInput();
+    if (n <= 0) return false;
     parser_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), parsed_);
     last_input_ = SteadyClock::now();
   }
+  return true;
 }
 
 void TerminalDisplay::EndOfInput() {
@@ -493,7 +652,7 @@ void TerminalDisplay::EndOfInput() {
 void TerminalDisplay::PollInput(const Frame& current, KeyQueue& keys) {
   if (!started_) return;
   TakeTerminalChanges(current);
-  ReadAvailable();
+  if (!ReadAvailable()) EndOfInput();
   if (parser_.Pending() && SteadyClock::now() - last_input_ >= PendingDelay()) {
     parser_.Flush(parsed_);
   }
@@ -532,6 +691,7 @@ void TerminalDisplay::Leave(const TextScreen* kept_text) {
   sigset_t old_mask;
   BlockHandledSignals(old_mask);
   if (signal_restore.active) {
+    RemovePicture();
     signal_restore.active = 0;
     Write(kLeaveSequence);
     ::tcsetattr(input_fd_, TCSADRAIN, &signal_restore.saved);
@@ -541,6 +701,7 @@ void TerminalDisplay::Leave(const TextScreen* kept_text) {
   signal_restore.input_fd = -1;
   signal_restore.output_fd = -1;
   signal_restore.changed = 0;
+  signal_restore.picture = kNoPicture;
   ::close(wake_read_fd_);
   ::close(wake_write_fd_);
   wake_read_fd_ = wake_write_fd_ = -1;
@@ -578,6 +739,11 @@ std::string ScreenTextForExit(const TextScreen& screen) {
 
 std::unique_ptr<Display> MakeTerminalDisplay(int input_fd, int output_fd) {
   return std::make_unique<TerminalDisplay>(input_fd, output_fd);
+}
+
+GraphicsPath TerminalGraphicsPath(const Display& display) {
+  const auto* terminal = dynamic_cast<const TerminalDisplay*>(&display);
+  return terminal != nullptr ? terminal->Graphics() : GraphicsPath::kSymbols;
 }
 
 }  // namespace orb::platform

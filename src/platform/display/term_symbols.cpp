@@ -1,0 +1,203 @@
+#include "platform/display/term_symbols.h"
+
+#include <chafa.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/gfx/png.h"
+
+namespace orb::platform {
+
+struct SymbolPicture::Chafa {
+  ChafaSymbolMap* symbols = nullptr;
+  ChafaCanvasConfig* config = nullptr;
+};
+
+namespace {
+
+constexpr int kCellWidthPx = Canvas::kWidth / kTextColumns;  // 8
+constexpr int kCellHeightPx = Canvas::kHeight / kTextRows;   // 14
+
+// The block characters offered, as Unicode and as the code page has them.
+struct Block {
+  gunichar unicode;
+  std::uint8_t cp437;
+};
+constexpr Block kBlocks[] = {
+    {0x0020, 0x20}, {0x2588, 0xDB}, {0x2580, 0xDF}, {0x2584, 0xDC}, {0x258C, 0xDD}, {0x2590, 0xDE},
+};
+
+// A cell mark that chafa would lose (a colour it shows neither as foreground nor background:
+// a satellite marker or a thin line in a cell of map) is drawn as ink on the cell's main
+// colour: the half block whose shape holds most of the ink, or a small square for a dot.
+struct InkShape {
+  std::uint8_t cp437;
+  int x0, x1, y0, y1;  // the foreground part of the 8 x 14 cell, ends exclusive
+};
+constexpr InkShape kInkShapes[] = {
+    {0xDF, 0, 8, 0, 7}, {0xDC, 0, 8, 7, 14}, {0xDD, 0, 4, 0, 14},
+    {0xDE, 4, 8, 0, 14}, {0xFE, 1, 7, 4, 10},  // 0xFE: the small square
+};
+
+int NearestEga(guint32 rgb) {
+  int best = 0;
+  long best_distance = LONG_MAX;
+  for (int c = 0; c < Canvas::kColours; ++c) {
+    const std::uint32_t ega = gfx::EgaRgb(c);
+    const long dr = static_cast<long>((rgb >> 16) & 0xFF) - static_cast<long>((ega >> 16) & 0xFF);
+    const long dg = static_cast<long>((rgb >> 8) & 0xFF) - static_cast<long>((ega >> 8) & 0xFF);
+    const long db = static_cast<long>(rgb & 0xFF) - static_cast<long>(ega & 0xFF);
+    const long distance = dr * dr + dg * dg + db * db;
+    if (distance < best_distance) {
+      best_distance = distance;
+      best = c;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+SymbolPicture::SymbolPicture()
+    : shown_(static_cast<std::size_t>(Canvas::kWidth) * Canvas::kHeight, 0), chafa_(new Chafa) {
+  chafa_->symbols = chafa_symbol_map_new();
+  for (const Block& block : kBlocks) {
+    chafa_symbol_map_add_by_range(chafa_->symbols, block.unicode, block.unicode);
+  }
+  chafa_->config = chafa_canvas_config_new();
+  chafa_canvas_config_set_canvas_mode(chafa_->config, CHAFA_CANVAS_MODE_TRUECOLOR);
+  chafa_canvas_config_set_symbol_map(chafa_->config, chafa_->symbols);
+  // The median keeps the picture's own colours where the average would mix them.
+  chafa_canvas_config_set_color_extractor(chafa_->config, CHAFA_COLOR_EXTRACTOR_MEDIAN);
+  chafa_canvas_config_set_dither_mode(chafa_->config, CHAFA_DITHER_MODE_NONE);
+  chafa_canvas_config_set_preprocessing_enabled(chafa_->config, FALSE);
+  chafa_canvas_config_set_work_factor(chafa_->config, 1.0f);
+  chafa_set_n_threads(1);  // a few cells a frame: threads would cost more than they save
+}
+
+SymbolPicture::~SymbolPicture() {
+  chafa_canvas_config_unref(chafa_->config);
+  chafa_symbol_map_unref(chafa_->symbols);
+  delete chafa_;
+}
+
+void SymbolPicture::ConvertCells(const Canvas& canvas, int column0, int column1, int row0,
+                                 int row1) {
+  const int columns = column1 - column0;
+  const int rows = row1 - row0;
+  const int width = columns * kCellWidthPx;
+  const int height = rows * kCellHeightPx;
+  rgb_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  std::uint8_t* to = rgb_.data();
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* from = canvas.Pixels() +
+                               static_cast<std::size_t>(row0 * kCellHeightPx + y) * Canvas::kWidth +
+                               static_cast<std::size_t>(column0 * kCellWidthPx);
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t rgb = gfx::EgaRgb(from[x]);
+      *to++ = static_cast<std::uint8_t>(rgb >> 16);
+      *to++ = static_cast<std::uint8_t>(rgb >> 8);
+      *to++ = static_cast<std::uint8_t>(rgb);
+    }
+  }
+  chafa_canvas_config_set_geometry(chafa_->config, columns, rows);
+  ChafaCanvas* cells = chafa_canvas_new(chafa_->config);
+  if (cells == nullptr) return;
+  chafa_canvas_draw_all_pixels(cells, CHAFA_PIXEL_RGB8, rgb_.data(), width, height, width * 3);
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const gunichar symbol = chafa_canvas_get_char_at(cells, column, row);
+      gint fg = 0, bg = 0;
+      chafa_canvas_get_colors_at(cells, column, row, &fg, &bg);
+      int foreground = NearestEga(static_cast<guint32>(fg));
+      int background = NearestEga(static_cast<guint32>(bg));
+      std::uint8_t ch = 0x20;
+      for (const Block& block : kBlocks) {
+        if (block.unicode == symbol) ch = block.cp437;
+      }
+      if (ch == 0xDB) {  // a full block: the same as a blank in its colour, which fewer fonts lack
+        ch = 0x20;
+        background = foreground;
+      }
+      if (ch == 0x20) foreground = background;
+      InkCell(canvas, column0 + column, row0 + row, ch, foreground, background);
+      cells_.PutCell(column0 + column + 1, row0 + row + 1, ch,
+                     static_cast<std::uint8_t>(foreground | (background << 4)));
+    }
+  }
+  chafa_canvas_unref(cells);
+}
+
+void SymbolPicture::InkCell(const Canvas& canvas, int column, int row, std::uint8_t& ch,
+                            int& foreground, int& background) {
+  int counts[Canvas::kColours] = {};
+  const std::uint8_t* cell = canvas.Pixels() + static_cast<std::size_t>(row * kCellHeightPx) * Canvas::kWidth +
+                             static_cast<std::size_t>(column * kCellWidthPx);
+  for (int y = 0; y < kCellHeightPx; ++y) {
+    for (int x = 0; x < kCellWidthPx; ++x) ++counts[cell[y * Canvas::kWidth + x]];
+  }
+  bool lost = false;
+  for (int c = 0; c < Canvas::kColours; ++c) {
+    if (counts[c] > 0 && c != foreground && c != background) lost = true;
+  }
+  if (!lost) return;
+  int paper = 0;
+  for (int c = 1; c < Canvas::kColours; ++c) {
+    if (counts[c] > counts[paper]) paper = c;
+  }
+  // The ink: the most of the colours chafa lost (a small mark matters more than a coast).
+  int ink = -1;
+  for (int c = 0; c < Canvas::kColours; ++c) {
+    if (c == paper || c == foreground || c == background || counts[c] == 0) continue;
+    if (ink < 0 || counts[c] > counts[ink]) ink = c;
+  }
+  if (ink < 0) {  // chafa lost only the main colour: the most of the others on it
+    for (int c = 0; c < Canvas::kColours; ++c) {
+      if (c != paper && counts[c] > 0 && (ink < 0 || counts[c] > counts[ink])) ink = c;
+    }
+  }
+  int best_score = INT_MIN;
+  for (const InkShape& shape : kInkShapes) {
+    int score = 0;
+    for (int y = shape.y0; y < shape.y1; ++y) {
+      for (int x = shape.x0; x < shape.x1; ++x) score += cell[y * Canvas::kWidth + x] == ink ? 1 : -1;
+    }
+    if (score > best_score) {
+      best_score = score;
+      ch = shape.cp437;
+    }
+  }
+  foreground = ink;
+  background = paper;
+}
+
+const TextScreen& SymbolPicture::Render(const Canvas& canvas) {
+  if (!valid_) {
+    ConvertCells(canvas, 0, kTextColumns, 0, kTextRows);
+    valid_ = true;
+  } else {
+    // Each row of cells: the columns from its first to its last changed cell.
+    for (int row = 0; row < kTextRows; ++row) {
+      int column0 = kTextColumns, column1 = 0;
+      for (int y = row * kCellHeightPx; y < (row + 1) * kCellHeightPx; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * Canvas::kWidth;
+        const std::uint8_t* now = canvas.Pixels() + at;
+        const std::uint8_t* was = shown_.data() + at;
+        if (std::memcmp(now, was, Canvas::kWidth) == 0) continue;
+        int a = 0;
+        while (now[a] == was[a]) ++a;
+        int b = Canvas::kWidth - 1;
+        while (now[b] == was[b]) --b;
+        column0 = std::min(column0, a / kCellWidthPx);
+        column1 = std::max(column1, b / kCellWidthPx + 1);
+      }
+      if (column1 > column0) ConvertCells(canvas, column0, column1, row, row + 1);
+    }
+  }
+  std::memcpy(shown_.data(), canvas.Pixels(), shown_.size());
+  return cells_;
+}
+
+}  // namespace orb::platform
