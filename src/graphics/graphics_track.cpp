@@ -1,0 +1,613 @@
+#include "graphics/graphics_track.h"
+
+#include <cmath>
+#include <utility>
+
+#include "core/core.h"
+#include "graphics/view_selection.h"
+#include "help/topics.h"
+#include "orbit/constants.h"
+#include "orbit/time_record.h"
+#include "track/print.h"
+#include "ui/attention.h"
+#include "ui/clock_time.h"
+#include "ui/keys.h"
+#include "ui/text_utils.h"
+
+namespace orb::graphics {
+namespace {
+
+namespace gfx = platform::gfx;
+namespace cmd = ui::cmd;
+
+constexpr ui::CommandCode kAltF7 = cmd::kAltF1 + 6;
+constexpr ui::CommandCode kCtrlF7 = cmd::kCtrlF1 + 6;
+constexpr ui::CommandCode kF5 = cmd::kF1 + 4, kF6 = cmd::kF1 + 5, kF7 = cmd::kF1 + 6,
+                          kF8 = cmd::kF1 + 7, kF9 = cmd::kF1 + 8;
+
+struct Point {
+  int x, y;
+};
+
+void SmallText(gfx::Graphics& g, int size) {
+  g.SetTextStyle(gfx::Font::kSmall, gfx::Direction::kHorizontal, size);
+  g.SetTextJustify(gfx::HorizontalJustify::kLeft, gfx::VerticalJustify::kTop);
+}
+
+// A label's bar, as wide and high as its long text, with the text in it.
+void Label(gfx::Graphics& g, Point at, const char* long_text, const char* text, int fg, int bg) {
+  g.SetFillStyle(gfx::kSolidFill, bg);
+  g.Bar(at.x, at.y, at.x + g.TextWidth(long_text), at.y + g.TextHeight(long_text));
+  g.SetColor(fg);
+  g.OutTextXY(at.x, at.y, text);
+}
+
+}  // namespace
+
+track::SatelliteCopy SlotSatellite(const core::ObjectRecord& r) {
+  track::SatelliteCopy copy;
+  copy.name = r.name;
+  copy.catalogue_number = r.catalogue_number;
+  orbit::WorkingSatellite& s = copy.values;
+  s.epoch_year = r.epoch_year;
+  s.epoch_day = r.epoch_day;
+  s.decay_rate = r.decay_rate;
+  s.inclination_rad = r.inclination_deg;  // the set-up left the slot's angles in radians
+  s.right_ascension_rad = r.right_ascension_deg;
+  s.eccentricity = r.eccentricity;
+  s.argument_of_perigee_rad = r.argument_of_perigee_deg;
+  s.mean_anomaly_rad = r.mean_anomaly_deg;
+  s.mean_motion_rev_per_day = r.mean_motion_rev_per_day;
+  s.revolution_number = r.revolution_number;
+  s.base_frequency_mhz = r.base_frequency_mhz;
+  return copy;
+}
+
+GraphicsTrack::GraphicsTrack(const TrackEnvironment& environment)
+    : env_(environment), gfx_(environment.core.platform.graphics) {}
+
+PieceContext GraphicsTrack::Pieces() const {
+  return {gfx_, env_.core.ui.colors, env_.core.defaults};
+}
+
+orbit::TimeBase GraphicsTrack::Base() const {
+  return env_.core.defaults.utc != 0 ? orbit::TimeBase::kUtc : orbit::TimeBase::kLocal;
+}
+
+double GraphicsTrack::ObserverLatitudeDeg() const {
+  return env_.shared.CurrentObserver.values.latitude_rad.ToDouble() * orbit::DegreesPerRadian;
+}
+
+double GraphicsTrack::ObserverLongitudeDeg() const {
+  return env_.shared.CurrentObserver.values.longitude_rad.ToDouble() * orbit::DegreesPerRadian;
+}
+
+void GraphicsTrack::ComputeStationRecord() {
+  orbit::ComputeStation(env_.shared.CurrentObserver.values, station_);
+}
+
+void GraphicsTrack::ReadClock(orbit::TimeRecord& time) {
+  ui::ReadClockTime(env_.core.ui, env_.core.defaults.utc != 0, time);
+}
+
+void GraphicsTrack::Run() {
+  core::Core& core = env_.core;
+  ui::Ui& ui = core.ui;
+  if (core.objects.empty() || core.observers.empty() || !AnySmallMap(env_.graphics)) {
+    std::vector<std::string> lines = {"SORRY...CANNOT BEGIN SATELLITE TRACKING!"};
+    if (core.objects.empty() || core.observers.empty()) {
+      lines.insert(lines.end(), {"THIS IS BECAUSE OBSERVER AND/OR OBJECT DATA COULDN'T BE LOCATED.",
+                                 "", "This could be because the DATA PATH is not properly",
+                                 "defined in the CONFIG SYSTEM option."});
+    } else {
+      lines.insert(lines.end(), {"THIS IS BECAUSE MAP DATA COULDN'T BE LOCATED.", "",
+                                 "This could be because the MAP PATH is not properly",
+                                 "defined in the CONFIG SYSTEM option."});
+    }
+    lines.insert(lines.end(), {"", "PRESS RETURN TO GO BACK..."});
+    ui::ShowAttention(ui, lines);
+    return;
+  }
+  ui.AbortRequested = false;
+  env_.shared.PrintAllPoints = false;
+  state_ = GraphicsTrackState{};
+  int map = 0;
+  int globe = 0;
+  if (env_.setup) env_.setup(map, globe);
+  if (ui.AbortRequested) return;
+  Track(map, globe);
+}
+
+bool GraphicsTrack::Track(int map, int globe) {
+  if (!Begin(map, globe)) return false;
+  while (!env_.core.ui.AbortRequested) Step();
+  End();
+  return true;
+}
+
+bool GraphicsTrack::Begin(int map, int globe) {
+  ui::Ui& ui = env_.core.ui;
+  state_.wanted_map = state_.shown_map = map;
+  state_.wanted_globe = state_.shown_globe = globe;
+  slots_ = env_.graphics.TrackedObjects;
+  stopped_.clear();
+  // A satellite whose elements the model cannot compute is left out; the others still track.
+  std::vector<std::pair<std::string, orbit::OrbitStatus>> unusable;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i].name.empty()) continue;
+    satellites_[i] = SlotSatellite(slots_[i]);
+    const orbit::OrbitStatus status = orbit::CheckOrbitElements(satellites_[i].values);
+    if (status != orbit::OrbitStatus::kOk) {
+      unusable.emplace_back(slots_[i].name, status);
+      slots_[i].name.clear();
+    }
+  }
+  bool any = false;
+  for (const core::ObjectRecord& slot : slots_) any = any || !slot.name.empty();
+  for (const auto& [name, status] : unusable) {
+    ui::ShowAttention(ui, {"SORRY...CANNOT TRACK " + name + "!",
+                           ui::UpperCase(orbit::OrbitStatusText(status)), "",
+                           "Check its orbital elements in the SETUP SATELLITES option.", "",
+                           any ? "PRESS RETURN TO TRACK THE OTHERS..."
+                               : "PRESS RETURN TO GO BACK..."});
+  }
+  if (!any) return false;
+
+  gfx_.SetGraphMode(gfx_.GetGraphMode());
+  DrawTrackScreen();
+  AdvanceTrackTime(true);
+  DrawIncrement();
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i].name.empty()) continue;
+    states_[i].previous_range_km = 0.0;
+  }
+  ComputeStationRecord();
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i].name.empty()) continue;
+    orbit::PrepareOrbit(satellites_[i].values, env_.shared.CurrentObserver.values,
+                        state_.track_time, Base(), orbits_[i]);
+  }
+  return true;
+}
+
+void GraphicsTrack::LeaveOut(int slot) {
+  const auto i = static_cast<std::size_t>(slot - 1);
+  SatelliteMarker& marker = env_.graphics.SatelliteMarkers[i];
+  if (state_.Display() == TrackDisplay::kGlobe) {
+    if (marker.visible) XorMarker(gfx_, marker, marker.map_x, marker.map_y);
+  } else if (marker.map_x != 0 && marker.map_y != 0) {
+    XorMarker(gfx_, marker, marker.map_x, marker.map_y);
+  }
+  if (marker.chart_x != 0 && marker.chart_y != 0) {
+    XorMarker(gfx_, marker, marker.chart_x, marker.chart_y);
+  }
+  marker.map_x = marker.map_y = marker.chart_x = marker.chart_y = 0;
+  marker.visible = false;
+  if (state_.Display() == TrackDisplay::kSmallMap) {
+    // The row's values go blank.
+    gfx_.SetFillStyle(gfx::kSolidFill, env_.core.ui.colors.normal_bg);
+    const int y = 220 + 9 * slot;
+    gfx_.Bar(99, y, 475, y + 8);
+  }
+  stopped_.push_back(slots_[i].name);
+  slots_[i].name.clear();
+  bool any = false;
+  for (const core::ObjectRecord& s : slots_) any = any || !s.name.empty();
+  if (!any) env_.core.ui.AbortRequested = true;
+}
+
+void GraphicsTrack::Step() {
+  core::Core& core = env_.core;
+  DrawDateTime();
+  for (int j = 1; j <= 8; ++j) {
+    const auto i = static_cast<std::size_t>(j - 1);
+    if (!SlotHolds(j)) {
+      points_[i].time = state_.track_time;
+      continue;
+    }
+    const orbit::OrbitStatus status = orbit::ComputeSatelliteState(
+        orbit::kRederiveEveryStep, revolutions_[i], env_.shared.CurrentObserver.values,
+        satellites_[i].values, state_.track_time, Base(), station_, orbits_[i], points_[i],
+        states_[i]);
+    if (status != orbit::OrbitStatus::kOk) LeaveOut(j);
+  }
+  const int selected = state_.selected_slot;
+  const auto sel = static_cast<std::size_t>(selected - 1);
+  if (state_.automatic && SlotHolds(selected)) {
+    if (state_.Display() == TrackDisplay::kGlobe) {
+      AutoSelectGlobe(*this, points_[sel]);
+    } else {
+      AutoSelectMap(*this, points_[sel]);
+    }
+  }
+  if (!state_.first_step) {
+    const PanelContext panels{gfx_, core.ui.colors, core.ui.factors,
+                              env_.graphics.SatelliteMarkers, env_.pictures.View()};
+    if (state_.Display() == TrackDisplay::kGlobe) {
+      DrawGlobePanels(panels, slots_, env_.shared.CurrentObserver, points_, states_,
+                      state_.ground_track_mode, state_.cursor_field, state_.fglobe_set);
+    } else {
+      DrawMapPanels(panels, slots_, env_.shared.CurrentObserver, points_, states_,
+                    state_.ground_track_mode, state_.cursor_field, state_.large_map);
+    }
+  }
+  track::UiPrinter printer(core.ui);
+  const track::PrintSettings print_settings{core.defaults, core.ui.factors, printer};
+  if (!state_.first_step && SlotHolds(selected)) {
+    track::PrintPredictionPoint(print_settings, env_.shared, state_.print, state_.increment,
+                                satellites_[sel], env_.shared.CurrentObserver, points_[sel],
+                                states_[sel]);
+  }
+  track::ApplyPageRule(print_settings, state_.print);
+  if (state_.print.printer_error) {
+    state_.print.printing = false;
+    state_.print.printer_error = false;
+    state_.print.line_counter = 1;
+    DrawStatusLabels();
+  }
+  state_.first_step = false;
+  AdvanceTrackTime(false);
+}
+
+void GraphicsTrack::End() {
+  gfx_.RestoreCrtMode();
+  for (const std::string& name : stopped_) {
+    ui::ShowAttention(env_.core.ui, {"SORRY...TRACKING OF " + name + " HAS STOPPED!",
+                                     "ITS POSITION COULD NOT BE COMPUTED FOR THIS TIME.", "",
+                                     "Check its orbital elements in the SETUP SATELLITES option.",
+                                     "", "PRESS RETURN TO GO BACK..."});
+  }
+  stopped_.clear();
+}
+
+void GraphicsTrack::AdvanceTrackTime(bool first_call) {
+  ui::Ui& ui = env_.core.ui;
+  if (first_call) {
+    ReadClock(state_.track_time);
+    state_.previous_clock = state_.track_time;
+  }
+  if (!state_.real_time) {
+    state_.track_time.day = state_.track_time.day.ToDouble() + state_.increment.ToDouble();
+    orbit::NormaliseTime(state_.track_time);
+    HandleTrackKey(true);
+    return;
+  }
+  do {
+    HandleTrackKey(true);
+    ReadClock(state_.track_time);
+  } while (!(orbit::DaysBetween(state_.track_time, state_.previous_clock) >=
+             orbit::DaysPerSecond) &&
+           !ui.AbortRequested && state_.real_time);
+  state_.previous_clock = state_.track_time;
+}
+
+void GraphicsTrack::HandleTrackKey(bool pausing) {
+  core::Core& core = env_.core;
+  ui::Ui& ui = core.ui;
+  ui::CommandCode key = cmd::kNone;
+  char character = 0;
+  ui::PollKeyCommand(ui, key, character);
+  state_.key = key;
+  const bool globe = state_.globe_display;
+  switch (key) {
+    case cmd::kF1:
+      Help(help::kTopicGraphicsTrack);
+      break;
+    case cmd::kF2:
+      if (state_.real_time) {
+        state_.cursor_field = state_.saved_cursor_field;
+        state_.real_time = false;
+      } else {
+        state_.saved_cursor_field = state_.cursor_field;
+        state_.cursor_field = 0;
+        state_.real_time = true;
+        if (state_.print.printing) {
+          if (!state_.print.printer_error) state_.print.line_counter = 1;
+          state_.print.printing = false;
+        }
+        ReadClock(state_.track_time);
+      }
+      DrawIncrement();
+      DrawStatusLabels();
+      break;
+    case cmd::kF4:
+      if (state_.print.printing) {
+        if (!state_.print.printer_error) state_.print.line_counter = 1;
+        state_.print.printing = false;
+      } else if (!state_.real_time) {
+        state_.print.printing = true;
+      }
+      DrawStatusLabels();
+      break;
+    case kF5:
+      RedrawPicture();
+      break;
+    case kF6:
+      state_.ground_track_mode = NextGroundTrackMode(state_.ground_track_mode);
+      env_.shared.PrintAllPoints = state_.ground_track_mode == 1;
+      DrawStatusLabels();
+      break;
+    case kF7:
+      if (!state_.automatic) {
+        if (globe) {
+          SelectGlobePopup(*this);
+        } else {
+          SelectMapPopup(*this);
+        }
+      }
+      break;
+    case kF8:
+      SelectObserverPopup(*this);
+      break;
+    case kF9:
+      state_.automatic = !state_.automatic;
+      DrawStatusLabels();
+      break;
+    case cmd::kF10:
+      ui::SetClockFromTime(ui, state_.track_time, core.defaults.utc != 0);
+      break;
+    case kAltF7:
+      if (!globe) {
+        state_.large_map = state_.large_map ? false : AnyLargeMap(env_.graphics);
+        DrawTrackScreen();
+        DrawDateTime();
+        DrawIncrement();
+      } else {
+        state_.fglobe_set = state_.fglobe_set ? false : AnyGlobeF(env_.graphics);
+        LoadWantedGlobe();
+        ShowGlobeWithStation();
+      }
+      break;
+    case kCtrlF7:
+      state_.globe_display = globe ? false : AnyGlobeC(env_.graphics);
+      DrawTrackScreen();
+      DrawDateTime();
+      DrawIncrement();
+      break;
+    case cmd::kCtrlRight:
+    case cmd::kCtrlLeft:
+      if (globe) {
+        const int step = key == cmd::kCtrlRight ? 1 : 3;
+        state_.wanted_globe = (state_.wanted_globe + step) % kGlobeCount;
+        LoadWantedGlobe();
+        ShowGlobeWithStation();
+      }
+      break;
+    case cmd::kLeft:
+    case cmd::kRight:
+    case cmd::kUp:
+    case cmd::kDown:
+      if (!state_.real_time) {
+        if (key == cmd::kLeft || key == cmd::kRight) {
+          state_.cursor_field = CursorFieldAfter(state_.cursor_field, key == cmd::kLeft);
+        } else {
+          ChangeTimeField(state_, key == cmd::kUp);
+        }
+      }
+      DrawIncrement();
+      DrawDateTime();
+      break;
+    case cmd::kPgUp:
+    case cmd::kPgDn:
+      if (!state_.print.printing) {
+        HighlightSlot(false);
+        state_.selected_slot = StepSlot(slots_, state_.selected_slot, key == cmd::kPgDn);
+        HighlightSlot(true);
+      }
+      break;
+    default:
+      break;
+  }
+  if (key == cmd::kF3 && pausing) PauseTrack();
+  state_.key = cmd::kNone;
+  last_key_ = key;
+}
+
+void GraphicsTrack::PauseTrack() {
+  ui::Ui& ui = env_.core.ui;
+  const ui::ColorSet& c = ui.colors;
+  auto at = [&] {
+    return state_.Display() == TrackDisplay::kSmallMap ? Point{515, 240} : Point{329, 335};
+  };
+  SmallText(gfx_, 4);
+  Point where = at();
+  Label(gfx_, where, "PAUSING", "PAUSING", c.data_fg, c.data_bg);
+  do {
+    HandleTrackKey(false);
+    if (last_key_ == kAltF7) {
+      SmallText(gfx_, 4);
+      where = at();
+      Label(gfx_, where, "PAUSING", "PAUSING", c.data_fg, c.data_bg);
+    }
+  } while (last_key_ != cmd::kF3 && !ui.AbortRequested);
+  SmallText(gfx_, 4);
+  Label(gfx_, where, "PAUSING", "       ", c.normal_fg, c.normal_bg);
+}
+
+void GraphicsTrack::Help(int topic) {
+  if (env_.graphics_help) {
+    env_.graphics_help(topic);
+    return;
+  }
+  // Without a graphics viewer: the text viewer, then the screen drawn anew.
+  gfx_.RestoreCrtMode();
+  core::ShowHelp(env_.core, topic);
+  gfx_.SetGraphMode(gfx_.GetGraphMode());
+  DrawTrackScreen();
+  DrawDateTime();
+  DrawIncrement();
+}
+
+void GraphicsTrack::RedrawPicture() {
+  ResetMarkers(true);
+  const double lat = ObserverLatitudeDeg();
+  const double lon = ObserverLongitudeDeg();
+  switch (state_.Display()) {
+    case TrackDisplay::kGlobe:
+      env_.pictures.ShowGlobe(lat, lon);
+      break;
+    case TrackDisplay::kLargeMap:
+      env_.pictures.ShowLargeMap(lat, lon);
+      break;
+    case TrackDisplay::kSmallMap:
+      DrawMinElevationRing(Pieces(), env_.shared.CurrentObserver.values.minimum_elevation_rad
+                                             .ToDouble() *
+                                         orbit::DegreesPerRadian);
+      env_.pictures.ShowSmallMap(lat, lon);
+      break;
+  }
+}
+
+void GraphicsTrack::DrawTrackScreen() {
+  GraphicsState& graphics = env_.graphics;
+  const PieceContext pieces = Pieces();
+  gfx_.ClearDevice();
+  DrawScreenFrame(pieces);
+  DrawTimeBar(pieces);
+  if (state_.globe_display && !AnyGlobeC(graphics)) state_.globe_display = false;
+  if (state_.globe_display && state_.fglobe_set && !AnyGlobeF(graphics)) {
+    state_.fglobe_set = false;
+  }
+  if (!state_.globe_display && state_.large_map && !AnyLargeMap(graphics) &&
+      AnySmallMap(graphics)) {
+    state_.large_map = false;
+  }
+  switch (state_.Display()) {
+    case TrackDisplay::kGlobe:
+      DrawTitleBanner(pieces);
+      DrawObjectsLegend(pieces, graphics.TrackedObjects);
+      HighlightSlot(true);
+      LoadWantedGlobe();
+      ShowGlobeWithStation();
+      DrawStatusLabels();
+      break;
+    case TrackDisplay::kSmallMap:
+      env_.pictures.LoadSmallMap(state_.wanted_map);
+      DrawStatusPanel(pieces);
+      DrawTitleBox(pieces);
+      DrawStationPanel(pieces, env_.shared.CurrentObserver);
+      DrawObjectsPanel(pieces, graphics.TrackedObjects);
+      env_.pictures.ShowSmallMap(ObserverLatitudeDeg(), ObserverLongitudeDeg());
+      HighlightSlot(true);
+      DrawStatusLabels();
+      break;
+    case TrackDisplay::kLargeMap:
+      DrawTitleBanner(pieces);
+      DrawObjectsLegend(pieces, graphics.TrackedObjects);
+      HighlightSlot(true);
+      LoadWantedMap();
+      ShowMapWithStation();
+      DrawStatusLabels();
+      break;
+  }
+  ResetMarkers(true);
+}
+
+void GraphicsTrack::ResetMarkers(bool also_chart) {
+  for (SatelliteMarker& marker : env_.graphics.SatelliteMarkers) {
+    marker.map_x = marker.map_y = 0;
+    marker.visible = false;
+    if (also_chart) marker.chart_x = marker.chart_y = 0;
+  }
+}
+
+void GraphicsTrack::LoadWantedMap() {
+  if (state_.Display() == TrackDisplay::kLargeMap) {
+    if (!env_.pictures.LoadLargeMap(state_.wanted_map)) state_.large_map = false;
+  } else {
+    env_.pictures.LoadSmallMap(state_.wanted_map);
+  }
+}
+
+void GraphicsTrack::LoadWantedGlobe() {
+  const GlobeLoad load = env_.pictures.LoadGlobe(state_.fglobe_set, state_.wanted_globe);
+  if (load != GlobeLoad::kSwitchedOff) return;
+  if (state_.fglobe_set) {
+    state_.fglobe_set = false;
+  } else {
+    state_.globe_display = false;
+  }
+}
+
+void GraphicsTrack::ShowMapWithStation() {
+  ResetMarkers(false);
+  if (!state_.globe_display && state_.large_map) {
+    env_.pictures.ShowLargeMap(ObserverLatitudeDeg(), ObserverLongitudeDeg());
+  } else {
+    env_.pictures.ShowSmallMap(ObserverLatitudeDeg(), ObserverLongitudeDeg());
+  }
+  state_.shown_map = state_.wanted_map;
+}
+
+void GraphicsTrack::ShowGlobeWithStation() {
+  ResetMarkers(false);
+  env_.pictures.ShowGlobe(ObserverLatitudeDeg(), ObserverLongitudeDeg());
+  state_.shown_globe = state_.wanted_globe;
+}
+
+void GraphicsTrack::HighlightSlot(bool on) {
+  const ui::ColorSet& c = env_.core.ui.colors;
+  const int s = state_.selected_slot;
+  const std::string& name = env_.graphics.TrackedObjects[static_cast<std::size_t>(s - 1)].name;
+  SmallText(gfx_, 4);
+  gfx_.SetColor(on ? c.highlight_fg : c.data_fg);
+  gfx_.SetFillStyle(gfx::kSolidFill, on ? c.highlight_bg : c.data_bg);
+  if (state_.Display() == TrackDisplay::kSmallMap) {
+    gfx_.Bar(24, 220 + 9 * s, 84, 228 + 9 * s);
+    gfx_.OutTextXY(26, 220 + 9 * s, name);
+  } else {
+    const int column = (s - 1) / 4;
+    const int row = (s - 1) % 4;
+    gfx_.Bar(482 + 80 * column, 309 + 9 * row, 542 + 80 * column, 317 + 9 * row);
+    gfx_.OutTextXY(482 + 80 * column, 309 + 9 * row, name);
+  }
+}
+
+void GraphicsTrack::DrawStatusLabels() {
+  const ui::ColorSet& c = env_.core.ui.colors;
+  const bool small = state_.Display() == TrackDisplay::kSmallMap;
+  SmallText(gfx_, 4);
+  auto label = [&](Point small_at, Point other_at, const char* long_text, const char* text,
+                   bool active) {
+    Label(gfx_, small ? small_at : other_at, long_text, text, active ? c.data_fg : c.normal_fg,
+          active ? c.data_bg : c.normal_bg);
+  };
+  label({515, 230}, {9, 335}, "REAL TIME TRACK", ModeLabel(state_.real_time), true);
+  label({570, 240}, {104, 335}, "PRINTING", PrintingLabel(state_.print.printing),
+        state_.print.printing);
+  label({515, 250}, {179, 335}, "G.T. (IR)", GroundTrackLabel(state_.ground_track_mode),
+        state_.ground_track_mode != 2);
+  label({570, 250}, {254, 335}, "AUTOMAP", AutomaticLabel(state_.automatic), state_.automatic);
+}
+
+void GraphicsTrack::DrawTimeField(const std::string& text, int x, int width, int field) {
+  const ui::ColorSet& c = env_.core.ui.colors;
+  const bool cursor = field == state_.cursor_field;
+  gfx_.SetTextStyle(gfx::Font::kSmall, gfx::Direction::kHorizontal, 5);
+  gfx_.SetTextJustify(gfx::HorizontalJustify::kRight, gfx::VerticalJustify::kCentre);
+  gfx_.SetColor(cursor ? c.data_fg : c.highlight_fg);
+  gfx_.SetFillStyle(gfx::kSolidFill, cursor ? c.data_bg : c.highlight_bg);
+  gfx_.Bar(x + 4, 322, x + 4 + width, 334);
+  gfx_.OutTextXY(x + 4 + width, 327, text);
+}
+
+void GraphicsTrack::DrawDateTime() {
+  const DateTexts t = DateFieldTexts(state_.track_time);
+  DrawTimeField(t.year, 140, 40, 8);
+  DrawTimeField(t.day, 110, 20, 9);
+  gfx_.SetTextStyle(gfx::Font::kSmall, gfx::Direction::kHorizontal, 5);
+  DrawTimeField(t.month, 60, gfx_.TextWidth("Www"), 10);
+  DrawTimeField(t.second, 270, 20, 5);
+  DrawTimeField(t.minute, 240, 20, 6);
+  DrawTimeField(t.hour, 210, 20, 7);
+}
+
+void GraphicsTrack::DrawIncrement() {
+  const IncrementTexts t = IncrementFieldTexts(state_.real_time, state_.increment);
+  DrawTimeField(t.seconds, 440, 20, 1);
+  DrawTimeField(t.minutes, 410, 20, 2);
+  DrawTimeField(t.hours, 370, 20, 3);
+  DrawTimeField(t.sign, 350, 10, 4);
+}
+
+}  // namespace orb::graphics

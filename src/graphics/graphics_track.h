@@ -1,0 +1,138 @@
+// The graphics track: up to eight satellites from one observer on a small map, a large map or
+// a globe view, in real time or fast time, with the polar chart, the data rows, printing, and
+// the keys that change the time, the display, the view, the observer and the ground tracks.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/graphics.h"
+#include "platform/platform.h"  // before the pieces, which name the platform
+#include "graphics/screen_pieces.h"
+#include "graphics/track_panels.h"
+#include "graphics/track_state.h"
+#include "orbit/geometry.h"
+#include "orbit/projection.h"
+#include "orbit/propagation.h"
+#include "track/track.h"
+#include "ui/keys.h"
+
+namespace orb::core {
+struct Core;
+}
+
+namespace orb::graphics {
+
+// How a globe load went.
+enum class GlobeLoad {
+  kLoaded,
+  kUnchanged,    // the view's image is missing: nothing changed
+  kSwitchedOff,  // the set cannot be shown: the CGLOBE set switches the globe display off, the
+                 // FGLOBE set only its own use
+};
+
+// What the track asks of the map and globe pictures: loading one into the image buffers (the
+// current view becomes its description) and drawing the loaded one with the station and the
+// observers.
+class TrackPictures {
+ public:
+  virtual ~TrackPictures() = default;
+  virtual bool LoadSmallMap(int n) = 0;
+  virtual bool LoadLargeMap(int n) = 0;  // false: the track's large-map display goes off
+  virtual GlobeLoad LoadGlobe(bool fglobe_set, int n) = 0;
+  virtual void ShowSmallMap(double latitude_deg, double west_longitude_deg) = 0;
+  virtual void ShowLargeMap(double latitude_deg, double west_longitude_deg) = 0;
+  virtual void ShowGlobe(double latitude_deg, double west_longitude_deg) = 0;
+  // The description of the picture on show, as the projections read it.
+  virtual const orbit::ProjectionView& View() const = 0;
+};
+
+// What a graphics track runs with.
+struct TrackEnvironment {
+  core::Core& core;
+  GraphicsState& graphics;
+  track::TrackShared& shared;
+  TrackPictures& pictures;
+  // The set-up screen: observer, map, globe and slots; ESC leaves AbortRequested set.
+  std::function<void(int& map, int& globe)> setup;
+  // The help viewer on the graphics screen (restores what lies under it).
+  std::function<void(int topic)> graphics_help;
+};
+
+class GraphicsTrack {
+ public:
+  explicit GraphicsTrack(const TrackEnvironment& environment);
+
+  // The whole run: the precondition check, the set-up, the track, back to the text mode.
+  void Run();
+
+  // The track itself, once the set-up has filled the slots and CurrentObserver: switches to
+  // graphics, steps until ESC and returns to the text mode. False (nothing drawn) when no slot
+  // holds a satellite the model can compute.
+  bool Track(int map, int globe);
+
+  // The pieces of Track, for tests and benchmarks: Begin draws the screen and prepares the
+  // orbits (graphics mode on), Step makes one step (keys included), End restores the text mode.
+  bool Begin(int map, int globe);
+  void Step();
+  void End();
+
+  // Used by the view selection.
+  GraphicsTrackState& State() { return state_; }
+  const TrackEnvironment& Environment() const { return env_; }
+  platform::gfx::Graphics& Gfx() { return gfx_; }
+  PieceContext Pieces() const;
+  void ResetMarkers(bool also_chart);
+  void ShowMapWithStation();
+  void ShowGlobeWithStation();
+  // Loads the wanted globe of the set in use, switching off what the load says.
+  void LoadWantedGlobe();
+  // Loads the wanted map, large or small as the display is.
+  void LoadWantedMap();
+  // CurrentObserver's latitude and west longitude in degrees.
+  double ObserverLatitudeDeg() const;
+  double ObserverLongitudeDeg() const;
+  void ComputeStationRecord();
+  const SlotRecords& Slots() const { return slots_; }
+  const SlotPoints& Points() const { return points_; }
+  const SlotStates& States() const { return states_; }
+  void Help(int topic);
+
+ private:
+  void DrawTrackScreen();
+  void DrawStatusLabels();
+  void DrawTimeField(const std::string& text, int x, int width, int field);
+  void DrawDateTime();
+  void DrawIncrement();
+  void HighlightSlot(bool on);
+  void AdvanceTrackTime(bool first_call);
+  void HandleTrackKey(bool pausing);
+  void PauseTrack();
+  void RedrawPicture();  // F5
+  void ReadClock(orbit::TimeRecord& time);
+  void LeaveOut(int slot);
+  orbit::TimeBase Base() const;
+  bool SlotHolds(int slot) const { return !slots_[static_cast<std::size_t>(slot - 1)].name.empty(); }
+
+  TrackEnvironment env_;
+  platform::gfx::Graphics& gfx_;
+  GraphicsTrackState state_;
+  // The slots being tracked: TrackedObjects with the satellites the model cannot compute left
+  // out (their names emptied here only).
+  SlotRecords slots_{};
+  std::array<track::SatelliteCopy, 8> satellites_{};
+  std::array<orbit::OrbitState, 8> orbits_{};
+  std::array<Real6, 8> revolutions_{};
+  SlotPoints points_{};
+  SlotStates states_{};
+  orbit::StationRecord station_;
+  std::vector<std::string> stopped_;  // satellites left out during the track
+  ui::CommandCode last_key_ = ui::cmd::kNone;  // what the last key handling read
+};
+
+// The working satellite of a slot whose angles are already in radians.
+track::SatelliteCopy SlotSatellite(const core::ObjectRecord& slot);
+
+}  // namespace orb::graphics

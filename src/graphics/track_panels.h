@@ -1,0 +1,78 @@
+// What a graphics track step draws for its satellites: the data rows of the objects panel, the
+// places in the polar chart, and the markers and ground tracks on the map or the globe. Nothing
+// here computes orbits; it turns each slot's ground point and look angles into text and pixels.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/records.h"
+#include "graphics/graphics.h"
+#include "orbit/geometry.h"
+#include "orbit/projection.h"
+#include "orbit/propagation.h"
+#include "platform/gfx/graphics.h"
+#include "platform/gfx/image.h"
+#include "track/track.h"
+#include "ui/colors.h"
+
+namespace orb::graphics {
+
+using SlotPoints = std::array<orbit::GroundPoint, 8>;
+using SlotStates = std::array<orbit::SatelliteState, 8>;
+using SlotRecords = std::array<core::ObjectRecord, 8>;
+
+// The polar chart's centre; elevation e degrees lies at radius 90 - e.
+inline constexpr int kChartCentreX = 528;
+inline constexpr int kChartCentreY = 85;
+// Vertical over horizontal radius of the chart's rings.
+inline constexpr double kChartAspect = 0.75555555;
+
+struct ChartPoint {
+  int x = 0, y = 0;  // (0, 0): not shown
+};
+// Where a satellite stands in the chart; (0, 0) below the minimum elevation.
+ChartPoint ChartPosition(double azimuth_rad, double elevation_deg, double minimum_elevation_deg);
+
+// A slot's data row texts (small-map display).
+struct RowTexts {
+  std::string latitude, longitude, height;                // always
+  std::string azimuth, elevation, range, frequency;       // above the minimum elevation
+};
+// lat and west lon (-180..180) in degrees; height and range in km; distance factor km -> shown.
+RowTexts DataRowTexts(double latitude_deg, double west_longitude_deg, double height_km,
+                      double azimuth_rad, double elevation_deg, double range_km,
+                      double range_rate_km_s, double base_frequency_mhz, double distance_factor);
+// f0 + f0 (-v) / c.
+double ShiftedFrequency(double base_mhz, double range_rate_km_s);
+
+// Degrees of a ground point: latitude, and west longitude brought into -180..180.
+double PointLatitudeDeg(const orbit::GroundPoint& point);
+double PointWestLongitudeDeg(const orbit::GroundPoint& point);
+
+// What the panels draw with and on.
+struct PanelContext {
+  platform::gfx::Graphics& graphics;
+  const ui::ColorSet& colors;
+  const ui::ConversionFactors& factors;
+  std::array<SatelliteMarker, 8>& markers;
+  const orbit::ProjectionView& view;  // the picture on show
+};
+
+// Puts a marker's image with exclusive-or for the point (x, y): at (x - 4, y - 5).
+void XorMarker(platform::gfx::Graphics& graphics, const SatelliteMarker& marker, int x, int y);
+
+// Small and large map displays: data rows and chart (small map only), markers and ground
+// tracks on the map. Returns at once when no slot holds a satellite.
+void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
+                   const track::ObserverCopy& observer, const SlotPoints& points,
+                   const SlotStates& states, int ground_track_mode, int cursor_field,
+                   bool large_map);
+// Globe display: markers in space, sub-satellite tracks and position trails.
+void DrawGlobePanels(const PanelContext& context, const SlotRecords& slots,
+                     const track::ObserverCopy& observer, const SlotPoints& points,
+                     const SlotStates& states, int ground_track_mode, int cursor_field,
+                     bool fglobe_set);
+
+}  // namespace orb::graphics
