@@ -1,0 +1,79 @@
+// The data row texts and the polar chart places of the graphics track.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "graphics/track_panels.h"
+#include "orbit/constants.h"
+
+namespace orb {
+namespace {
+
+using graphics::ChartPosition;
+using graphics::DataRowTexts;
+
+TEST(DataRow, SouthAndEastAreShownAsMagnitudes) {
+  const graphics::RowTexts t = DataRowTexts(-12.34, 200.0 - 360.0, 401.6, 0, 10, 1234.4, 0, 0, 1);
+  EXPECT_EQ(t.latitude, " 12.3 S");
+  EXPECT_EQ(t.longitude, " 160.0 E ");
+  EXPECT_EQ(t.height, "   402");
+  EXPECT_EQ(t.range, "  1234");
+  EXPECT_EQ(t.frequency, "") << "base frequency 0: no frequency";
+}
+
+TEST(DataRow, ZeroIsNorthAndWestAndEnglishMeasuresScale) {
+  const graphics::RowTexts t =
+      DataRowTexts(0.0, 0.0, 100.0, orbit::HalfPi, 45.25, 1000.0, 0.0, 145.8, 0.62137);
+  EXPECT_EQ(t.latitude, "  0.0 N");
+  EXPECT_EQ(t.longitude, "   0.0 W ");
+  EXPECT_EQ(t.height, "    62");
+  EXPECT_EQ(t.azimuth, "  90.0");
+  EXPECT_EQ(t.elevation, "  45.2");
+  EXPECT_EQ(t.range, "   621");
+  EXPECT_EQ(t.frequency, " 145.800000");
+}
+
+TEST(DataRow, FrequencyFallsWhileTheSatelliteRecedes) {
+  EXPECT_EQ(DataRowTexts(0, 0, 0, 0, 0, 0, 7.0, 437.0, 1).frequency, " 436.989796");
+  EXPECT_DOUBLE_EQ(graphics::ShiftedFrequency(100.0, -3.0), 100.0 + 100.0 * 3.0 / 299792.5);
+}
+
+struct ChartCase {
+  const char* name;
+  double az_deg, el_deg, min_deg;
+  int x, y;
+};
+
+class ChartTest : public ::testing::TestWithParam<ChartCase> {};
+
+TEST_P(ChartTest, PlacesTheSatellite) {
+  const ChartCase& c = GetParam();
+  const graphics::ChartPoint p = ChartPosition(c.az_deg * orbit::RadiansPerDegree, c.el_deg,
+                                               c.min_deg);
+  EXPECT_EQ(p.x, c.x);
+  EXPECT_EQ(p.y, c.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ChartTest,
+    ::testing::Values(ChartCase{"zenith", 0, 90, 0, 528, 85},
+                      ChartCase{"north_horizon", 0, 0, 0, 528, 85 - 68},
+                      ChartCase{"east_at_30", 90, 30, 0, 528 + 60, 85},
+                      ChartCase{"south_at_45", 180, 45, 0, 528, 85 + 34},
+                      ChartCase{"west_at_60", 270, 60, 0, 528 - 30, 85},
+                      ChartCase{"exactly_at_the_minimum_is_plotted", 0, 10, 10, 528, 85 - 60},
+                      ChartCase{"below_the_minimum_is_not", 0, 9.9, 10, 0, 0},
+                      ChartCase{"below_the_horizon_with_a_negative_minimum", 90, -5, -10, 528 + 95,
+                                85}),
+    [](const ::testing::TestParamInfo<ChartCase>& info) { return std::string(info.param.name); });
+
+TEST(GroundPointDegrees, LongitudeAbove180IsEast) {
+  orbit::GroundPoint p;
+  p.longitude_rad = 200.0 * orbit::RadiansPerDegree;
+  p.latitude_rad = -0.5;
+  EXPECT_NEAR(graphics::PointWestLongitudeDeg(p), -160.0, 1e-9);
+  EXPECT_NEAR(graphics::PointLatitudeDeg(p), -0.5 * orbit::DegreesPerRadian, 1e-9);
+}
+
+}  // namespace
+}  // namespace orb
