@@ -1,0 +1,133 @@
+// The satellite drawing of a graphics track step on a canvas: markers by exclusive-or, ground
+// tracks by mode, the rows going blank below the minimum elevation.
+#include <gtest/gtest.h>
+
+#include "graphics/graphics.h"
+#include "graphics/screen_pieces.h"
+#include "graphics/track_painter.h"
+#include "graphics/track_panels.h"
+#include "orbit/constants.h"
+#include "platform/platform.h"
+
+namespace orb {
+namespace {
+
+namespace gfx = platform::gfx;
+using testing::CountColour;
+using testing::SameRegion;
+
+struct Drawing : ::testing::Test {
+  Drawing() {
+    graphics::InitGraphics(platform);
+    graphics::CreateSatelliteMarkers(platform.graphics, state);
+    // A picture under the markers: bands of colour over the whole screen.
+    for (int y = 0; y < platform::Canvas::kHeight; ++y) {
+      for (int x = 0; x < platform::Canvas::kWidth; ++x) {
+        platform.canvas.SetPixel(x, y, static_cast<std::uint8_t>(1 + (x / 7 + y / 5) % 14));
+      }
+    }
+    view.west_edge_deg = 180, view.east_edge_deg = -180;
+    view.north_edge_deg = 80, view.south_edge_deg = -80;
+    view.top = 4, view.left = 4, view.area_width = 416, view.area_height = 206;
+    view.map_scale = 206 / (2 * orbit::MercatorOrdinate(80));
+    slots[0].name = "ONE";
+    slots[0].base_frequency_mhz = 145.8;
+    slots[2].name = "THREE";
+    points[0].latitude_rad = 0.3;
+    points[0].longitude_rad = 1.0;
+    points[0].altitude_km = 400;
+    looks[0].azimuth_rad = 1.0;
+    looks[0].elevation_rad = 0.5;
+    looks[0].range_km = 900;
+    points[2].latitude_rad = -0.4;
+    points[2].longitude_rad = 4.0;
+    looks[2].azimuth_rad = 3.0;
+    looks[2].elevation_rad = -0.2;  // below the observer's minimum of 0
+  }
+  void Draw(int mode, bool large_map = false) {
+    const graphics::PanelContext context{platform.graphics, colors, factors,
+                                         state.SatelliteMarkers, view};
+    graphics::DrawMapPanels(context, slots, observer, points, looks, mode, 0, large_map);
+  }
+  platform::Platform platform;
+  graphics::GraphicsState state;
+  ui::ColorSet colors;
+  ui::ConversionFactors factors;
+  orbit::ProjectionView view;
+  graphics::SlotRecords slots{};
+  graphics::SlotPoints points{};
+  graphics::SlotStates looks{};
+  track::ObserverCopy observer;
+};
+
+TEST_F(Drawing, AMarkerDrawnTwiceLeavesThePictureAsItWas) {
+  const platform::Canvas before = platform.canvas;
+  graphics::XorMarker(platform.graphics, state.SatelliteMarkers[0], 100, 100);
+  EXPECT_FALSE(SameRegion(platform.canvas, before, 0, 0, 639, 349)) << "the digit is drawn";
+  graphics::XorMarker(platform.graphics, state.SatelliteMarkers[0], 100, 100);
+  EXPECT_TRUE(SameRegion(platform.canvas, before, 0, 0, 639, 349));
+}
+
+TEST_F(Drawing, TheSameStepDrawnAgainChangesNothing) {
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    state.SatelliteMarkers = {};
+    graphics::CreateSatelliteMarkers(platform.graphics, state);
+    Draw(mode);
+    const platform::Canvas once = platform.canvas;
+    Draw(mode);
+    EXPECT_TRUE(SameRegion(platform.canvas, once, 0, 0, 639, 349));
+  }
+}
+
+TEST_F(Drawing, ModeTwoSetsNoTrackPixel) {
+  Draw(2);
+  const graphics::SatelliteMarker& marker = state.SatelliteMarkers[0];
+  ASSERT_NE(marker.map_x, 0);
+  ASSERT_NE(marker.chart_x, 0);
+  // Take the markers off again: only the data rows differ from the picture.
+  const platform::Canvas drawn = platform.canvas;
+  graphics::XorMarker(platform.graphics, marker, marker.map_x, marker.map_y);
+  graphics::XorMarker(platform.graphics, marker, marker.chart_x, marker.chart_y);
+  EXPECT_EQ(CountColour(platform.canvas, 5, 5, 419, 209, 0), 0) << "no black cross on the map";
+  EXPECT_EQ(platform.canvas.Pixel(marker.chart_x - 1, marker.chart_y),
+            drawn.Pixel(marker.chart_x - 1, marker.chart_y));
+}
+
+TEST_F(Drawing, BelowTheMinimumNoChartMarkerAndBlankTrackingFields) {
+  Draw(1);
+  const graphics::SatelliteMarker& below = state.SatelliteMarkers[2];
+  EXPECT_EQ(below.chart_x, 0);
+  EXPECT_EQ(below.chart_y, 0);
+  EXPECT_NE(below.map_x, 0) << "still on the map";
+  const int y = 220 + 9 * 3;
+  EXPECT_EQ(CountColour(platform.canvas, 254, y, 475, y + 8, colors.normal_bg),
+            (303 - 254 + 1 + 353 - 304 + 1 + 403 - 354 + 1 + 475 - 409 + 1) * 9)
+      << "the four tracking bars in N-bg, no text";
+  EXPECT_GT(CountColour(platform.canvas, 99, y, 148, y + 8, colors.data_fg), 0)
+      << "the latitude is shown";
+}
+
+TEST_F(Drawing, APointOffTheMapRemovesTheOldMarkerAndDrawsNone) {
+  slots[2].name.clear();
+  const platform::Canvas picture = platform.canvas;
+  Draw(2);
+  const graphics::SatelliteMarker& marker = state.SatelliteMarkers[0];
+  ASSERT_NE(marker.map_x, 0);
+  points[0].latitude_rad = 85.0 * orbit::RadiansPerDegree;  // north of the map's edge
+  Draw(2);
+  EXPECT_EQ(marker.map_x, 0);
+  EXPECT_EQ(marker.map_y, 0);
+  EXPECT_TRUE(SameRegion(platform.canvas, picture, 4, 4, 420, 210));
+}
+
+TEST_F(Drawing, LargeMapDrawsNoRowsAndNoChart) {
+  const platform::Canvas picture = platform.canvas;
+  Draw(1, true);
+  EXPECT_EQ(state.SatelliteMarkers[0].chart_x, 0);
+  EXPECT_TRUE(SameRegion(platform.canvas, picture, 0, 215, 639, 349)) << "no data rows";
+  EXPECT_TRUE(SameRegion(platform.canvas, picture, 425, 0, 639, 170)) << "no chart";
+}
+
+}  // namespace
+}  // namespace orb
