@@ -9,6 +9,7 @@
 
 #include "app/program.h"
 #include "graphics/track_maps.h"
+#include "core/record_codec.h"
 #include "support/records.h"
 
 namespace {
