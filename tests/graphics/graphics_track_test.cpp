@@ -2,7 +2,10 @@
 // on the screen (pictures of graphics-mode snapshots), what it prints, and when it cannot start.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "app/program.h"
 #include "graphics/track_maps.h"
@@ -10,6 +13,7 @@
 #include "orbit/constants.h"
 #include "support/program_run.h"
 #include "support/records.h"
+#include "support/reference_orbit.h"
 
 namespace orb {
 namespace {
@@ -302,6 +306,65 @@ TEST(GraphicsTrack, ASatelliteTheModelCannotComputeIsLeftOut) {
   EXPECT_TRUE(testing::Shows(SnapLines(run.dir.Path(), "sorry"), "SORRY...CANNOT TRACK BROKEN!"));
   EXPECT_EQ(run.program.graphics.SatelliteMarkers[0].map_x, 0) << "no marker for BROKEN";
   EXPECT_NE(run.program.graphics.SatelliteMarkers[1].map_x, 0) << "ISS is on the map";
+}
+
+// The time of the last point line printed, "HH:MM:SS".
+std::string LastPrintedTime(const std::string& printed) {
+  const std::regex point(R"(^ {20}(\d\d:\d\d:\d\d))");
+  std::string last;
+  std::istringstream in(printed);
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, point)) last = m[1];
+  }
+  return last;
+}
+
+std::string Hms(const reference::Time& t) {
+  const long long hundredths =
+      std::llround((t.day - std::trunc(t.day)) * 8640000.0) % 8640000;
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", hundredths / 360000,
+                hundredths / 6000 % 60, hundredths / 100 % 60);
+  return buffer;
+}
+
+TEST(GraphicsTrack, AutomapShowsTheRegionUnderTheSelectedSatellite) {
+  // The increment becomes 61 s (Left Left Up: the minutes field) after three 1-second steps;
+  // printing and AUTOMAP go on; each run ends at another point of the orbits.
+  const core::ObjectRecord iss = LowOrbit("ISS");
+  reference::Elements e;
+  e.epoch_year = iss.epoch_year, e.epoch_day = iss.epoch_day, e.decay_rate = iss.decay_rate;
+  e.inclination_deg = iss.inclination_deg, e.raan_deg = iss.right_ascension_deg;
+  e.eccentricity = iss.eccentricity, e.arg_perigee_deg = iss.argument_of_perigee_deg;
+  e.mean_anomaly_deg = iss.mean_anomaly_deg, e.mean_motion = iss.mean_motion_rev_per_day;
+  e.revolution_number = iss.revolution_number;
+  const reference::Site site{0.1, 51.5, 0, -90, 20};
+  const auto expected =
+      reference::Predict(e, site, reference::FromCalendar(2026, 12, 22, 12, 0, 3, 0),
+                         reference::kDaysPerSecond + 1.0 / 1440.0, 400, true);
+  std::set<std::string> seen;
+  for (int tenths = 1; tenths <= 24; ++tenths) {
+    SCOPED_TRACE(tenths);
+    GraphicsRun run("gtrack_automap",
+                    kStart + "F2 Left Left Up F4 F9 wait=" + std::to_string(100 * tenths) + "ms",
+                    {iss}, {Site("EVERYWHERE", 0.1, 51.5, 0, -90, 20)}, {"--printer=out.prn"});
+    ASSERT_EQ(run.exit_code, 3);
+    const std::string when = LastPrintedTime(ReadFile(run.dir.Path() / "out.prn"));
+    std::size_t i = 0;
+    while (i < expected.size() && Hms(expected[i].time) != when) ++i;
+    ASSERT_LT(i, expected.size()) << when;
+    const double lat = expected[i].lat_deg;
+    const double lon = expected[i].lon_w_deg > 180 ? expected[i].lon_w_deg - 360
+                                                   : expected[i].lon_w_deg;
+    // The regions of TwoRegions(): EUROPE 30 W..45 E, 34..72 N; N AMERICA 130..55 W, 15..62 N.
+    std::string region = "WORLD";
+    if (lon < 30 && lon > -45 && lat < 72 && lat > 34) region = "EUROPE";
+    if (lon < 130 && lon > 55 && lat < 62 && lat > 15) region = "N AMERICA";
+    EXPECT_EQ(run.program.graphics.CurrentView.map_name, region) << lat << " N " << lon << " W";
+    seen.insert(region);
+  }
+  EXPECT_EQ(seen.size(), 3u) << "the runs end over every region";
 }
 
 }  // namespace
