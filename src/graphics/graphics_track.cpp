@@ -188,6 +188,7 @@ void GraphicsTrack::LeaveOut(int slot) {
     gfx_.SetFillStyle(gfx::kSolidFill, env_.core.ui.colors.normal_bg);
     const int y = 220 + 9 * slot;
     gfx_.Bar(99, y, 475, y + 8);
+    row_memo_.ClearSlot(slot);
   }
   stopped_.push_back(slots_[i].name);
   slots_[i].name.clear();
@@ -222,7 +223,7 @@ void GraphicsTrack::Step() {
   }
   if (!state_.first_step) {
     const PanelContext panels{gfx_, core.ui.colors, core.ui.factors,
-                              env_.graphics.SatelliteMarkers, env_.pictures.View()};
+                              env_.graphics.SatelliteMarkers, env_.pictures.View(), &row_memo_};
     if (state_.Display() == TrackDisplay::kGlobe) {
       DrawGlobePanels(panels, slots_, env_.shared.CurrentObserver, points_, states_,
                       state_.ground_track_mode, state_.cursor_field, state_.fglobe_set);
@@ -461,6 +462,8 @@ void GraphicsTrack::RedrawPicture() {
 void GraphicsTrack::DrawTrackScreen() {
   GraphicsState& graphics = env_.graphics;
   const PieceContext pieces = Pieces();
+  for (TimeFieldShown& shown : time_shown_) shown.valid = false;
+  row_memo_.Clear();
   gfx_.ClearDevice();
   DrawScreenFrame(pieces);
   DrawTimeBar(pieces);
@@ -583,6 +586,9 @@ void GraphicsTrack::DrawStatusLabels() {
 void GraphicsTrack::DrawTimeField(const std::string& text, int x, int width, int field) {
   const ui::ColorSet& c = env_.core.ui.colors;
   const bool cursor = field == state_.cursor_field;
+  TimeFieldShown& shown = time_shown_[static_cast<std::size_t>(field)];
+  if (shown.valid && shown.cursor == cursor && shown.text == text) return;
+  shown = {true, cursor, text};
   gfx_.SetTextStyle(gfx::Font::kSmall, gfx::Direction::kHorizontal, 5);
   gfx_.SetTextJustify(gfx::HorizontalJustify::kRight, gfx::VerticalJustify::kCentre);
   gfx_.SetColor(cursor ? c.data_fg : c.highlight_fg);

@@ -27,6 +27,17 @@ void Field(gfx::Graphics& g, int x1, int x2, int y, const std::string& text) {
   if (!text.empty()) g.OutTextXY(x1, y, text);
 }
 
+// A field of a data row in D colours (blank: the N-bg bar alone), unless it shows that already.
+void RowField(const PanelContext& context, int slot, int field, int x1, int x2,
+              const std::string& text, bool blank) {
+  if (context.memo != nullptr && !context.memo->Changed(slot, field, text, blank)) return;
+  gfx::Graphics& g = context.graphics;
+  const ui::ColorSet& c = context.colors;
+  g.SetFillStyle(gfx::kSolidFill, blank ? c.normal_bg : c.data_bg);
+  if (!blank) g.SetColor(c.data_fg);
+  Field(g, x1, x2, RowY(slot), blank ? std::string() : text);
+}
+
 }  // namespace
 
 void XorMarker(gfx::Graphics& graphics, const SatelliteMarker& marker, int x, int y) {
@@ -40,7 +51,6 @@ void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
                    bool large_map) {
   if (!AnySatellite(slots)) return;
   gfx::Graphics& g = context.graphics;
-  const ui::ColorSet& c = context.colors;
   const double distance = context.factors.distance_display.ToDouble();
   const double m = observer.values.minimum_elevation_rad.ToDouble() * orbit::DegreesPerRadian;
   for (int j = 1; j <= 8; ++j) {
@@ -53,18 +63,15 @@ void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
     const double lon = PointWestLongitudeDeg(p);
     const double e = s.elevation_rad.ToDouble() * orbit::DegreesPerRadian;
     if (!large_map) {
-      const int y = RowY(j);
       const RowTexts t = DataRowTexts(lat, lon, p.altitude_km.ToDouble(),
                                       s.azimuth_rad.ToDouble(), e, s.range_km.ToDouble(),
                                       s.range_rate_km_s.ToDouble(),
                                       slots[i].base_frequency_mhz.ToDouble(), distance);
       g.SetTextStyle(gfx::Font::kSmall, gfx::Direction::kHorizontal, 4);
       g.SetTextJustify(gfx::HorizontalJustify::kLeft, gfx::VerticalJustify::kTop);
-      g.SetColor(c.data_fg);
-      g.SetFillStyle(gfx::kSolidFill, c.data_bg);
-      Field(g, 99, 148, y, t.latitude);
-      Field(g, 149, 198, y, t.longitude);
-      Field(g, 204, 253, y, t.height);
+      RowField(context, j, 0, 99, 148, t.latitude, false);
+      RowField(context, j, 1, 149, 198, t.longitude, false);
+      RowField(context, j, 2, 204, 253, t.height, false);
       // The polar chart.
       const ChartPoint chart = ChartPosition(s.azimuth_rad.ToDouble(), e, m);
       const bool shown = chart.x != 0 || chart.y != 0;
@@ -77,20 +84,11 @@ void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
       if (shown) XorMarker(g, marker, chart.x, chart.y);
       marker.chart_x = static_cast<std::int16_t>(chart.x);
       marker.chart_y = static_cast<std::int16_t>(chart.y);
-      if (e > m) {
-        g.SetColor(c.data_fg);
-        g.SetFillStyle(gfx::kSolidFill, c.data_bg);
-        Field(g, 254, 303, y, t.azimuth);
-        Field(g, 304, 353, y, t.elevation);
-        Field(g, 354, 403, y, t.range);
-        Field(g, 409, 475, y, t.frequency);
-      } else {
-        g.SetFillStyle(gfx::kSolidFill, c.normal_bg);
-        Field(g, 254, 303, y, "");
-        Field(g, 304, 353, y, "");
-        Field(g, 354, 403, y, "");
-        Field(g, 409, 475, y, "");
-      }
+      const bool blank = !(e > m);
+      RowField(context, j, 3, 254, 303, t.azimuth, blank);
+      RowField(context, j, 4, 304, 353, t.elevation, blank);
+      RowField(context, j, 5, 354, 403, t.range, blank);
+      RowField(context, j, 6, 409, 475, t.frequency, blank);
     }
     // The map.
     std::int16_t x = 0, y = 0;

@@ -44,4 +44,21 @@ double PointWestLongitudeDeg(const orbit::GroundPoint& point) {
   return lon > 180.0 ? lon - 360.0 : lon;
 }
 
+bool RowFieldMemo::Changed(int slot, int field, const std::string& text, bool blank) {
+  Shown& shown = shown_[static_cast<std::size_t>(slot - 1)][static_cast<std::size_t>(field)];
+  if (shown.valid && shown.blank == blank && shown.text == text) return false;
+  shown.valid = true;
+  shown.blank = blank;
+  shown.text = text;
+  return true;
+}
+
+void RowFieldMemo::Clear() {
+  for (int slot = 1; slot <= 8; ++slot) ClearSlot(slot);
+}
+
+void RowFieldMemo::ClearSlot(int slot) {
+  for (Shown& shown : shown_[static_cast<std::size_t>(slot - 1)]) shown.valid = false;
+}
+
 }  // namespace orb::graphics

@@ -51,6 +51,27 @@ double ShiftedFrequency(double base_mhz, double range_rate_km_s);
 double PointLatitudeDeg(const orbit::GroundPoint& point);
 double PointWestLongitudeDeg(const orbit::GroundPoint& point);
 
+// What each data row field shows now, so that a step redraws only the fields whose text
+// changed (the bar and text drawn again would give the same pixels). Cleared whenever the
+// panel is drawn anew.
+class RowFieldMemo {
+ public:
+  static constexpr int kFields = 7;  // latitude, longitude, height, azimuth, elevation, range,
+                                     // frequency
+  // True when field f of slot (1..8) must be drawn for the text (blank: the N-bg bar).
+  bool Changed(int slot, int field, const std::string& text, bool blank);
+  void Clear();
+  void ClearSlot(int slot);
+
+ private:
+  struct Shown {
+    bool valid = false;
+    bool blank = false;
+    std::string text;
+  };
+  std::array<std::array<Shown, kFields>, 8> shown_{};
+};
+
 // What the panels draw with and on.
 struct PanelContext {
   platform::gfx::Graphics& graphics;
@@ -58,6 +79,7 @@ struct PanelContext {
   const ui::ConversionFactors& factors;
   std::array<SatelliteMarker, 8>& markers;
   const orbit::ProjectionView& view;  // the picture on show
+  RowFieldMemo* memo = nullptr;       // none: every field is drawn
 };
 
 // Puts a marker's image with exclusive-or for the point (x, y): at (x - 4, y - 5).
