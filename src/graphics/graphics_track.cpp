@@ -20,6 +20,7 @@ namespace {
 namespace gfx = platform::gfx;
 namespace cmd = ui::cmd;
 
+constexpr int kTimeFieldIds = 100;  // the time bar's fields among the text fields
 constexpr ui::CommandCode kAltF7 = cmd::kAltF1 + 6;
 constexpr ui::CommandCode kCtrlF7 = cmd::kCtrlF1 + 6;
 constexpr ui::CommandCode kF5 = cmd::kF1 + 4, kF6 = cmd::kF1 + 5, kF7 = cmd::kF1 + 6,
@@ -188,7 +189,7 @@ void GraphicsTrack::LeaveOut(int slot) {
     gfx_.SetFillStyle(gfx::kSolidFill, env_.core.ui.colors.normal_bg);
     const int y = 220 + 9 * slot;
     gfx_.Bar(99, y, 475, y + 8);
-    row_memo_.ClearSlot(slot);
+    for (int field = 0; field < 7; ++field) fields_.Forget(RowFieldId(slot, field));
   }
   stopped_.push_back(slots_[i].name);
   slots_[i].name.clear();
@@ -223,7 +224,7 @@ void GraphicsTrack::Step() {
   }
   if (!state_.first_step) {
     const PanelContext panels{gfx_, core.ui.colors, core.ui.factors,
-                              env_.graphics.SatelliteMarkers, env_.pictures.View(), &row_memo_};
+                              env_.graphics.SatelliteMarkers, env_.pictures.View(), &fields_, &marker_tracks_};
     if (state_.Display() == TrackDisplay::kGlobe) {
       DrawGlobePanels(panels, slots_, env_.shared.CurrentObserver, points_, states_,
                       state_.ground_track_mode, state_.cursor_field, state_.fglobe_set);
@@ -462,8 +463,7 @@ void GraphicsTrack::RedrawPicture() {
 void GraphicsTrack::DrawTrackScreen() {
   GraphicsState& graphics = env_.graphics;
   const PieceContext pieces = Pieces();
-  for (TimeFieldShown& shown : time_shown_) shown.valid = false;
-  row_memo_.Clear();
+  fields_.ForgetAll();
   gfx_.ClearDevice();
   DrawScreenFrame(pieces);
   DrawTimeBar(pieces);
@@ -586,15 +586,11 @@ void GraphicsTrack::DrawStatusLabels() {
 void GraphicsTrack::DrawTimeField(const std::string& text, int x, int width, int field) {
   const ui::ColorSet& c = env_.core.ui.colors;
   const bool cursor = field == state_.cursor_field;
-  TimeFieldShown& shown = time_shown_[static_cast<std::size_t>(field)];
-  if (shown.valid && shown.cursor == cursor && shown.text == text) return;
-  shown = {true, cursor, text};
-  gfx_.SetTextStyle(gfx::Font::kSmall, gfx::Direction::kHorizontal, 5);
-  gfx_.SetTextJustify(gfx::HorizontalJustify::kRight, gfx::VerticalJustify::kCentre);
-  gfx_.SetColor(cursor ? c.data_fg : c.highlight_fg);
-  gfx_.SetFillStyle(gfx::kSolidFill, cursor ? c.data_bg : c.highlight_bg);
-  gfx_.Bar(x + 4, 322, x + 4 + width, 334);
-  gfx_.OutTextXY(x + 4 + width, 327, text);
+  const FieldPlace place{x + 4, 322, x + 4 + width, 334, x + 4 + width, 327,
+                         {gfx::Font::kSmall, gfx::Direction::kHorizontal, 5,
+                          gfx::HorizontalJustify::kRight, gfx::VerticalJustify::kCentre}};
+  fields_.Draw(kTimeFieldIds + field, place, text, cursor ? c.data_fg : c.highlight_fg,
+               cursor ? c.data_bg : c.highlight_bg);
 }
 
 void GraphicsTrack::DrawDateTime() {

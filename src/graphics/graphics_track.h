@@ -130,14 +130,9 @@ class GraphicsTrack {
   orbit::StationRecord station_;
   std::vector<std::string> stopped_;  // satellites left out during the track
   ui::CommandCode last_key_ = ui::cmd::kNone;  // what the last key handling read
-  // What the time bar's fields (1..10) and the data rows show, so that only changes are drawn.
-  struct TimeFieldShown {
-    bool valid = false;
-    bool cursor = false;
-    std::string text;
-  };
-  std::array<TimeFieldShown, 11> time_shown_{};
-  RowFieldMemo row_memo_;
+  // The data rows and the time bar's fields (ids 100 + field number).
+  TextFields fields_{gfx_};
+  MarkerTracks marker_tracks_;
 };
 
 // The working satellite of a slot whose angles are already in radians.

@@ -27,15 +27,25 @@ void Field(gfx::Graphics& g, int x1, int x2, int y, const std::string& text) {
   if (!text.empty()) g.OutTextXY(x1, y, text);
 }
 
-// A field of a data row in D colours (blank: the N-bg bar alone), unless it shows that already.
+// A field of a data row in D colours (blank: the N-bg bar alone); Small font size 4, left/top.
 void RowField(const PanelContext& context, int slot, int field, int x1, int x2,
               const std::string& text, bool blank) {
-  if (context.memo != nullptr && !context.memo->Changed(slot, field, text, blank)) return;
-  gfx::Graphics& g = context.graphics;
   const ui::ColorSet& c = context.colors;
+  const int y = RowY(slot);
+  if (context.fields != nullptr) {
+    const FieldPlace place{x1, y, x2, y + 8, x1, y,
+                           {gfx::Font::kSmall, gfx::Direction::kHorizontal, 4,
+                            gfx::HorizontalJustify::kLeft, gfx::VerticalJustify::kTop}};
+    context.fields->Draw(RowFieldId(slot, field), place, blank ? std::string() : text, c.data_fg,
+                         blank ? c.normal_bg : c.data_bg);
+    return;
+  }
+  gfx::Graphics& g = context.graphics;
+  g.SetTextStyle(gfx::Font::kSmall, gfx::Direction::kHorizontal, 4);
+  g.SetTextJustify(gfx::HorizontalJustify::kLeft, gfx::VerticalJustify::kTop);
   g.SetFillStyle(gfx::kSolidFill, blank ? c.normal_bg : c.data_bg);
-  if (!blank) g.SetColor(c.data_fg);
-  Field(g, x1, x2, RowY(slot), blank ? std::string() : text);
+  g.SetColor(c.data_fg);
+  Field(g, x1, x2, y, blank ? std::string() : text);
 }
 
 }  // namespace
@@ -67,23 +77,25 @@ void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
                                       s.azimuth_rad.ToDouble(), e, s.range_km.ToDouble(),
                                       s.range_rate_km_s.ToDouble(),
                                       slots[i].base_frequency_mhz.ToDouble(), distance);
-      g.SetTextStyle(gfx::Font::kSmall, gfx::Direction::kHorizontal, 4);
-      g.SetTextJustify(gfx::HorizontalJustify::kLeft, gfx::VerticalJustify::kTop);
       RowField(context, j, 0, 99, 148, t.latitude, false);
       RowField(context, j, 1, 149, 198, t.longitude, false);
       RowField(context, j, 2, 204, 253, t.height, false);
       // The polar chart.
       const ChartPoint chart = ChartPosition(s.azimuth_rad.ToDouble(), e, m);
       const bool shown = chart.x != 0 || chart.y != 0;
-      if (marker.chart_x != 0 && marker.chart_y != 0) {
-        XorMarker(g, marker, marker.chart_x, marker.chart_y);
+      const bool dot = (ground_track_mode == 0 || ground_track_mode == 1) && shown;
+      const bool stays = shown && marker.chart_x == chart.x && marker.chart_y == chart.y &&
+                         marker.chart_x != 0 && marker.chart_y != 0;
+      if (!(context.tracks != nullptr && stays && (!dot || context.tracks->chart_dot[i]))) {
+        if (marker.chart_x != 0 && marker.chart_y != 0) {
+          XorMarker(g, marker, marker.chart_x, marker.chart_y);
+        }
+        if (dot) g.PutPixel(chart.x - 1, chart.y, 15);
+        if (shown) XorMarker(g, marker, chart.x, chart.y);
+        marker.chart_x = static_cast<std::int16_t>(chart.x);
+        marker.chart_y = static_cast<std::int16_t>(chart.y);
+        if (context.tracks != nullptr) context.tracks->chart_dot[i] = dot;
       }
-      if ((ground_track_mode == 0 || ground_track_mode == 1) && shown) {
-        g.PutPixel(chart.x - 1, chart.y, 15);
-      }
-      if (shown) XorMarker(g, marker, chart.x, chart.y);
-      marker.chart_x = static_cast<std::int16_t>(chart.x);
-      marker.chart_y = static_cast<std::int16_t>(chart.y);
       const bool blank = !(e > m);
       RowField(context, j, 3, 254, 303, t.azimuth, blank);
       RowField(context, j, 4, 304, 353, t.elevation, blank);
@@ -94,8 +106,12 @@ void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
     std::int16_t x = 0, y = 0;
     orbit::MapProject(context.view, lat, lon, x, y);
     const bool on_map = x != 0 || y != 0;
+    const bool cross = (ground_track_mode == 1 || (ground_track_mode == 0 && e > m)) && on_map;
+    const bool stays = on_map && marker.map_x == x && marker.map_y == y && x != 0 && y != 0;
+    if (context.tracks != nullptr && stays && (!cross || context.tracks->map_cross[i])) continue;
+    if (context.tracks != nullptr) context.tracks->map_cross[i] = cross;
     if (marker.map_x != 0 && marker.map_y != 0) XorMarker(g, marker, marker.map_x, marker.map_y);
-    if ((ground_track_mode == 1 || (ground_track_mode == 0 && e > m)) && on_map) {
+    if (cross) {
       g.PutPixel(x, y, 0);
       g.PutPixel(x + 1, y, 0);
       g.PutPixel(x - 1, y, 0);

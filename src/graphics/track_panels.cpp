@@ -1,11 +1,42 @@
 #include "graphics/track_panels.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "orbit/constants.h"
 #include "ui/format.h"
 
 namespace orb::graphics {
+
+std::string FixedText(double x, int width, int decimals) {
+  static constexpr double kScale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7};
+  if (x == 0.0) x = 0.0;
+  if (decimals < 0 || decimals > 7) return ui::Fixed(x, width, decimals);
+  const double scaled = std::fabs(x) * kScale[decimals];
+  // Beyond 1e9 or close to a half the product's own rounding could decide: printf does it.
+  if (!(scaled < 1e9)) return ui::Fixed(x, width, decimals);
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (std::fabs(fraction - 0.5) < 1e-6) return ui::Fixed(x, width, decimals);
+  long long k = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + k % 10);
+    k /= 10;
+  } while (k > 0 || n <= decimals);
+  char text[40];
+  int length = 0;
+  if (std::signbit(x)) text[length++] = '-';
+  for (int i = n - 1; i >= decimals; --i) text[length++] = digits[i];
+  if (decimals > 0) {
+    text[length++] = '.';
+    for (int i = decimals - 1; i >= 0; --i) text[length++] = digits[i];
+  }
+  std::string out(static_cast<std::size_t>(std::max(0, width - length)), ' ');
+  out.append(text, static_cast<std::size_t>(length));
+  return out;
+}
 
 ChartPoint ChartPosition(double azimuth_rad, double elevation_deg, double minimum_elevation_deg) {
   if (elevation_deg < minimum_elevation_deg) return {};
@@ -22,15 +53,15 @@ RowTexts DataRowTexts(double latitude_deg, double west_longitude_deg, double hei
                       double azimuth_rad, double elevation_deg, double range_km,
                       double range_rate_km_s, double base_frequency_mhz, double distance_factor) {
   RowTexts t;
-  t.latitude = ui::Fixed(std::fabs(latitude_deg), 5, 1) + (latitude_deg >= 0 ? " N" : " S");
+  t.latitude = FixedText(std::fabs(latitude_deg), 5, 1) + (latitude_deg >= 0 ? " N" : " S");
   t.longitude =
-      ui::Fixed(std::fabs(west_longitude_deg), 6, 1) + (west_longitude_deg >= 0 ? " W " : " E ");
-  t.height = ui::Fixed(height_km * distance_factor, 6, 0);
-  t.azimuth = ui::Fixed(azimuth_rad * orbit::DegreesPerRadian, 6, 1);
-  t.elevation = ui::Fixed(elevation_deg, 6, 1);
-  t.range = ui::Fixed(range_km * distance_factor, 6, 0);
+      FixedText(std::fabs(west_longitude_deg), 6, 1) + (west_longitude_deg >= 0 ? " W " : " E ");
+  t.height = FixedText(height_km * distance_factor, 6, 0);
+  t.azimuth = FixedText(azimuth_rad * orbit::DegreesPerRadian, 6, 1);
+  t.elevation = FixedText(elevation_deg, 6, 1);
+  t.range = FixedText(range_km * distance_factor, 6, 0);
   if (base_frequency_mhz > 0.0) {
-    t.frequency = ui::Fixed(ShiftedFrequency(base_frequency_mhz, range_rate_km_s), 11, 6);
+    t.frequency = FixedText(ShiftedFrequency(base_frequency_mhz, range_rate_km_s), 11, 6);
   }
   return t;
 }
@@ -42,23 +73,6 @@ double PointLatitudeDeg(const orbit::GroundPoint& point) {
 double PointWestLongitudeDeg(const orbit::GroundPoint& point) {
   const double lon = point.longitude_rad.ToDouble() * orbit::DegreesPerRadian;
   return lon > 180.0 ? lon - 360.0 : lon;
-}
-
-bool RowFieldMemo::Changed(int slot, int field, const std::string& text, bool blank) {
-  Shown& shown = shown_[static_cast<std::size_t>(slot - 1)][static_cast<std::size_t>(field)];
-  if (shown.valid && shown.blank == blank && shown.text == text) return false;
-  shown.valid = true;
-  shown.blank = blank;
-  shown.text = text;
-  return true;
-}
-
-void RowFieldMemo::Clear() {
-  for (int slot = 1; slot <= 8; ++slot) ClearSlot(slot);
-}
-
-void RowFieldMemo::ClearSlot(int slot) {
-  for (Shown& shown : shown_[static_cast<std::size_t>(slot - 1)]) shown.valid = false;
 }
 
 }  // namespace orb::graphics

@@ -9,6 +9,7 @@
 
 #include "core/records.h"
 #include "graphics/graphics.h"
+#include "graphics/text_fields.h"
 #include "orbit/geometry.h"
 #include "orbit/projection.h"
 #include "orbit/propagation.h"
@@ -44,6 +45,10 @@ struct RowTexts {
 RowTexts DataRowTexts(double latitude_deg, double west_longitude_deg, double height_km,
                       double azimuth_rad, double elevation_deg, double range_km,
                       double range_rate_km_s, double base_frequency_mhz, double distance_factor);
+// x right-aligned in width with the decimals (0..7), as the screens format numbers (printf's
+// %*.*f, 0 without a sign), computed directly where the rounding is plain.
+std::string FixedText(double x, int width, int decimals);
+
 // f0 + f0 (-v) / c.
 double ShiftedFrequency(double base_mhz, double range_rate_km_s);
 
@@ -51,25 +56,12 @@ double ShiftedFrequency(double base_mhz, double range_rate_km_s);
 double PointLatitudeDeg(const orbit::GroundPoint& point);
 double PointWestLongitudeDeg(const orbit::GroundPoint& point);
 
-// What each data row field shows now, so that a step redraws only the fields whose text
-// changed (the bar and text drawn again would give the same pixels). Cleared whenever the
-// panel is drawn anew.
-class RowFieldMemo {
- public:
-  static constexpr int kFields = 7;  // latitude, longitude, height, azimuth, elevation, range,
-                                     // frequency
-  // True when field f of slot (1..8) must be drawn for the text (blank: the N-bg bar).
-  bool Changed(int slot, int field, const std::string& text, bool blank);
-  void Clear();
-  void ClearSlot(int slot);
-
- private:
-  struct Shown {
-    bool valid = false;
-    bool blank = false;
-    std::string text;
-  };
-  std::array<std::array<Shown, kFields>, 8> shown_{};
+// Whether the track pixels under each slot's markers are already drawn: a marker that stays
+// where it is, over tracks already drawn, needs neither removing nor drawing again (the picture
+// would come out the same).
+struct MarkerTracks {
+  std::array<bool, 8> map_cross{};  // the map cross at the map marker's place
+  std::array<bool, 8> chart_dot{};  // the chart dot at the chart marker's place
 };
 
 // What the panels draw with and on.
@@ -79,8 +71,12 @@ struct PanelContext {
   const ui::ConversionFactors& factors;
   std::array<SatelliteMarker, 8>& markers;
   const orbit::ProjectionView& view;  // the picture on show
-  RowFieldMemo* memo = nullptr;       // none: every field is drawn
+  TextFields* fields = nullptr;       // none: every field is drawn whole at every step
+  MarkerTracks* tracks = nullptr;     // none: every marker is removed and drawn at every step
 };
+
+// The id of a data row field (slot 1..8, field 0..6) among the track's text fields.
+constexpr int RowFieldId(int slot, int field) { return (slot - 1) * 7 + field; }
 
 // Puts a marker's image with exclusive-or for the point (x, y): at (x - 4, y - 5).
 void XorMarker(platform::gfx::Graphics& graphics, const SatelliteMarker& marker, int x, int y);

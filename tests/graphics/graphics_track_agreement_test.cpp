@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <regex>
+#include <utility>
 #include <sstream>
 
 #include "app/program.h"
+#include "core/record_codec.h"
 #include "graphics/track_maps.h"
 #include "graphics/track_painter.h"
 #include "support/cases.h"
@@ -158,7 +160,10 @@ TEST_P(GraphicsAgreementTest, RowsChartAndPrintedLinesEqualTheFormulas) {
     painter.RowField(Format("%6.1f", p.el_deg), 304, 353, y);
     painter.RowField(Format("%6.0f", p.range_km * distance), 354, 403, y);
     painter.RowField(p.doppler_mhz > 0 ? Format("%11.6f", p.doppler_mhz) : "", 409, 475, y);
-    EXPECT_TRUE(testing::SameRegion(screen, painter.canvas, 99, y, 475, y + 8));
+    for (const auto& [x1, x2] : {std::pair{99, 148}, {149, 198}, {204, 253}, {254, 303},
+                                 {304, 353}, {354, 403}, {409, 475}}) {
+      EXPECT_TRUE(testing::SameRegion(screen, painter.canvas, x1, y, x2, y + 8));
+    }
 
     const double r = 90.0 - p.el_deg;
     const double az = p.az_deg * reference::kRadiansPerDegree;

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "app/program.h"
+#include "core/record_codec.h"
+#include "platform/gfx/image.h"
 #include "graphics/track_maps.h"
 #include "graphics/track_painter.h"
 #include "orbit/constants.h"

@@ -81,17 +81,17 @@ TEST_F(Drawing, TheSameStepDrawnAgainChangesNothing) {
 }
 
 TEST_F(Drawing, ModeTwoSetsNoTrackPixel) {
+  slots[2].name.clear();
+  const platform::Canvas picture = platform.canvas;
   Draw(2);
   const graphics::SatelliteMarker& marker = state.SatelliteMarkers[0];
   ASSERT_NE(marker.map_x, 0);
   ASSERT_NE(marker.chart_x, 0);
   // Take the markers off again: only the data rows differ from the picture.
-  const platform::Canvas drawn = platform.canvas;
   graphics::XorMarker(platform.graphics, marker, marker.map_x, marker.map_y);
   graphics::XorMarker(platform.graphics, marker, marker.chart_x, marker.chart_y);
-  EXPECT_EQ(CountColour(platform.canvas, 5, 5, 419, 209, 0), 0) << "no black cross on the map";
-  EXPECT_EQ(platform.canvas.Pixel(marker.chart_x - 1, marker.chart_y),
-            drawn.Pixel(marker.chart_x - 1, marker.chart_y));
+  EXPECT_TRUE(SameRegion(platform.canvas, picture, 4, 4, 420, 210)) << "no cross on the map";
+  EXPECT_TRUE(SameRegion(platform.canvas, picture, 425, 4, 631, 166)) << "no chart track";
 }
 
 TEST_F(Drawing, BelowTheMinimumNoChartMarkerAndBlankTrackingFields) {

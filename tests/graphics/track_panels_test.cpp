@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "graphics/track_panels.h"
+#include "ui/format.h"
+#include <random>
 #include "orbit/constants.h"
 
 namespace orb {
@@ -73,6 +75,37 @@ TEST(GroundPointDegrees, LongitudeAbove180IsEast) {
   p.latitude_rad = -0.5;
   EXPECT_NEAR(graphics::PointWestLongitudeDeg(p), -160.0, 1e-9);
   EXPECT_NEAR(graphics::PointLatitudeDeg(p), -0.5 * orbit::DegreesPerRadian, 1e-9);
+}
+
+}  // namespace
+}  // namespace orb
+
+namespace orb {
+namespace {
+
+TEST(FixedText, AgreesWithPrintfEverywhere) {
+  std::mt19937_64 random(21);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  const double magnitudes[] = {1e-3, 0.1, 1, 90, 400, 5000, 4.4e5, 1e9, 1e12};
+  int checked = 0;
+  for (double magnitude : magnitudes) {
+    for (int decimals = 0; decimals <= 7; ++decimals) {
+      for (int i = 0; i < 2000; ++i) {
+        const double x = unit(random) * magnitude;
+        ASSERT_EQ(graphics::FixedText(x, 6, decimals), ui::Fixed(x, 6, decimals))
+            << std::hexfloat << x << " with " << decimals;
+        ++checked;
+      }
+    }
+  }
+  // Halves, ties, zeros and signs.
+  for (double x : {0.05, 0.15, 0.25, 2.5, -2.5, 0.0, -0.0, -0.04, 0.04, 1e-300, 145.8000005,
+                   99.95, -99.95, 12.34, 160.0}) {
+    for (int decimals = 0; decimals <= 6; ++decimals) {
+      EXPECT_EQ(graphics::FixedText(x, 5, decimals), ui::Fixed(x, 5, decimals)) << x;
+    }
+  }
+  EXPECT_GT(checked, 100000);
 }
 
 }  // namespace

@@ -17,6 +17,9 @@ namespace {
 constexpr int kSimulatedSeconds = 100;
 constexpr int kStepsPerRun = kSimulatedSeconds * 100;
 
+// state.range(0): the observer's minimum elevation in degrees. At 0 a satellite shows its
+// tracking values only while above the horizon, as an observer sees it; at -90 all eight are
+// always "in view", every field of every row changing at every step (the worst case).
 void BM_GraphicsTrackFastSteps(benchmark::State& state) {
   const auto dir = std::filesystem::temp_directory_path() /
                    ("orb21_bench_gtrack_" + std::to_string(getpid()));
@@ -33,7 +36,7 @@ void BM_GraphicsTrackFastSteps(benchmark::State& state) {
     satellites.push_back(s);
     defaults.default_satellites[static_cast<std::size_t>(i)] = s.name;
   }
-  orb::testing::WriteCatalogues(satellites, {orb::testing::Site("HOME", 0.1, 51.5, 0, -90, 20)});
+  orb::testing::WriteCatalogues(satellites, {orb::testing::Site("HOME", 0.1, 51.5, 0, static_cast<double>(state.range(0)), 20)});
   orb::testing::WriteSettings(defaults);
   const std::string script = "--keys-text=\"t\" Enter Enter Enter Enter Enter F2 wait=" +
                              std::to_string(kSimulatedSeconds) + "s Esc Esc \"q\"";
@@ -47,7 +50,7 @@ void BM_GraphicsTrackFastSteps(benchmark::State& state) {
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_GraphicsTrackFastSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphicsTrackFastSteps)->Arg(0)->Arg(-90)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
