@@ -48,6 +48,29 @@ void RowField(const PanelContext& context, int slot, int field, int x1, int x2,
   Field(g, x1, x2, y, blank ? std::string() : text);
 }
 
+// A number field of a data row: value as FixedText shows it, then the suffix (suffix_code tells
+// the suffixes apart); blank: the N-bg bar alone.
+void NumberField(const PanelContext& context, int slot, int field, int x1, int x2, double value,
+                 int width, int decimals, const char* suffix, int suffix_code, bool blank) {
+  auto text = [&] { return FixedText(value, width, decimals) + suffix; };
+  if (context.fields == nullptr || blank) {
+    RowField(context, slot, field, x1, x2, blank ? std::string() : text(), blank);
+    return;
+  }
+  const FixedKey key = KeyOf(value, decimals);
+  if (!key.exact) {
+    RowField(context, slot, field, x1, x2, text(), false);
+    return;
+  }
+  const int y = RowY(slot);
+  const FieldPlace place{x1, y, x2, y + 8, x1, y,
+                         {gfx::Font::kSmall, gfx::Direction::kHorizontal, 4,
+                          gfx::HorizontalJustify::kLeft, gfx::VerticalJustify::kTop}};
+  const std::int64_t code = (key.units << 3) | (key.negative ? 4 : 0) | suffix_code;
+  context.fields->DrawKeyed(RowFieldId(slot, field), place, code, text, context.colors.data_fg,
+                            context.colors.data_bg);
+}
+
 }  // namespace
 
 void XorMarker(gfx::Graphics& graphics, const SatelliteMarker& marker, int x, int y) {
@@ -73,13 +96,12 @@ void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
     const double lon = PointWestLongitudeDeg(p);
     const double e = s.elevation_rad.ToDouble() * orbit::DegreesPerRadian;
     if (!large_map) {
-      const RowTexts t = DataRowTexts(lat, lon, p.altitude_km.ToDouble(),
-                                      s.azimuth_rad.ToDouble(), e, s.range_km.ToDouble(),
-                                      s.range_rate_km_s.ToDouble(),
-                                      slots[i].base_frequency_mhz.ToDouble(), distance);
-      RowField(context, j, 0, 99, 148, t.latitude, false);
-      RowField(context, j, 1, 149, 198, t.longitude, false);
-      RowField(context, j, 2, 204, 253, t.height, false);
+      NumberField(context, j, 0, 99, 148, std::fabs(lat), 5, 1, lat >= 0 ? " N" : " S",
+                  lat >= 0 ? 0 : 1, false);
+      NumberField(context, j, 1, 149, 198, std::fabs(lon), 6, 1, lon >= 0 ? " W " : " E ",
+                  lon >= 0 ? 0 : 1, false);
+      NumberField(context, j, 2, 204, 253, p.altitude_km.ToDouble() * distance, 6, 0, "", 0,
+                  false);
       // The polar chart.
       const ChartPoint chart = ChartPosition(s.azimuth_rad.ToDouble(), e, m);
       const bool shown = chart.x != 0 || chart.y != 0;
@@ -97,10 +119,17 @@ void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
         if (context.tracks != nullptr) context.tracks->chart_dot[i] = dot;
       }
       const bool blank = !(e > m);
-      RowField(context, j, 3, 254, 303, t.azimuth, blank);
-      RowField(context, j, 4, 304, 353, t.elevation, blank);
-      RowField(context, j, 5, 354, 403, t.range, blank);
-      RowField(context, j, 6, 409, 475, t.frequency, blank);
+      NumberField(context, j, 3, 254, 303, s.azimuth_rad.ToDouble() * orbit::DegreesPerRadian, 6,
+                  1, "", 0, blank);
+      NumberField(context, j, 4, 304, 353, e, 6, 1, "", 0, blank);
+      NumberField(context, j, 5, 354, 403, s.range_km.ToDouble() * distance, 6, 0, "", 0, blank);
+      const double base = slots[i].base_frequency_mhz.ToDouble();
+      if (base > 0.0) {
+        NumberField(context, j, 6, 409, 475, ShiftedFrequency(base, s.range_rate_km_s.ToDouble()),
+                    11, 6, "", 0, blank);
+      } else {
+        RowField(context, j, 6, 409, 475, "", blank);  // the bar without a frequency
+      }
     }
     // The map.
     std::int16_t x = 0, y = 0;

@@ -10,6 +10,7 @@ void TextFields::ForgetAll() {
 
 void TextFields::Draw(int id, const FieldPlace& place, const std::string& text, int fg, int bg) {
   Shown& shown = shown_[static_cast<std::size_t>(id)];
+  shown.keyed = false;
   if (shown.valid && shown.fg == fg && shown.bg == bg && shown.text == text) return;
   shown.valid = true;
   shown.fg = fg;

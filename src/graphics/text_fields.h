@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/gfx/graphics.h"
@@ -25,6 +26,19 @@ class TextFields {
 
   // Shows text in fg on the bar in bg (an empty text: the bar alone).
   void Draw(int id, const FieldPlace& place, const std::string& text, int fg, int bg);
+  // The same for a text that key stands for (equal keys, equal texts): make() builds the text
+  // only when the key differs from the one shown.
+  template <typename MakeText>
+  void DrawKeyed(int id, const FieldPlace& place, std::int64_t key, MakeText make, int fg,
+                 int bg) {
+    Shown& shown = shown_[static_cast<std::size_t>(id)];
+    if (shown.valid && shown.keyed && shown.key == key && shown.fg == fg && shown.bg == bg) {
+      return;
+    }
+    Draw(id, place, make(), fg, bg);
+    shown.keyed = true;
+    shown.key = key;
+  }
   // The field's pixels were drawn over: draw it whole next time.
   void Forget(int id) { shown_[static_cast<std::size_t>(id)].valid = false; }
   void ForgetAll();
@@ -34,6 +48,8 @@ class TextFields {
     bool valid = false;
     int fg = 0, bg = 0;
     std::string text;
+    bool keyed = false;  // key stands for text
+    std::int64_t key = 0;
   };
 
   platform::gfx::Graphics& screen_;

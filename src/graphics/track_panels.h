@@ -45,6 +45,15 @@ struct RowTexts {
 RowTexts DataRowTexts(double latitude_deg, double west_longitude_deg, double height_km,
                       double azimuth_rad, double elevation_deg, double range_km,
                       double range_rate_km_s, double base_frequency_mhz, double distance_factor);
+// What FixedText shows of x, as a number: |x| in units of the last decimal, rounded, and the
+// sign; exact false where the rounding is printf's to decide (then the key means nothing).
+struct FixedKey {
+  long long units = 0;
+  bool negative = false;
+  bool exact = false;
+};
+FixedKey KeyOf(double x, int decimals);
+
 // x right-aligned in width with the decimals (0..7), as the screens format numbers (printf's
 // %*.*f, 0 without a sign), computed directly where the rounding is plain.
 std::string FixedText(double x, int width, int decimals);

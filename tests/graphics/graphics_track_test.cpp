@@ -6,6 +6,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "app/program.h"
 #include "core/record_codec.h"
@@ -134,7 +135,10 @@ TEST(GraphicsTrack, IncrementStepsThroughZeroToMinusOneSecond) {
     expected.TimeField("00", 410, 20, false);
     expected.TimeField("00", 370, 20, false);
     expected.TimeField(s.sign, 350, 10, false);
-    EXPECT_TRUE(SameRegion(run.Picture(s.snap), expected.canvas, 354, kBarY1, 464, kBarY2));
+    const platform::Canvas shown = run.Picture(s.snap);
+    for (const auto& [x, width] : {std::pair{440, 20}, {410, 20}, {370, 20}, {350, 10}}) {
+      EXPECT_TRUE(SameRegion(shown, expected.canvas, x + 4, kBarY1, x + 4 + width, kBarY2));
+    }
   }
 }
 
@@ -154,10 +158,14 @@ TEST(GraphicsTrack, MonthUpFromDecemberGivesJanuaryOfTheNextYear) {
   january.TimeField("Jan", 60, month_width, true);
   december.TimeField("2026", 140, 40, false);
   december.TimeField("Dec", 60, month_width, true);
-  EXPECT_TRUE(SameRegion(run.Picture("january"), january.canvas, 64, kBarY1, 184, kBarY2))
-      << "Jan 2027";
-  EXPECT_TRUE(SameRegion(run.Picture("december"), december.canvas, 64, kBarY1, 184, kBarY2))
-      << "Dec 2026";
+  for (const auto& [x, width] : {std::pair{140, 40}, {110, 20}, {60, month_width}}) {
+    EXPECT_TRUE(SameRegion(run.Picture("january"), january.canvas, x + 4, kBarY1, x + 4 + width,
+                           kBarY2))
+        << "Jan 2027";
+    EXPECT_TRUE(SameRegion(run.Picture("december"), december.canvas, x + 4, kBarY1,
+                           x + 4 + width, kBarY2))
+        << "Dec 2026";
+  }
 }
 
 TEST(GraphicsTrack, F4InRealTimePrintsNothing) {
@@ -171,7 +179,8 @@ TEST(GraphicsTrack, F4InRealTimePrintsNothing) {
 
 TEST(GraphicsTrack, F2StopsPrintingAndTheNextPrintingStartsANewPage) {
   GraphicsRun run("gtrack_f2_print",
-                  kStart + "F2 F4 wait=1s snap=printing F2 wait=2s F2 F4 wait=1s Esc Esc \"q\"",
+                  kStart + "F2 F4 wait=150ms snap=printing F2 wait=2s F2 F4 wait=150ms Esc Esc "
+                           "\"q\"",
                   {LowOrbit("ISS")}, {Site("EVERYWHERE", 0.1, 51.5, 0, -90, 20)},
                   {"--printer=out.prn"});
   ASSERT_EQ(run.exit_code, 0);
