@@ -2,6 +2,8 @@
 // tracks by mode, the rows going blank below the minimum elevation.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "graphics/graphics.h"
 #include "graphics/screen_pieces.h"
 #include "graphics/track_painter.h"
@@ -127,6 +129,76 @@ TEST_F(Drawing, LargeMapDrawsNoRowsAndNoChart) {
   EXPECT_EQ(state.SatelliteMarkers[0].chart_x, 0);
   EXPECT_TRUE(SameRegion(platform.canvas, picture, 0, 215, 639, 349)) << "no data rows";
   EXPECT_TRUE(SameRegion(platform.canvas, picture, 425, 0, 639, 170)) << "no chart";
+}
+
+struct GlobeDrawing : Drawing {
+  GlobeDrawing() {
+    globe.left = 100, globe.top = 20, globe.width = 440, globe.height = 310;
+    globe.centre_x = 320, globe.centre_y = 175;
+    globe.central_longitude_deg = 40;
+    globe.globe_scale_km_per_px = 63.7816;  // the Earth 100 pixels in radius
+    points[2].longitude_rad = 1.5;  // on the near side with slot 1
+    // High enough for the satellites to stand clear of their ground points.
+    points[0].altitude_km = 3000;
+    points[2].altitude_km = 3000;
+  }
+  void DrawGlobe(int mode, bool fglobe) {
+    const graphics::PanelContext context{platform.graphics, colors, factors,
+                                         state.SatelliteMarkers, globe};
+    graphics::DrawGlobePanels(context, slots, observer, points, looks, mode, 0, fglobe);
+  }
+  // Where a slot's ground point lies on the globe.
+  std::pair<int, int> Ground(int slot) const {
+    const auto i = static_cast<std::size_t>(slot - 1);
+    std::int16_t x = 0, y = 0;
+    bool visible = false;
+    const double lat = graphics::PointLatitudeDeg(points[i]);
+    const double lon = graphics::PointWestLongitudeDeg(points[i]);
+    orbit::GlobeProject(globe, lat, -lon, orbit::kEarthRadiusKm, x, y, visible);
+    EXPECT_TRUE(visible);
+    return {x, y};
+  }
+  void TakeMarkersOff() {
+    for (const graphics::SatelliteMarker& m : state.SatelliteMarkers) {
+      if (m.visible) graphics::XorMarker(platform.graphics, m, m.map_x, m.map_y);
+    }
+  }
+  orbit::ProjectionView globe;
+};
+
+TEST_F(GlobeDrawing, TrailsAndGroundTracksByElevation) {
+  DrawGlobe(1, false);
+  const graphics::SatelliteMarker& above = state.SatelliteMarkers[0];
+  ASSERT_TRUE(above.visible);
+  ASSERT_TRUE(state.SatelliteMarkers[2].visible);
+  TakeMarkersOff();
+  EXPECT_EQ(platform.canvas.Pixel(above.map_x, above.map_y), 15) << "the white trail";
+  const auto [x1, y1] = Ground(1);
+  for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+    EXPECT_EQ(platform.canvas.Pixel(x1 + dx, y1 + dy), 0) << "black while in view";
+  }
+  const auto [x3, y3] = Ground(3);
+  EXPECT_EQ(platform.canvas.Pixel(x3, y3), 9) << "light blue below the minimum elevation";
+  EXPECT_EQ(platform.canvas.Pixel(x3 + 1, y3), 9);
+}
+
+TEST_F(GlobeDrawing, FglobeSetDrawsOnePixelAndModeZeroNothingBelowTheMinimum) {
+  const platform::Canvas picture = platform.canvas;
+  DrawGlobe(0, true);
+  TakeMarkersOff();
+  const auto [x1, y1] = Ground(1);
+  EXPECT_EQ(platform.canvas.Pixel(x1, y1), 0);
+  EXPECT_EQ(platform.canvas.Pixel(x1 + 1, y1), picture.Pixel(x1 + 1, y1)) << "one pixel only";
+  const auto [x3, y3] = Ground(3);
+  EXPECT_EQ(platform.canvas.Pixel(x3, y3), picture.Pixel(x3, y3)) << "mode 0: no track below";
+}
+
+TEST_F(GlobeDrawing, ModeTwoLeavesThePictureButTheMarkers) {
+  const platform::Canvas picture = platform.canvas;
+  DrawGlobe(2, false);
+  EXPECT_FALSE(SameRegion(platform.canvas, picture, 0, 0, 639, 349)) << "markers drawn";
+  TakeMarkersOff();
+  EXPECT_TRUE(SameRegion(platform.canvas, picture, 0, 0, 639, 349));
 }
 
 }  // namespace
