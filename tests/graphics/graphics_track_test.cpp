@@ -43,9 +43,10 @@ struct GraphicsRun {
               std::vector<core::ObserverRecord> observers = {Site("EVERYWHERE", 0.1, 51.5, 0, -90,
                                                                   20)},
               std::vector<std::string> extra = {}, int large_maps = -1,
-              const std::function<void(core::SystemDefaults&)>& settings = {})
+              const std::function<void(core::SystemDefaults&)>& settings = {},
+              const std::vector<testing::GlobeSpec>& globes = {})
       : dir(name) {
-    testing::WriteTrackMaps(testing::TwoRegions(), large_maps);
+    testing::WriteTrackMaps(testing::TwoRegions(), large_maps, globes);
     testing::WriteCatalogues(objects, observers);
     core::SystemDefaults d = core::FactorySystemDefaults();
     if (settings) settings(d);
@@ -317,6 +318,25 @@ TEST(GraphicsTrack, ASatelliteTheModelCannotComputeIsLeftOut) {
   EXPECT_TRUE(testing::Shows(SnapLines(run.dir.Path(), "sorry"), "SORRY...CANNOT TRACK BROKEN!"));
   EXPECT_EQ(run.program.graphics.SatelliteMarkers[0].map_x, 0) << "no marker for BROKEN";
   EXPECT_NE(run.program.graphics.SatelliteMarkers[1].map_x, 0) << "ISS is on the map";
+}
+
+TEST(GraphicsTrack, CtrlF7ShowsTheGlobeAndItsViewsAndSets) {
+  const std::vector<testing::GlobeSpec> globes = {{false, 0, "ATLANTIC", 30, 5},
+                                                  {false, 1, "AMERICAS", 90, 6},
+                                                  {true, 0, "FAR ATLANTIC", 30, 13},
+                                                  {true, 1, "FAR AMERICAS", 90, 14}};
+  GraphicsRun run("gtrack_globe",
+                  kStart + "Ctrl+F7 snap=globe Ctrl+Right snap=next Alt+F7 snap=far Ctrl+Left "
+                           "snap=back Ctrl+F7 snap=map Esc Esc \"q\"",
+                  {LowOrbit("ISS")}, {Site("EVERYWHERE", 0.1, 51.5, 0, -90, 20)}, {}, -1, {},
+                  globes);
+  ASSERT_EQ(run.exit_code, 0);
+  // A point of the globe image away from the station and the observers; the map's at (10, 200).
+  EXPECT_EQ(run.Picture("globe").Pixel(40, 40), 5) << "CGLOBE view 0";
+  EXPECT_EQ(run.Picture("next").Pixel(40, 40), 6) << "Ctrl+Right: view 1";
+  EXPECT_EQ(run.Picture("far").Pixel(40, 40), 14) << "Alt+F7: the FGLOBE set, view 1";
+  EXPECT_EQ(run.Picture("back").Pixel(40, 40), 13) << "Ctrl+Left: FGLOBE view 0";
+  EXPECT_EQ(run.Picture("map").Pixel(10, 200), 1) << "Ctrl+F7 again: the world map";
 }
 
 // The time of the last point line printed, "HH:MM:SS".
