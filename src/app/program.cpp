@@ -10,7 +10,7 @@
 #include "core/startup.h"
 #include "graphics/map_images.h"
 #include "graphics/screen_pieces.h"
-#include "graphics/track_setup.h"
+#include "graphics/track_pictures.h"
 #include "platform/display/headless.h"
 #include "platform/display/terminal.h"
 #include "setup/setup.h"
@@ -112,14 +112,7 @@ void Program::WireServices() {
     graphics::CreateSatelliteMarkers(platform.graphics, graphics);
   };
   core.services.TextTrack = [this] { track::TextTrack(core, track); };
-  // Until the graphics track itself runs, its entry runs the set-up and comes back to the menu.
-  core.services.RunGraphicsTrack = [this] {
-    ui.AbortRequested = false;
-    int map_number = 0;
-    int globe_number = 0;
-    graphics::GraphicsTrackSetup(core, track, graphics, map_number, globe_number);
-    ui.AbortRequested = false;
-  };
+  core.services.RunGraphicsTrack = [this] { graphics::RunGraphicsTrack(core, graphics, track); };
   core.services.ColourConfiguration = [this] { config::ColourConfiguration(core); };
   core.services.ObserverEditor = [this] { setup::ObserverEditor(core); };
   core.services.SatelliteEditor = [this] { setup::SatelliteEditor(core); };
