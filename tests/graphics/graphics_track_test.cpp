@@ -339,6 +339,35 @@ TEST(GraphicsTrack, CtrlF7ShowsTheGlobeAndItsViewsAndSets) {
   EXPECT_EQ(run.Picture("map").Pixel(10, 200), 1) << "Ctrl+F7 again: the world map";
 }
 
+TEST(GraphicsTrack, F3PausesWhileTheOtherKeysStillWork) {
+  GraphicsRun run("gtrack_pause",
+                  kStart + "F3 snap=paused F9 snap=auto F3 snap=resumed Esc Esc \"q\"");
+  ASSERT_EQ(run.exit_code, 0);
+  // The small map layout's labels: PAUSING at (515, 240), AUTOMAP at (570, 250).
+  EXPECT_GT(CountColour(run.Picture("paused"), 515, 240, 560, 248, kRed), 0) << "PAUSING";
+  EXPECT_GT(CountColour(run.Picture("auto"), 570, 250, 620, 258, kRed), 0) << "F9 while paused";
+  EXPECT_EQ(CountColour(run.Picture("resumed"), 515, 240, 560, 248, kRed), 0);
+}
+
+TEST(GraphicsTrack, F5ClearsTheGroundTracks) {
+  struct Run {
+    const char* keys;
+    bool cleared;
+  } runs[] = {{"F2 wait=2s", false}, {"F2 wait=2s F5", true}};
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.keys);
+    GraphicsRun run("gtrack_f5", kStart + r.keys, {LowOrbit("ISS")});
+    ASSERT_EQ(run.exit_code, 3);
+    // After F5 only the step that followed it has drawn its cross (5 pixels).
+    const int black = CountColour(WithoutMarkers(run.program), kMapX1, kMapY1, kMapX2, kMapY2, 0);
+    if (r.cleared) {
+      EXPECT_LE(black, 5);
+    } else {
+      EXPECT_GT(black, 20) << "a track of 200 steps";
+    }
+  }
+}
+
 // The time of the last point line printed, "HH:MM:SS".
 std::string LastPrintedTime(const std::string& printed) {
   const std::regex point(R"(^ {20}(\d\d:\d\d:\d\d))");
