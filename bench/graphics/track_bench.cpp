@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "app/program.h"
-#include "graphics/track_maps.h"
 #include "core/record_codec.h"
+#include "graphics/track_maps.h"
 #include "support/records.h"
 
 namespace {
@@ -21,8 +21,8 @@ constexpr int kStepsPerRun = kSimulatedSeconds * 100;
 // tracking values only while above the horizon, as an observer sees it; at -90 all eight are
 // always "in view", every field of every row changing at every step (the worst case).
 void BM_GraphicsTrackFastSteps(benchmark::State& state) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("orb21_bench_gtrack_" + std::to_string(getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("orb21_bench_gtrack_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir);
@@ -36,7 +36,9 @@ void BM_GraphicsTrackFastSteps(benchmark::State& state) {
     satellites.push_back(s);
     defaults.default_satellites[static_cast<std::size_t>(i)] = s.name;
   }
-  orb::testing::WriteCatalogues(satellites, {orb::testing::Site("HOME", 0.1, 51.5, 0, static_cast<double>(state.range(0)), 20)});
+  orb::testing::WriteCatalogues(
+      satellites,
+      {orb::testing::Site("HOME", 0.1, 51.5, 0, static_cast<double>(state.range(0)), 20)});
   orb::testing::WriteSettings(defaults);
   const std::string script = "--keys-text=\"t\" Enter Enter Enter Enter Enter F2 wait=" +
                              std::to_string(kSimulatedSeconds) + "s Esc Esc \"q\"";
@@ -44,9 +46,9 @@ void BM_GraphicsTrackFastSteps(benchmark::State& state) {
     orb::app::Program program;
     benchmark::DoNotOptimize(program.Run({"--display=headless", script}));
   }
-  state.counters["steps_per_s"] =
-      benchmark::Counter(static_cast<double>(kStepsPerRun) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate);
+  state.counters["steps_per_s"] = benchmark::Counter(
+      static_cast<double>(kStepsPerRun) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(dir);
 }

@@ -146,11 +146,10 @@ bool GraphicsTrack::Begin(int map, int globe) {
   bool any = false;
   for (const core::ObjectRecord& slot : slots_) any = any || !slot.name.empty();
   for (const auto& [name, status] : unusable) {
-    ui::ShowAttention(ui, {"SORRY...CANNOT TRACK " + name + "!",
-                           ui::UpperCase(orbit::OrbitStatusText(status)), "",
-                           "Check its orbital elements in the SETUP SATELLITES option.", "",
-                           any ? "PRESS RETURN TO TRACK THE OTHERS..."
-                               : "PRESS RETURN TO GO BACK..."});
+    ui::ShowAttention(
+        ui, {"SORRY...CANNOT TRACK " + name + "!", ui::UpperCase(orbit::OrbitStatusText(status)),
+             "", "Check its orbital elements in the SETUP SATELLITES option.", "",
+             any ? "PRESS RETURN TO TRACK THE OTHERS..." : "PRESS RETURN TO GO BACK..."});
   }
   if (!any) return false;
 
@@ -223,8 +222,13 @@ void GraphicsTrack::Step() {
     }
   }
   if (!state_.first_step) {
-    const PanelContext panels{gfx_, core.ui.colors, core.ui.factors,
-                              env_.graphics.SatelliteMarkers, env_.pictures.View(), &fields_, &marker_tracks_};
+    const PanelContext panels{gfx_,
+                              core.ui.colors,
+                              core.ui.factors,
+                              env_.graphics.SatelliteMarkers,
+                              env_.pictures.View(),
+                              &fields_,
+                              &marker_tracks_};
     if (state_.Display() == TrackDisplay::kGlobe) {
       DrawGlobePanels(panels, slots_, env_.shared.CurrentObserver, points_, states_,
                       state_.ground_track_mode, state_.cursor_field, state_.fglobe_set);
@@ -277,9 +281,9 @@ void GraphicsTrack::AdvanceTrackTime(bool first_call) {
   do {
     HandleTrackKey(true);
     ReadClock(state_.track_time);
-  } while (!(orbit::DaysBetween(state_.track_time, state_.previous_clock) >=
-             orbit::DaysPerSecond) &&
-           !ui.AbortRequested && state_.real_time);
+  } while (
+      !(orbit::DaysBetween(state_.track_time, state_.previous_clock) >= orbit::DaysPerSecond) &&
+      !ui.AbortRequested && state_.real_time);
   state_.previous_clock = state_.track_time;
 }
 
@@ -452,9 +456,9 @@ void GraphicsTrack::RedrawPicture() {
       env_.pictures.ShowLargeMap(lat, lon);
       break;
     case TrackDisplay::kSmallMap:
-      DrawMinElevationRing(Pieces(), env_.shared.CurrentObserver.values.minimum_elevation_rad
-                                             .ToDouble() *
-                                         orbit::DegreesPerRadian);
+      DrawMinElevationRing(Pieces(),
+                           env_.shared.CurrentObserver.values.minimum_elevation_rad.ToDouble() *
+                               orbit::DegreesPerRadian);
       env_.pictures.ShowSmallMap(lat, lon);
       break;
   }
@@ -586,7 +590,12 @@ void GraphicsTrack::DrawStatusLabels() {
 void GraphicsTrack::DrawTimeField(const std::string& text, int x, int width, int field) {
   const ui::ColorSet& c = env_.core.ui.colors;
   const bool cursor = field == state_.cursor_field;
-  const FieldPlace place{x + 4, 322, x + 4 + width, 334, x + 4 + width, 327,
+  const FieldPlace place{x + 4,
+                         322,
+                         x + 4 + width,
+                         334,
+                         x + 4 + width,
+                         327,
                          {gfx::Font::kSmall, gfx::Direction::kHorizontal, 5,
                           gfx::HorizontalJustify::kRight, gfx::VerticalJustify::kCentre}};
   fields_.Draw(kTimeFieldIds + field, place, text, cursor ? c.data_fg : c.highlight_fg,

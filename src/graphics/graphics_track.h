@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "platform/platform.h"  // before the pieces, which name the platform
 #include "graphics/screen_pieces.h"
 #include "graphics/track_panels.h"
 #include "graphics/track_state.h"
 #include "orbit/geometry.h"
 #include "orbit/projection.h"
 #include "orbit/propagation.h"
+#include "platform/platform.h"  // before the pieces, which name the platform
 #include "track/track.h"
 #include "ui/keys.h"
 
@@ -114,7 +114,9 @@ class GraphicsTrack {
   void ReadClock(orbit::TimeRecord& time);
   void LeaveOut(int slot);
   orbit::TimeBase Base() const;
-  bool SlotHolds(int slot) const { return !slots_[static_cast<std::size_t>(slot - 1)].name.empty(); }
+  bool SlotHolds(int slot) const {
+    return !slots_[static_cast<std::size_t>(slot - 1)].name.empty();
+  }
 
   TrackEnvironment env_;
   platform::gfx::Graphics& gfx_;
@@ -128,7 +130,7 @@ class GraphicsTrack {
   SlotPoints points_{};
   SlotStates states_{};
   orbit::StationRecord station_;
-  std::vector<std::string> stopped_;  // satellites left out during the track
+  std::vector<std::string> stopped_;           // satellites left out during the track
   ui::CommandCode last_key_ = ui::cmd::kNone;  // what the last key handling read
   // The data rows and the time bar's fields (ids 100 + field number).
   TextFields fields_{gfx_};

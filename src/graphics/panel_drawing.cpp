@@ -1,7 +1,6 @@
-#include "graphics/track_panels.h"
-
 #include <cmath>
 
+#include "graphics/track_panels.h"
 #include "orbit/constants.h"
 #include "ui/format.h"
 
@@ -12,7 +11,9 @@ namespace gfx = platform::gfx;
 
 constexpr double kEarthRadiusKm = orbit::kEarthRadiusKm;
 
-int RowY(int slot) { return 220 + 9 * slot; }
+int RowY(int slot) {
+  return 220 + 9 * slot;
+}
 
 bool AnySatellite(const SlotRecords& slots) {
   for (const core::ObjectRecord& slot : slots) {
@@ -33,7 +34,12 @@ void RowField(const PanelContext& context, int slot, int field, int x1, int x2,
   const ui::ColorSet& c = context.colors;
   const int y = RowY(slot);
   if (context.fields != nullptr) {
-    const FieldPlace place{x1, y, x2, y + 8, x1, y,
+    const FieldPlace place{x1,
+                           y,
+                           x2,
+                           y + 8,
+                           x1,
+                           y,
                            {gfx::Font::kSmall, gfx::Direction::kHorizontal, 4,
                             gfx::HorizontalJustify::kLeft, gfx::VerticalJustify::kTop}};
     context.fields->Draw(RowFieldId(slot, field), place, blank ? std::string() : text, c.data_fg,
@@ -63,7 +69,12 @@ void NumberField(const PanelContext& context, int slot, int field, int x1, int x
     return;
   }
   const int y = RowY(slot);
-  const FieldPlace place{x1, y, x2, y + 8, x1, y,
+  const FieldPlace place{x1,
+                         y,
+                         x2,
+                         y + 8,
+                         x1,
+                         y,
                          {gfx::Font::kSmall, gfx::Direction::kHorizontal, 4,
                           gfx::HorizontalJustify::kLeft, gfx::VerticalJustify::kTop}};
   const std::int64_t code = (key.units << 3) | (key.negative ? 4 : 0) | suffix_code;
@@ -100,8 +111,7 @@ void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
                   lat >= 0 ? 0 : 1, false);
       NumberField(context, j, 1, 149, 198, std::fabs(lon), 6, 1, lon >= 0 ? " W " : " E ",
                   lon >= 0 ? 0 : 1, false);
-      NumberField(context, j, 2, 204, 253, p.altitude_km.ToDouble() * distance, 6, 0, "", 0,
-                  false);
+      NumberField(context, j, 2, 204, 253, p.altitude_km.ToDouble() * distance, 6, 0, "", 0, false);
       // The polar chart.
       const ChartPoint chart = ChartPosition(s.azimuth_rad.ToDouble(), e, m);
       const bool shown = chart.x != 0 || chart.y != 0;
@@ -119,8 +129,8 @@ void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
         if (context.tracks != nullptr) context.tracks->chart_dot[i] = dot;
       }
       const bool blank = !(e > m);
-      NumberField(context, j, 3, 254, 303, s.azimuth_rad.ToDouble() * orbit::DegreesPerRadian, 6,
-                  1, "", 0, blank);
+      NumberField(context, j, 3, 254, 303, s.azimuth_rad.ToDouble() * orbit::DegreesPerRadian, 6, 1,
+                  "", 0, blank);
       NumberField(context, j, 4, 304, 353, e, 6, 1, "", 0, blank);
       NumberField(context, j, 5, 354, 403, s.range_km.ToDouble() * distance, 6, 0, "", 0, blank);
       const double base = slots[i].base_frequency_mhz.ToDouble();
@@ -170,8 +180,8 @@ void DrawGlobePanels(const PanelContext& context, const SlotRecords& slots,
     const double e = states[i].elevation_rad.ToDouble() * orbit::DegreesPerRadian;
     std::int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     bool vis1 = false, vis2 = false;
-    orbit::GlobeProject(context.view, lat, -lon, kEarthRadiusKm + p.altitude_km.ToDouble(), x1,
-                        y1, vis1);
+    orbit::GlobeProject(context.view, lat, -lon, kEarthRadiusKm + p.altitude_km.ToDouble(), x1, y1,
+                        vis1);
     orbit::GlobeProject(context.view, lat, -lon, kEarthRadiusKm, x2, y2, vis2);
     if (marker.visible) XorMarker(g, marker, marker.map_x, marker.map_y);
     if (vis2 && (ground_track_mode == 1 || (ground_track_mode == 0 && e > m))) {

@@ -29,8 +29,7 @@ class TextFields {
   // The same for a text that key stands for (equal keys, equal texts): make() builds the text
   // only when the key differs from the one shown.
   template <typename MakeText>
-  void DrawKeyed(int id, const FieldPlace& place, std::int64_t key, MakeText make, int fg,
-                 int bg) {
+  void DrawKeyed(int id, const FieldPlace& place, std::int64_t key, MakeText make, int fg, int bg) {
     Shown& shown = shown_[static_cast<std::size_t>(id)];
     if (shown.valid && shown.keyed && shown.key == key && shown.fg == fg && shown.bg == bg) {
       return;

@@ -38,8 +38,8 @@ ChartPoint ChartPosition(double azimuth_rad, double elevation_deg, double minimu
 
 // A slot's data row texts (small-map display).
 struct RowTexts {
-  std::string latitude, longitude, height;                // always
-  std::string azimuth, elevation, range, frequency;       // above the minimum elevation
+  std::string latitude, longitude, height;           // always
+  std::string azimuth, elevation, range, frequency;  // above the minimum elevation
 };
 // lat and west lon (-180..180) in degrees; height and range in km; distance factor km -> shown.
 RowTexts DataRowTexts(double latitude_deg, double west_longitude_deg, double height_km,
@@ -85,7 +85,9 @@ struct PanelContext {
 };
 
 // The id of a data row field (slot 1..8, field 0..6) among the track's text fields.
-constexpr int RowFieldId(int slot, int field) { return (slot - 1) * 7 + field; }
+constexpr int RowFieldId(int slot, int field) {
+  return (slot - 1) * 7 + field;
+}
 
 // Puts a marker's image with exclusive-or for the point (x, y): at (x - 4, y - 5).
 void XorMarker(platform::gfx::Graphics& graphics, const SatelliteMarker& marker, int x, int y);

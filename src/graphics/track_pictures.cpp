@@ -6,7 +6,9 @@
 
 namespace orb::graphics {
 
-bool ProgramPictures::LoadSmallMap(int n) { return graphics::LoadSmallMap(core_, graphics_, n); }
+bool ProgramPictures::LoadSmallMap(int n) {
+  return graphics::LoadSmallMap(core_, graphics_, n);
+}
 
 bool ProgramPictures::LoadLargeMap(int n) {
   DisplaySwitches display;
@@ -18,8 +20,7 @@ GlobeLoad ProgramPictures::LoadGlobe(bool fglobe_set, int n) {
   DisplaySwitches display;
   display.globe_display = true;
   display.fglobe_set = fglobe_set;
-  if (graphics::LoadGlobe(core_, graphics_, fglobe_set ? GlobeSet::kF : GlobeSet::kC, n,
-                          display)) {
+  if (graphics::LoadGlobe(core_, graphics_, fglobe_set ? GlobeSet::kF : GlobeSet::kC, n, display)) {
     return GlobeLoad::kLoaded;
   }
   const bool off = fglobe_set ? !display.fglobe_set : !display.globe_display;
@@ -46,7 +47,10 @@ const orbit::ProjectionView& ProgramPictures::View() const {
 void RunGraphicsTrack(core::Core& core, GraphicsState& graphics, track::TrackShared& shared) {
   ProgramPictures pictures(core, graphics);
   const TrackEnvironment environment{
-      core, graphics, shared, pictures,
+      core,
+      graphics,
+      shared,
+      pictures,
       [&](int& map, int& globe) { GraphicsTrackSetup(core, shared, graphics, map, globe); },
       [&](int topic) { core::ShowGraphicsHelp(core, topic); }};
   GraphicsTrack track(environment);

@@ -20,9 +20,8 @@ IncrementTexts IncrementFieldTexts(bool real_time, Real6& increment_days) {
 DateTexts DateFieldTexts(const orbit::TimeRecord& time) {
   orbit::CalendarTime date;
   orbit::TimeRecordToDate(time, date);
-  return {ui::Width(date.year, 4),      ui::Width(date.day, 2),
-          ui::MonthName(date.month),    ui::TwoDigits(date.hour),
-          ui::TwoDigits(date.minute),   ui::TwoDigits(date.second)};
+  return {ui::Width(date.year, 4),  ui::Width(date.day, 2),     ui::MonthName(date.month),
+          ui::TwoDigits(date.hour), ui::TwoDigits(date.minute), ui::TwoDigits(date.second)};
 }
 
 int CursorFieldAfter(int field, bool left) {
@@ -41,15 +40,33 @@ void ChangeTimeField(GraphicsTrackState& state, bool up) {
     state.increment = state.increment.ToDouble() + sign * days;
   };
   switch (state.cursor_field) {
-    case 1: add_increment(orbit::kDaysPerWholeSecond); break;
-    case 2: add_increment(orbit::kDaysPerMinute); break;
-    case 3: add_increment(orbit::kDaysPerHour); break;
-    case 4: state.increment = -state.increment.ToDouble(); break;
-    case 5: add_days(orbit::kDaysPerWholeSecond); break;
-    case 6: add_days(orbit::kDaysPerMinute); break;
-    case 7: add_days(orbit::kDaysPerHour); break;
-    case 8: time.year = static_cast<std::int16_t>(time.year + (up ? 1 : -1)); break;
-    case 9: add_days(1.0); break;
+    case 1:
+      add_increment(orbit::kDaysPerWholeSecond);
+      break;
+    case 2:
+      add_increment(orbit::kDaysPerMinute);
+      break;
+    case 3:
+      add_increment(orbit::kDaysPerHour);
+      break;
+    case 4:
+      state.increment = -state.increment.ToDouble();
+      break;
+    case 5:
+      add_days(orbit::kDaysPerWholeSecond);
+      break;
+    case 6:
+      add_days(orbit::kDaysPerMinute);
+      break;
+    case 7:
+      add_days(orbit::kDaysPerHour);
+      break;
+    case 8:
+      time.year = static_cast<std::int16_t>(time.year + (up ? 1 : -1));
+      break;
+    case 9:
+      add_days(1.0);
+      break;
     case 10: {
       // Through the calendar: a day beyond the new month's length carries on into the next.
       orbit::CalendarTime date;
@@ -66,7 +83,8 @@ void ChangeTimeField(GraphicsTrackState& state, bool up) {
       orbit::DateToTimeRecord(date, time);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -79,17 +97,28 @@ int StepSlot(const std::array<core::ObjectRecord, 8>& slots, int selected, bool 
   return selected;
 }
 
-int NextGroundTrackMode(int mode) { return mode >= 2 ? 0 : mode + 1; }
+int NextGroundTrackMode(int mode) {
+  return mode >= 2 ? 0 : mode + 1;
+}
 
-const char* ModeLabel(bool real_time) { return real_time ? "REAL TIME TRACK" : "FAST TRACK     "; }
-const char* PrintingLabel(bool printing) { return printing ? "PRINTING" : "        "; }
+const char* ModeLabel(bool real_time) {
+  return real_time ? "REAL TIME TRACK" : "FAST TRACK     ";
+}
+const char* PrintingLabel(bool printing) {
+  return printing ? "PRINTING" : "        ";
+}
 const char* GroundTrackLabel(int mode) {
   switch (mode) {
-    case 0: return "G.T. (IR)";
-    case 1: return "G.T. (C) ";
-    default: return "         ";
+    case 0:
+      return "G.T. (IR)";
+    case 1:
+      return "G.T. (C) ";
+    default:
+      return "         ";
   }
 }
-const char* AutomaticLabel(bool automatic) { return automatic ? "AUTOMAP" : "       "; }
+const char* AutomaticLabel(bool automatic) {
+  return automatic ? "AUTOMAP" : "       ";
+}
 
 }  // namespace orb::graphics

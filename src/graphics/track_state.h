@@ -19,15 +19,15 @@ enum class TrackDisplay { kSmallMap, kLargeMap, kGlobe };
 
 // One run of the graphics track; lives only while it runs.
 struct GraphicsTrackState {
-  orbit::TimeRecord track_time;      // in the clock's time scale: UTC or local as set up
-  orbit::TimeRecord previous_clock;  // time of the last real-time step
+  orbit::TimeRecord track_time;            // in the clock's time scale: UTC or local as set up
+  orbit::TimeRecord previous_clock;        // time of the last real-time step
   Real6 increment = orbit::DaysPerSecond;  // days per fast-track step, may be negative
   bool real_time = true;
   bool globe_display = false;  // wins over large_map when both are set
   bool large_map = false;
-  bool fglobe_set = false;     // globe display: the FGLOBE views instead of the CGLOBE ones
-  bool automatic = false;      // AUTOMAP
-  int wanted_map = 0, shown_map = 0;      // 0..7
+  bool fglobe_set = false;            // globe display: the FGLOBE views instead of the CGLOBE ones
+  bool automatic = false;             // AUTOMAP
+  int wanted_map = 0, shown_map = 0;  // 0..7
   int wanted_globe = 0, shown_globe = 0;  // 0..3
   int selected_slot = 1;                  // 1..8
   int cursor_field = 0;                   // 0..10, 0 = none

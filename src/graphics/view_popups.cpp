@@ -1,5 +1,3 @@
-#include "graphics/view_selection.h"
-
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "core/core.h"
 #include "graphics/graphics_track.h"
+#include "graphics/view_selection.h"
 #include "help/topics.h"
 #include "orbit/constants.h"
 #include "orbit/propagation.h"
@@ -37,11 +36,31 @@ struct PopupLayout {
   int help_topic;
 };
 
-constexpr PopupLayout kMapPopup{75, 65, 325, 135, 150, 250, "SELECT MAP",
-                                "USE ARROW KEYS TO SELECT MAP", help::kTopicSelectMap};
-constexpr PopupLayout kGlobePopup{75, 65, 325, 135, 150, 250, "SELECT GLOBE",
-                                  "USE ARROW KEYS TO SELECT GLOBE", help::kTopicSelectGlobe};
-constexpr PopupLayout kObserverPopup{25, 65, 375, 135, 50, 350, "SELECT OBSERVER",
+constexpr PopupLayout kMapPopup{75,
+                                65,
+                                325,
+                                135,
+                                150,
+                                250,
+                                "SELECT MAP",
+                                "USE ARROW KEYS TO SELECT MAP",
+                                help::kTopicSelectMap};
+constexpr PopupLayout kGlobePopup{75,
+                                  65,
+                                  325,
+                                  135,
+                                  150,
+                                  250,
+                                  "SELECT GLOBE",
+                                  "USE ARROW KEYS TO SELECT GLOBE",
+                                  help::kTopicSelectGlobe};
+constexpr PopupLayout kObserverPopup{25,
+                                     65,
+                                     375,
+                                     135,
+                                     50,
+                                     350,
+                                     "SELECT OBSERVER",
                                      "USE ARROW KEYS TO SELECT OBSERVER",
                                      help::kTopicSelectObserver};
 
@@ -96,9 +115,9 @@ bool RunPopup(GraphicsTrack& track, const PopupLayout& p, NameOf name, StepChoic
 
 void AutoSelectMap(GraphicsTrack& track, const orbit::GroundPoint& point) {
   GraphicsTrackState& state = track.State();
-  const AutoChoice choice = AutoMapChoice(track.Environment().graphics.SmallMapTable,
-                                          track.Environment().pictures.View(), state.shown_map,
-                                          point);
+  const AutoChoice choice =
+      AutoMapChoice(track.Environment().graphics.SmallMapTable, track.Environment().pictures.View(),
+                    state.shown_map, point);
   state.wanted_map = choice.wanted;
   if (!choice.load) return;
   track.LoadWantedMap();
@@ -135,8 +154,7 @@ void SelectGlobePopup(GraphicsTrack& track) {
   const GlobeTable& globes = track.Environment().graphics.GlobeTableC;
   if (state.wanted_globe < 0 || state.wanted_globe >= kGlobeCount) state.wanted_globe = 0;
   const bool chosen = RunPopup(
-      track, kGlobePopup,
-      [&] { return globes[static_cast<std::size_t>(state.wanted_globe)].name; },
+      track, kGlobePopup, [&] { return globes[static_cast<std::size_t>(state.wanted_globe)].name; },
       [&](bool forward) { state.wanted_globe = StepNamed(globes, state.wanted_globe, forward); });
   if (!chosen) return;
   track.LoadWantedGlobe();

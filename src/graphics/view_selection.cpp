@@ -22,7 +22,6 @@ double LongitudeDistance(double a_deg, double b_deg) {
 
 }  // namespace
 
-
 int BestMapFor(const MapTable& small_maps, double latitude_deg, double west_longitude_deg) {
   const double lat = latitude_deg;
   const double lon = west_longitude_deg;

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <regex>
-#include <utility>
 #include <sstream>
+#include <utility>
 
 #include "app/program.h"
 #include "core/record_codec.h"
@@ -136,8 +136,8 @@ TEST_P(GraphicsAgreementTest, RowsChartAndPrintedLinesEqualTheFormulas) {
   const int steps = static_cast<int>(printed.size()) + 1;
   std::vector<std::vector<reference::Point>> expected;
   for (const auto& s : satellites) {
-    expected.push_back(reference::Predict(ElementsOf(s), site, start, reference::kDaysPerSecond,
-                                          steps, c.utc));
+    expected.push_back(
+        reference::Predict(ElementsOf(s), site, start, reference::kDaysPerSecond, steps, c.utc));
   }
   for (std::size_t i = 0; i < printed.size(); ++i) {
     ASSERT_EQ(printed[i], ExpectedLine(expected[0][i + 1], distance)) << "printed point " << i;
@@ -160,8 +160,13 @@ TEST_P(GraphicsAgreementTest, RowsChartAndPrintedLinesEqualTheFormulas) {
     painter.RowField(Format("%6.1f", p.el_deg), 304, 353, y);
     painter.RowField(Format("%6.0f", p.range_km * distance), 354, 403, y);
     painter.RowField(p.doppler_mhz > 0 ? Format("%11.6f", p.doppler_mhz) : "", 409, 475, y);
-    for (const auto& [x1, x2] : {std::pair{99, 148}, {149, 198}, {204, 253}, {254, 303},
-                                 {304, 353}, {354, 403}, {409, 475}}) {
+    for (const auto& [x1, x2] : {std::pair{99, 148},
+                                 {149, 198},
+                                 {204, 253},
+                                 {254, 303},
+                                 {304, 353},
+                                 {354, 403},
+                                 {409, 475}}) {
       EXPECT_TRUE(testing::SameRegion(screen, painter.canvas, x1, y, x2, y + 8));
     }
 
@@ -173,13 +178,12 @@ TEST_P(GraphicsAgreementTest, RowsChartAndPrintedLinesEqualTheFormulas) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sites, GraphicsAgreementTest,
-    ::testing::Values(Case{"utc_metric", true, true, 74.0, 40.7, -5},
-                      Case{"local_metric", false, true, -151.2, -33.9, 10},
-                      Case{"utc_english", true, false, -151.2, -33.9, 10},
-                      Case{"local_english", false, false, 74.0, 40.7, -5}),
-    testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(Sites, GraphicsAgreementTest,
+                         ::testing::Values(Case{"utc_metric", true, true, 74.0, 40.7, -5},
+                                           Case{"local_metric", false, true, -151.2, -33.9, 10},
+                                           Case{"utc_english", true, false, -151.2, -33.9, 10},
+                                           Case{"local_english", false, false, 74.0, 40.7, -5}),
+                         testing::CaseName());
 
 }  // namespace
 }  // namespace orb

@@ -10,10 +10,10 @@
 
 #include "app/program.h"
 #include "core/record_codec.h"
-#include "platform/gfx/image.h"
 #include "graphics/track_maps.h"
 #include "graphics/track_painter.h"
 #include "orbit/constants.h"
+#include "platform/gfx/image.h"
 #include "support/program_run.h"
 #include "support/records.h"
 #include "support/reference_orbit.h"
@@ -160,18 +160,19 @@ TEST(GraphicsTrack, MonthUpFromDecemberGivesJanuaryOfTheNextYear) {
   december.TimeField("2026", 140, 40, false);
   december.TimeField("Dec", 60, month_width, true);
   for (const auto& [x, width] : {std::pair{140, 40}, {110, 20}, {60, month_width}}) {
-    EXPECT_TRUE(SameRegion(run.Picture("january"), january.canvas, x + 4, kBarY1, x + 4 + width,
-                           kBarY2))
+    EXPECT_TRUE(
+        SameRegion(run.Picture("january"), january.canvas, x + 4, kBarY1, x + 4 + width, kBarY2))
         << "Jan 2027";
-    EXPECT_TRUE(SameRegion(run.Picture("december"), december.canvas, x + 4, kBarY1,
-                           x + 4 + width, kBarY2))
+    EXPECT_TRUE(
+        SameRegion(run.Picture("december"), december.canvas, x + 4, kBarY1, x + 4 + width, kBarY2))
         << "Dec 2026";
   }
 }
 
 TEST(GraphicsTrack, F4InRealTimePrintsNothing) {
-  GraphicsRun run("gtrack_f4_real", kStart + "F4 wait=3s snap=after Esc Esc \"q\"", {LowOrbit("ISS")},
-                  {Site("EVERYWHERE", 0.1, 51.5, 0, -90, 20)}, {"--printer=out.prn"});
+  GraphicsRun run("gtrack_f4_real", kStart + "F4 wait=3s snap=after Esc Esc \"q\"",
+                  {LowOrbit("ISS")}, {Site("EVERYWHERE", 0.1, 51.5, 0, -90, 20)},
+                  {"--printer=out.prn"});
   ASSERT_EQ(run.exit_code, 0);
   EXPECT_EQ(ReadFile(run.dir.Path() / "out.prn"), "");
   // The printing label stays blank: no data text at (570, 240).
@@ -180,8 +181,9 @@ TEST(GraphicsTrack, F4InRealTimePrintsNothing) {
 
 TEST(GraphicsTrack, F2StopsPrintingAndTheNextPrintingStartsANewPage) {
   GraphicsRun run("gtrack_f2_print",
-                  kStart + "F2 F4 wait=150ms snap=printing F2 wait=2s F2 F4 wait=150ms Esc Esc "
-                           "\"q\"",
+                  kStart +
+                      "F2 F4 wait=150ms snap=printing F2 wait=2s F2 F4 wait=150ms Esc Esc "
+                      "\"q\"",
                   {LowOrbit("ISS")}, {Site("EVERYWHERE", 0.1, 51.5, 0, -90, 20)},
                   {"--printer=out.prn"});
   ASSERT_EQ(run.exit_code, 0);
@@ -205,7 +207,8 @@ platform::Canvas WithoutMarkers(const app::Program& program) {
     for (int r = 0; r < e.height; ++r) {
       for (int col = 0; col < e.width; ++col) {
         const int x = m.map_x - 4 + col, y = m.map_y - 5 + r;
-        canvas.SetPixel(x, y, canvas.Pixel(x, y) ^ platform::gfx::ImagePixel(m.image.data(), col, r));
+        canvas.SetPixel(x, y,
+                        canvas.Pixel(x, y) ^ platform::gfx::ImagePixel(m.image.data(), col, r));
       }
     }
   }
@@ -231,8 +234,9 @@ TEST(GraphicsTrack, GroundTrackModeTwoDrawsNoTrack) {
 TEST(GraphicsTrack, PgUpWithOnlySlotFiveKeepsSlotFive) {
   // Home clears slots 1, 8, 7 and 6 on the way to slot 5, which Enter fills.
   GraphicsRun run("gtrack_slot5",
-                  kToGraphicsTrack + "Enter Enter Enter Home Home Home Home Enter snap=start "
-                                     "PgUp snap=up PgUp snap=again Esc Esc \"q\"",
+                  kToGraphicsTrack +
+                      "Enter Enter Enter Home Home Home Home Enter snap=start "
+                      "PgUp snap=up PgUp snap=again Esc Esc \"q\"",
                   {LowOrbit("FIVE")});
   ASSERT_EQ(run.exit_code, 0);
   auto highlighted = [&](const std::string& snap, int slot) {
@@ -250,8 +254,9 @@ constexpr int kPopX1 = 75, kPopY1 = 65, kPopX2 = 325, kPopY2 = 135;
 
 TEST(GraphicsTrack, F7WhileAutomaticDoesNothing) {
   GraphicsRun run("gtrack_f7_auto",
-                  kStart + "F9 snap=auto F7 snap=f7 F9 F7 snap=popup Esc snap=closed Esc Esc "
-                           "\"q\"");
+                  kStart +
+                      "F9 snap=auto F7 snap=f7 F9 F7 snap=popup Esc snap=closed Esc Esc "
+                      "\"q\"");
   ASSERT_EQ(run.exit_code, 0);
   const platform::Canvas before = run.Picture("auto");
   EXPECT_TRUE(SameRegion(run.Picture("f7"), before, kPopX1, kPopY1, kPopX2, kPopY2));
@@ -265,8 +270,9 @@ TEST(GraphicsTrack, PopupEscKeepsTheWantedMapForTheNextRedraw) {
   // Down moves the list from the world (0) to EUROPE (1); ESC closes it without loading; the
   // next redraw of the screen (Alt+F7 twice: large map and back) loads EUROPE.
   GraphicsRun run("gtrack_popup_esc",
-                  kStart + "F7 Down snap=list Esc snap=closed Alt+F7 Alt+F7 snap=redrawn Esc Esc "
-                           "\"q\"",
+                  kStart +
+                      "F7 Down snap=list Esc snap=closed Alt+F7 Alt+F7 snap=redrawn Esc Esc "
+                      "\"q\"",
                   {LowOrbit("ISS")}, {Site("EVERYWHERE", 0.1, 51.5, 0, -90, 20)}, {}, 1);
   ASSERT_EQ(run.exit_code, 0);
   testing::TrackPainter expected;
@@ -280,8 +286,8 @@ TEST(GraphicsTrack, PopupEscKeepsTheWantedMapForTheNextRedraw) {
 }
 
 TEST(GraphicsTrack, F8ListStartsAtTheFirstObserver) {
-  GraphicsRun run("gtrack_f8",
-                  kStart + "F8 snap=list Down Enter snap=chosen Esc Esc \"q\"", {LowOrbit("ISS")},
+  GraphicsRun run("gtrack_f8", kStart + "F8 snap=list Down Enter snap=chosen Esc Esc \"q\"",
+                  {LowOrbit("ISS")},
                   {Site("FIRST", 0, 10, 0, 0, 0), Site("SECOND", 20, 20, 0, 0, 1234),
                    Site("THIRD", 30, 30, 0, 0, 0)},
                   {}, -1, [](core::SystemDefaults& d) { d.default_observer = "THIRD"; });
@@ -326,8 +332,9 @@ TEST(GraphicsTrack, CtrlF7ShowsTheGlobeAndItsViewsAndSets) {
                                                   {true, 0, "FAR ATLANTIC", 30, 13},
                                                   {true, 1, "FAR AMERICAS", 90, 14}};
   GraphicsRun run("gtrack_globe",
-                  kStart + "Ctrl+F7 snap=globe Ctrl+Right snap=next Alt+F7 snap=far Ctrl+Left "
-                           "snap=back Ctrl+F7 snap=map Esc Esc \"q\"",
+                  kStart +
+                      "Ctrl+F7 snap=globe Ctrl+Right snap=next Alt+F7 snap=far Ctrl+Left "
+                      "snap=back Ctrl+F7 snap=map Esc Esc \"q\"",
                   {LowOrbit("ISS")}, {Site("EVERYWHERE", 0.1, 51.5, 0, -90, 20)}, {}, -1, {},
                   globes);
   ASSERT_EQ(run.exit_code, 0);
@@ -381,8 +388,7 @@ std::string LastPrintedTime(const std::string& printed) {
 }
 
 std::string Hms(const reference::Time& t) {
-  const long long hundredths =
-      std::llround((t.day - std::trunc(t.day)) * 8640000.0) % 8640000;
+  const long long hundredths = std::llround((t.day - std::trunc(t.day)) * 8640000.0) % 8640000;
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", hundredths / 360000,
                 hundredths / 6000 % 60, hundredths / 100 % 60);
@@ -415,8 +421,8 @@ TEST(GraphicsTrack, AutomapShowsTheRegionUnderTheSelectedSatellite) {
     while (i < expected.size() && Hms(expected[i].time) != when) ++i;
     ASSERT_LT(i, expected.size()) << when;
     const double lat = expected[i].lat_deg;
-    const double lon = expected[i].lon_w_deg > 180 ? expected[i].lon_w_deg - 360
-                                                   : expected[i].lon_w_deg;
+    const double lon =
+        expected[i].lon_w_deg > 180 ? expected[i].lon_w_deg - 360 : expected[i].lon_w_deg;
     // The regions of TwoRegions(): EUROPE 30 W..45 E, 34..72 N; N AMERICA 130..55 W, 15..62 N.
     std::string region = "WORLD";
     if (lon < 30 && lon > -45 && lat < 72 && lat > 34) region = "EUROPE";

@@ -47,8 +47,8 @@ struct Drawing : ::testing::Test {
     looks[2].elevation_rad = -0.2;  // below the observer's minimum of 0
   }
   void Draw(int mode, bool large_map = false) {
-    const graphics::PanelContext context{platform.graphics, colors, factors,
-                                         state.SatelliteMarkers, view};
+    const graphics::PanelContext context{platform.graphics, colors, factors, state.SatelliteMarkers,
+                                         view};
     graphics::DrawMapPanels(context, slots, observer, points, looks, mode, 0, large_map);
   }
   platform::Platform platform;
@@ -137,14 +137,14 @@ struct GlobeDrawing : Drawing {
     globe.centre_x = 320, globe.centre_y = 175;
     globe.central_longitude_deg = 40;
     globe.globe_scale_km_per_px = 63.7816;  // the Earth 100 pixels in radius
-    points[2].longitude_rad = 1.5;  // on the near side with slot 1
+    points[2].longitude_rad = 1.5;          // on the near side with slot 1
     // High enough for the satellites to stand clear of their ground points.
     points[0].altitude_km = 3000;
     points[2].altitude_km = 3000;
   }
   void DrawGlobe(int mode, bool fglobe) {
-    const graphics::PanelContext context{platform.graphics, colors, factors,
-                                         state.SatelliteMarkers, globe};
+    const graphics::PanelContext context{platform.graphics, colors, factors, state.SatelliteMarkers,
+                                         globe};
     graphics::DrawGlobePanels(context, slots, observer, points, looks, mode, 0, fglobe);
   }
   // Where a slot's ground point lies on the globe.

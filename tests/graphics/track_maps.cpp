@@ -14,7 +14,9 @@ namespace gfx = platform::gfx;
 // Large map 0: 600 x 300 at (4, 4); the buffers hold its upper half, (4, 4)-(604, 154).
 constexpr int kLargeLeft = 4, kLargeTop = 4, kLargeWidth = 600, kLargeHeight = 300;
 
-std::size_t BufferBytes() { return gfx::ImageBytes(kLargeWidth + 1, kLargeHeight / 2 + 1); }
+std::size_t BufferBytes() {
+  return gfx::ImageBytes(kLargeWidth + 1, kLargeHeight / 2 + 1);
+}
 
 void WriteRecord(const std::string& name, const std::uint8_t* bytes, std::size_t size) {
   WriteBytes(name, ByteString(bytes, bytes + size));
@@ -66,13 +68,13 @@ void WriteTrackMaps(const std::vector<MapSpec>& small_maps, int large_maps,
     graphics::EncodeMapParameters(
         MapRecord(s, kSmallMapLeft, kSmallMapTop, kSmallMapWidth, kSmallMapHeight), record);
     WriteRecord(graphics::SmallMapParameterFile(s.number), record, sizeof record);
-    WriteImage("MAP" + std::to_string(s.number) + ".IMG", kSmallMapWidth + 1,
-               kSmallMapHeight + 1, s.colour);
+    WriteImage("MAP" + std::to_string(s.number) + ".IMG", kSmallMapWidth + 1, kSmallMapHeight + 1,
+               s.colour);
   }
   for (const MapSpec& s : all) {
     if (s.number != 0 && s.number > large_maps) continue;
-    graphics::EncodeMapParameters(
-        MapRecord(s, kLargeLeft, kLargeTop, kLargeWidth, kLargeHeight), record);
+    graphics::EncodeMapParameters(MapRecord(s, kLargeLeft, kLargeTop, kLargeWidth, kLargeHeight),
+                                  record);
     WriteRecord(graphics::LargeMapParameterFile(s.number), record, sizeof record);
     if (s.number > large_maps) continue;
     WriteImage("MAP" + std::to_string(s.number) + ".MGT", kLargeWidth + 1, kLargeHeight / 2 + 1,

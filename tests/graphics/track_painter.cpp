@@ -30,8 +30,7 @@ void TrackPainter::TimeField(const std::string& text, int x, int width, bool cur
           cursor ? c.data_fg : c.highlight_fg);
 }
 
-void TrackPainter::RowField(const std::string& text, int x1, int x2, int y,
-                            const ui::ColorSet& c) {
+void TrackPainter::RowField(const std::string& text, int x1, int x2, int y, const ui::ColorSet& c) {
   BarText(x1, y, x2, y + 8, c.data_bg, x1, y, text, 4, gfx::HorizontalJustify::kLeft,
           gfx::VerticalJustify::kTop, c.data_fg);
 }

@@ -2,9 +2,9 @@
 // own, and comparisons of screen regions.
 #pragma once
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/graphics.h"

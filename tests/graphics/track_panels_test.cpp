@@ -1,12 +1,13 @@
 // The data row texts and the polar chart places of the graphics track.
+#include "graphics/track_panels.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "graphics/track_panels.h"
-#include "ui/format.h"
 #include <random>
+
 #include "orbit/constants.h"
+#include "ui/format.h"
 
 namespace orb {
 namespace {
@@ -50,8 +51,8 @@ class ChartTest : public ::testing::TestWithParam<ChartCase> {};
 
 TEST_P(ChartTest, PlacesTheSatellite) {
   const ChartCase& c = GetParam();
-  const graphics::ChartPoint p = ChartPosition(c.az_deg * orbit::RadiansPerDegree, c.el_deg,
-                                               c.min_deg);
+  const graphics::ChartPoint p =
+      ChartPosition(c.az_deg * orbit::RadiansPerDegree, c.el_deg, c.min_deg);
   EXPECT_EQ(p.x, c.x);
   EXPECT_EQ(p.y, c.y);
 }
@@ -99,8 +100,8 @@ TEST(FixedText, AgreesWithPrintfEverywhere) {
     }
   }
   // Halves, ties, zeros and signs.
-  for (double x : {0.05, 0.15, 0.25, 2.5, -2.5, 0.0, -0.0, -0.04, 0.04, 1e-300, 145.8000005,
-                   99.95, -99.95, 12.34, 160.0}) {
+  for (double x : {0.05, 0.15, 0.25, 2.5, -2.5, 0.0, -0.0, -0.04, 0.04, 1e-300, 145.8000005, 99.95,
+                   -99.95, 12.34, 160.0}) {
     for (int decimals = 0; decimals <= 6; ++decimals) {
       EXPECT_EQ(graphics::FixedText(x, 5, decimals), ui::Fixed(x, 5, decimals)) << x;
     }

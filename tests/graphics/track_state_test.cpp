@@ -1,7 +1,8 @@
 // The graphics track's time fields, their Up/Down arithmetic, the slot selection and the labels.
+#include "graphics/track_state.h"
+
 #include <gtest/gtest.h>
 
-#include "graphics/track_state.h"
 #include "orbit/time_record.h"
 
 namespace orb {
@@ -14,8 +15,7 @@ orbit::TimeRecord At(int year, int month, int day, int hour, int minute, int sec
   orbit::TimeRecord t;
   orbit::DateToTimeRecord({static_cast<std::int16_t>(year), static_cast<std::int16_t>(month),
                            static_cast<std::int16_t>(day), static_cast<std::int16_t>(hour),
-                           static_cast<std::int16_t>(minute), static_cast<std::int16_t>(second),
-                           0},
+                           static_cast<std::int16_t>(minute), static_cast<std::int16_t>(second), 0},
                           t);
   return t;
 }
@@ -73,7 +73,9 @@ struct FieldCase {
   const char* shown;
 };
 
-void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FieldCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GraphicsTrackFieldTest : public ::testing::TestWithParam<FieldCase> {};
 

@@ -1,8 +1,9 @@
 // AUTOMAP: the best small map and globe view for a ground position, and when the picture on show
 // is kept.
+#include "graphics/view_selection.h"
+
 #include <gtest/gtest.h>
 
-#include "graphics/view_selection.h"
 #include "orbit/constants.h"
 #include "orbit/propagation.h"
 
@@ -60,19 +61,20 @@ TEST_P(BestMapTest, ScoresTheMapCentres) {
   EXPECT_EQ(graphics::BestMapFor(Maps(), c.lat, c.lon), c.map) << c.lat << " N " << c.lon << " W";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, BestMapTest,
-    ::testing::Values(BestCase{"near_the_centre_of_north_america", 41, 94, 1},
-                      BestCase{"europe", 52, -10, 2},
-                      BestCase{"australia", -28, -135, 6},
-                      BestCase{"pacific_lies_in_no_map", 0, 150, 0},
-                      BestCase{"unnamed_map_never_counts", 60, 160, 0},
-                      // Map 1's central meridian and map 3's central parallel: both score 0, the
-                      // lower number wins.
-                      BestCase{"tie_keeps_the_lower_number", 40, 95, 1},
-                      BestCase{"atlantic", 41, 50, 3},
-                      BestCase{"just_north_of_every_map", 60.5, 100, 0}),
-    [](const ::testing::TestParamInfo<BestCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Points, BestMapTest,
+                         ::testing::Values(BestCase{"near_the_centre_of_north_america", 41, 94, 1},
+                                           BestCase{"europe", 52, -10, 2},
+                                           BestCase{"australia", -28, -135, 6},
+                                           BestCase{"pacific_lies_in_no_map", 0, 150, 0},
+                                           BestCase{"unnamed_map_never_counts", 60, 160, 0},
+                                           // Map 1's central meridian and map 3's central parallel:
+                                           // both score 0, the lower number wins.
+                                           BestCase{"tie_keeps_the_lower_number", 40, 95, 1},
+                                           BestCase{"atlantic", 41, 50, 3},
+                                           BestCase{"just_north_of_every_map", 60.5, 100, 0}),
+                         [](const ::testing::TestParamInfo<BestCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(AutoMap, MapZeroIsLoadedForAPointInNoMap) {
   const MapTable maps = Maps();
