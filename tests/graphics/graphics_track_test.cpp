@@ -375,6 +375,18 @@ TEST(GraphicsTrack, F5ClearsTheGroundTracks) {
   }
 }
 
+TEST(GraphicsTrack, F10SetsTheProgramClockFromTheTrackTime) {
+  // Eight Lefts reach the year field; Up makes it 2027; F10 sets the clock; back in real time
+  // the clock gives 2027.
+  std::string keys = kStart + "F2";
+  for (int i = 0; i < 8; ++i) keys += " Left";
+  GraphicsRun run("gtrack_f10", keys + " Up F10 F2 wait=2s snap=real Esc Esc \"q\"");
+  ASSERT_EQ(run.exit_code, 0);
+  testing::TrackPainter expected;
+  expected.TimeField("2027", 140, 40, false);
+  EXPECT_TRUE(SameRegion(run.Picture("real"), expected.canvas, 144, kBarY1, 184, kBarY2));
+}
+
 // The time of the last point line printed, "HH:MM:SS".
 std::string LastPrintedTime(const std::string& printed) {
   const std::regex point(R"(^ {20}(\d\d:\d\d:\d\d))");
