@@ -447,3 +447,62 @@ TEST(GraphicsTrack, AutomapShowsTheRegionUnderTheSelectedSatellite) {
 
 }  // namespace
 }  // namespace orb
+
+namespace orb {
+namespace {
+
+TEST(GraphicsTrack, AutomapOnTheGlobeKeepsAViewUntilThePointIsMoreThan90DegreesAway) {
+  // Ctrl+F7: the globe (view 0); the increment becomes 61 s; printing and AUTOMAP go on. The
+  // views chosen are followed here step by step with the rule from the same computed points.
+  const std::vector<testing::GlobeSpec> globes = {{false, 0, "ZERO", 45, 5},
+                                                  {false, 1, "EUROPE", 0, 6},
+                                                  {false, 2, "AMERICA", 100, 7},
+                                                  {false, 3, "ASIA", 240, 8}};
+  const float centres[4] = {45, 0, 100, 240};
+  const char* names[4] = {"ZERO", "EUROPE", "AMERICA", "ASIA"};
+  const core::ObjectRecord iss = LowOrbit("ISS");
+  reference::Elements e;
+  e.epoch_year = iss.epoch_year, e.epoch_day = iss.epoch_day, e.decay_rate = iss.decay_rate;
+  e.inclination_deg = iss.inclination_deg, e.raan_deg = iss.right_ascension_deg;
+  e.eccentricity = iss.eccentricity, e.arg_perigee_deg = iss.argument_of_perigee_deg;
+  e.mean_anomaly_deg = iss.mean_anomaly_deg, e.mean_motion = iss.mean_motion_rev_per_day;
+  e.revolution_number = iss.revolution_number;
+  // Point 0 is the step whose poll gives F4; AUTOMAP acts from point 2 on.
+  const auto points = reference::Predict(e, {0.1, 51.5, 0, -90, 20},
+                                         reference::FromCalendar(2026, 12, 22, 12, 0, 4, 0),
+                                         reference::kDaysPerSecond + 1.0 / 1440.0, 400, true);
+  auto distance = [](double a, double b) {
+    double d = std::fabs(a - b);
+    return d > 180 ? 360 - d : d;
+  };
+  std::set<std::string> seen;
+  for (int tenths = 2; tenths <= 12; tenths += 2) {
+    SCOPED_TRACE(tenths);
+    GraphicsRun run(
+        "gtrack_autoglobe",
+        kStart + "F2 Ctrl+F7 Left Left Up F4 F9 wait=" + std::to_string(100 * tenths) + "ms", {iss},
+        {Site("EVERYWHERE", 0.1, 51.5, 0, -90, 20)}, {"--printer=out.prn"}, -1, {}, globes);
+    ASSERT_EQ(run.exit_code, 3);
+    const std::string when = LastPrintedTime(ReadFile(run.dir.Path() / "out.prn"));
+    std::size_t last = 0;
+    while (last < points.size() && Hms(points[last].time) != when) ++last;
+    ASSERT_LT(last, points.size()) << when;
+    int shown = 0;
+    for (std::size_t i = 2; i <= last; ++i) {
+      const double lon =
+          points[i].lon_w_deg > 180 ? points[i].lon_w_deg - 360 : points[i].lon_w_deg;
+      int wanted = 0;
+      for (int n = 1; n <= 3; ++n) {
+        if (distance(lon, centres[n]) <= 90) wanted = n;
+      }
+      const bool near = distance(lon, centres[shown]) <= 90;
+      if (!((near && shown != 0) || shown == wanted)) shown = wanted;
+    }
+    EXPECT_EQ(run.program.graphics.CurrentView.globe_name, names[shown]);
+    seen.insert(names[shown]);
+  }
+  EXPECT_GE(seen.size(), 2u) << "the runs end on different views";
+}
+
+}  // namespace
+}  // namespace orb
