@@ -44,7 +44,7 @@ struct GraphicsRun {
                                                                   20)},
               std::vector<std::string> extra = {}, int large_maps = -1,
               const std::function<void(core::SystemDefaults&)>& settings = {},
-              const std::vector<testing::GlobeSpec>& globes = {})
+              const std::vector<testing::GlobeFixture>& globes = {})
       : dir(name) {
     testing::WriteTrackMaps(testing::TwoRegions(), large_maps, globes);
     testing::WriteCatalogues(objects, observers);
@@ -327,10 +327,10 @@ TEST(GraphicsTrack, ASatelliteTheModelCannotComputeIsLeftOut) {
 }
 
 TEST(GraphicsTrack, CtrlF7ShowsTheGlobeAndItsViewsAndSets) {
-  const std::vector<testing::GlobeSpec> globes = {{false, 0, "ATLANTIC", 30, 5},
-                                                  {false, 1, "AMERICAS", 90, 6},
-                                                  {true, 0, "FAR ATLANTIC", 30, 13},
-                                                  {true, 1, "FAR AMERICAS", 90, 14}};
+  const std::vector<testing::GlobeFixture> globes = {{false, 0, "ATLANTIC", 30, 5},
+                                                     {false, 1, "AMERICAS", 90, 6},
+                                                     {true, 0, "FAR ATLANTIC", 30, 13},
+                                                     {true, 1, "FAR AMERICAS", 90, 14}};
   GraphicsRun run("gtrack_globe",
                   kStart +
                       "Ctrl+F7 snap=globe Ctrl+Right snap=next Alt+F7 snap=far Ctrl+Left "
@@ -454,10 +454,10 @@ namespace {
 TEST(GraphicsTrack, AutomapOnTheGlobeKeepsAViewUntilThePointIsMoreThan90DegreesAway) {
   // Ctrl+F7: the globe (view 0); the increment becomes 61 s; printing and AUTOMAP go on. The
   // views chosen are followed here step by step with the rule from the same computed points.
-  const std::vector<testing::GlobeSpec> globes = {{false, 0, "ZERO", 45, 5},
-                                                  {false, 1, "EUROPE", 0, 6},
-                                                  {false, 2, "AMERICA", 100, 7},
-                                                  {false, 3, "ASIA", 240, 8}};
+  const std::vector<testing::GlobeFixture> globes = {{false, 0, "ZERO", 45, 5},
+                                                     {false, 1, "EUROPE", 0, 6},
+                                                     {false, 2, "AMERICA", 100, 7},
+                                                     {false, 3, "ASIA", 240, 8}};
   const float centres[4] = {45, 0, 100, 240};
   const char* names[4] = {"ZERO", "EUROPE", "AMERICA", "ASIA"};
   const core::ObjectRecord iss = LowOrbit("ISS");

@@ -39,7 +39,7 @@ double Mercator(double lat) {
   return lat < 0 ? -m : m;
 }
 
-graphics::MapParameters MapRecord(const MapSpec& s, int left, int top, int width, int height) {
+graphics::MapParameters MapRecord(const MapFixture& s, int left, int top, int width, int height) {
   graphics::MapParameters m;
   m.name = s.name;
   m.left = static_cast<std::int16_t>(left);
@@ -55,23 +55,23 @@ graphics::MapParameters MapRecord(const MapSpec& s, int left, int top, int width
 
 }  // namespace
 
-std::vector<MapSpec> TwoRegions() {
+std::vector<MapFixture> TwoRegions() {
   return {{1, "EUROPE", 30, -45, 72, 34, 2}, {2, "N AMERICA", 130, 55, 62, 15, 3}};
 }
 
-void WriteTrackMaps(const std::vector<MapSpec>& small_maps, int large_maps,
-                    const std::vector<GlobeSpec>& globes) {
+void WriteTrackMaps(const std::vector<MapFixture>& small_maps, int large_maps,
+                    const std::vector<GlobeFixture>& globes) {
   std::uint8_t record[graphics::kMapParametersBytes];
-  std::vector<MapSpec> all = {{0, "WORLD", 180, -180, 80, -80, 1}};
+  std::vector<MapFixture> all = {{0, "WORLD", 180, -180, 80, -80, 1}};
   all.insert(all.end(), small_maps.begin(), small_maps.end());
-  for (const MapSpec& s : all) {
+  for (const MapFixture& s : all) {
     graphics::EncodeMapParameters(
         MapRecord(s, kSmallMapLeft, kSmallMapTop, kSmallMapWidth, kSmallMapHeight), record);
     WriteRecord(graphics::SmallMapParameterFile(s.number), record, sizeof record);
     WriteImage("MAP" + std::to_string(s.number) + ".IMG", kSmallMapWidth + 1, kSmallMapHeight + 1,
                s.colour);
   }
-  for (const MapSpec& s : all) {
+  for (const MapFixture& s : all) {
     if (s.number != 0 && s.number > large_maps) continue;
     graphics::EncodeMapParameters(MapRecord(s, kLargeLeft, kLargeTop, kLargeWidth, kLargeHeight),
                                   record);
@@ -83,7 +83,7 @@ void WriteTrackMaps(const std::vector<MapSpec>& small_maps, int large_maps,
                kLargeHeight - kLargeHeight / 2 + 1, s.colour + 8);
   }
   std::uint8_t globe_record[graphics::kGlobeParametersBytes];
-  for (const GlobeSpec& s : globes) {
+  for (const GlobeFixture& s : globes) {
     graphics::GlobeParameters g;
     g.name = s.name;
     g.left = kGlobeLeft, g.top = kGlobeTop, g.width = kGlobeWidth, g.height = kGlobeHeight;

@@ -16,7 +16,7 @@ namespace orb::testing {
 inline constexpr int kSmallMapLeft = 4, kSmallMapTop = 4, kSmallMapWidth = 416,
                      kSmallMapHeight = 206;
 
-struct MapSpec {
+struct MapFixture {
   int number = 0;
   std::string name;
   double west = 180, east = -180, north = 80, south = -80;
@@ -26,7 +26,7 @@ struct MapSpec {
 // The globe frame (and image) of every view.
 inline constexpr int kGlobeLeft = 20, kGlobeTop = 10, kGlobeWidth = 280, kGlobeHeight = 280;
 
-struct GlobeSpec {
+struct GlobeFixture {
   bool fglobe = false;
   int number = 0;
   std::string name;
@@ -36,11 +36,11 @@ struct GlobeSpec {
 
 // The world map 0 and large map 0; the regional small maps given; large maps 0..n when
 // large_maps holds n; the globe views given.
-void WriteTrackMaps(const std::vector<MapSpec>& small_maps, int large_maps = -1,
-                    const std::vector<GlobeSpec>& globes = {});
+void WriteTrackMaps(const std::vector<MapFixture>& small_maps, int large_maps = -1,
+                    const std::vector<GlobeFixture>& globes = {});
 
 // Europe (1) and North America (2) beside the world.
-std::vector<MapSpec> TwoRegions();
+std::vector<MapFixture> TwoRegions();
 
 // The picture snap=NAME wrote in graphics mode.
 bool ReadSnapPicture(const std::filesystem::path& dir, const std::string& name,
