@@ -13,6 +13,7 @@
 #include "graphics/track_pictures.h"
 #include "platform/display/headless.h"
 #include "platform/display/terminal.h"
+#include "platform/display/window.h"
 #include "setup/setup.h"
 #include "track/text_track.h"
 #include "ui/globals.h"
@@ -26,7 +27,8 @@ std::string UsageText() {
          "name the satellite and observer files (default OBJECTS.DAT and OBSERVER.DAT).\n"
          "\n"
          "Options:\n"
-         "  --display=KIND     auto (default), window, terminal or headless\n"
+         "  --display=KIND     auto (default: the window when a display is there, else\n"
+         "                     the terminal), window, terminal or headless\n"
          "  --keys=FILE        headless: read the key script from FILE (at most 16 MB)\n"
          "  --keys-text=TEXT   headless: the key script itself\n"
          "  --snap-dir=DIR     headless: where snap=NAME screens and end.txt are written\n"
@@ -145,19 +147,15 @@ bool Program::ChooseDisplay(const Options& o, std::string& error) {
                                      platform.clock, std::move(tokens), o.snap_dir),
                                  error);
   }
-  if (o.display == DisplayKind::kWindow) {
-    // Never a silent change of display: the one asked for is the one shown, or none.
-    error = "the window display is not available yet (use --display=terminal)";
-    return false;
-  }
-  // The devices a screen can be shown on, in the order auto tries them (the window display
-  // goes first once it exists); --display=terminal takes the terminal alone.
+  // The devices a screen can be shown on, in the order auto tries them; --display=window or
+  // --display=terminal takes that one alone, and never changes silently to another.
   struct Backend {
     DisplayKind kind;
     const char* name;  // for "cannot use the NAME: reason"
     std::unique_ptr<platform::Display> (*make)();
   };
   static constexpr Backend kBackends[] = {
+      {DisplayKind::kWindow, "window", [] { return platform::MakeWindowDisplay(); }},
       {DisplayKind::kTerminal, "terminal", [] { return platform::MakeTerminalDisplay(); }},
   };
   std::string reasons;

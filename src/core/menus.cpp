@@ -131,6 +131,7 @@ void MainMenu(Core& core) {
     ui::OpenWindowPair(ui, ui::window::kMainMenu);
     DrawMenu(core, 4, "MAIN MENU", entries, ui::window::kMainMenu);
     RunMenu(core, selection, 4, entries);
+    if (ui.platform.CloseRequested()) selection = 4;  // the window was closed: QUIT
     if (!ui.AbortRequested) {
       switch (selection) {
         case 1: SetupMenu(core); break;

@@ -82,18 +82,31 @@ void Platform::ReportFatalMessage(std::string_view message) {
 }
 
 std::uint8_t Platform::ReadKey() {
-  if (keys.Empty()) {
+  if (keys.Empty() && !CloseRequested()) {
     PresentIfChanged();
     display_->PollInput(CurrentFrame(), keys);
-    while (keys.Empty()) display_->WaitInput(CurrentFrame(), keys);
+    while (keys.Empty() && !CloseRequested()) display_->WaitInput(CurrentFrame(), keys);
   }
-  return keys.Pop();
+  if (CloseRequested()) {
+    // An extended key already begun is finished, so the next byte read is not a scan code.
+    if (after_extended_prefix_ && !keys.Empty()) {
+      after_extended_prefix_ = false;
+      return keys.Pop();
+    }
+    after_extended_prefix_ = false;
+    keys.Clear();
+    if (++close_escapes_ > kMaxCloseEscapes) EndProgram(0, false);
+    return 27;
+  }
+  const std::uint8_t key = keys.Pop();
+  after_extended_prefix_ = !after_extended_prefix_ && key == 0;
+  return key;
 }
 
 bool Platform::KeyPressed() {
-  if (!keys.Empty()) return true;
+  if (!keys.Empty() || CloseRequested()) return true;
   display_->PollInput(CurrentFrame(), keys);
-  if (!keys.Empty()) return true;
+  if (!keys.Empty() || CloseRequested()) return true;
   const std::uint64_t draw_count = DrawCount();
   const bool drawn = draw_count != polled_draw_count_;
   polled_draw_count_ = draw_count;

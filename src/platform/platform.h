@@ -49,7 +49,10 @@ class Platform {
   void SetDisplay(std::unique_ptr<Display> display);
   Display* GetDisplay() { return display_.get(); }
 
-  // DOS ReadKey: waits for a key; extended keys arrive as 0, then the scan code.
+  // DOS ReadKey: waits for a key; extended keys arrive as 0, then the scan code. Once the
+  // display asks the program to end (CloseRequested), it gives Esc, so every screen leaves as
+  // its Esc leaves, back to the main menu; a run still not ended after kMaxCloseEscapes of
+  // them ends at once.
   std::uint8_t ReadKey();
   // DOS KeyPressed: true when a key is waiting; never blocks. While the program computes
   // between polls (a fast track), the screen is shown at most kMaxPresentsPerSecond times a
@@ -57,7 +60,11 @@ class Platform {
   // text screen, the canvas or the mode: the real-time wait for the next second), the screen
   // is shown as it stands (unless it already is) and the display waits briefly for a key
   // instead of spinning. A change to what the mode does not show is never presented.
+  // Once the display asks the program to end, a key is always waiting (Esc).
   bool KeyPressed();
+  // The display asked the program to end (its window was closed): the main menu quits.
+  bool CloseRequested() const { return display_->CloseRequested(); }
+  static constexpr int kMaxCloseEscapes = 1000;
   // Shows the screen of the current mode as it stands.
   void Present();
 
@@ -107,6 +114,8 @@ class Platform {
   SteadyClock::time_point last_present_{};
   Shown presented_;  // what the last present showed
   bool ever_presented_ = false;
+  bool after_extended_prefix_ = false;  // the last key read was 0, its scan code comes next
+  int close_escapes_ = 0;
 };
 
 }  // namespace orb::platform

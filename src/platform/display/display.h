@@ -65,6 +65,9 @@ class Display {
   // The run is about to end on a fatal message that the screen shows (out of memory). Must not
   // allocate. A display that leaves the final screen readable needs nothing more.
   virtual void ReportFatalMessage(const Frame&, std::string_view) {}
+  // The user asked the device to end the program (closed its window): from now on the program
+  // is led back to its main menu and quits there, as the user would with Esc and QUIT.
+  virtual bool CloseRequested() const { return false; }
 };
 
 }  // namespace orb::platform
