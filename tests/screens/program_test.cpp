@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "support/program_run.h"
 
@@ -13,6 +15,10 @@ using testing::ScratchDir;
 using testing::SnapLines;
 
 TEST(Program, OptionsAndUsage) {
+  // No display server for the window display, wherever the tests run.
+  const std::string saved_display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -32,6 +38,7 @@ TEST(Program, OptionsAndUsage) {
     app::Program program;
     EXPECT_EQ(program.Run(c.args), c.exit_code);
   }
+  if (!saved_display.empty()) setenv("DISPLAY", saved_display.c_str(), 1);
 }
 
 TEST(Program, ScriptUsedUpEndsWithCodeThreeAndEndSnapshot) {

@@ -1,0 +1,347 @@
+// The window display for real: the program and the probe in windows of an Xvfb server, keys
+// sent with xdotool, the close button as a window manager sends it (WM_DELETE_WINDOW), and
+// screenshots taken with XGetImage. Skipped where Xvfb or xdotool is missing. The screenshots
+// are left in the build tree (window_shots/) for a look.
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/display/cp437.h"
+#include "support/scratch_dir.h"
+
+// Last: Xlib defines macros (None, Bool, Status) that the headers above must not see.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace orb {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::ScratchDir;
+
+bool OnPath(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Starts argv with DISPLAY set (when display is not empty), stdout to out_path.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& display,
+            const std::string& out_path) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+  if (!out_path.empty()) {
+    const int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) dup2(fd, 1);
+  }
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
+// The exit code, or -1 when the process had not ended within timeout (it is killed then).
+int WaitExit(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+bool WaitForText(const std::string& path, const std::string& text) {
+  for (int i = 0; i < 500; ++i) {
+    if (ReadFile(path).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+struct Rgb {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // 0xRRGGBB
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+class XvfbServer {
+ public:
+  XvfbServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 2);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+             "-nolisten", "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char ch = 0;
+    while (read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+    if (!display_.empty()) x_ = XOpenDisplay(display_.c_str());
+    // A failed request (a window gone already) fails the test's checks, not the test program.
+    XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+  }
+  ~XvfbServer() {
+    if (x_) XCloseDisplay(x_);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Up() const { return x_ != nullptr; }
+  const std::string& Name() const { return display_; }
+
+  // xdotool with arguments, on this server; its output.
+  std::string Xdotool(const std::string& arguments) const {
+    const std::string command =
+        "DISPLAY=" + display_ + " timeout 10 xdotool " + arguments + " 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[256];
+      while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+      pclose(pipe);
+    }
+    return out;
+  }
+  // The ORB21 window, once it is mapped; 0 when none comes.
+  Window FindWindow() const {
+    const std::string id = Xdotool("search --sync --onlyvisible --name '^ORB21$'");
+    return static_cast<Window>(std::strtoul(id.c_str(), nullptr, 10));
+  }
+  void Keys(Window window, const std::string& keys) const {
+    Xdotool("windowfocus --sync " + std::to_string(window) + " key --delay 30 " + keys);
+  }
+  void Type(Window window, const std::string& text) const {
+    Xdotool("windowfocus --sync " + std::to_string(window) + " type --delay 30 '" + text + "'");
+  }
+  // The close button, as a window manager presses it.
+  void Close(Window window) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x_, window, False, NoEventMask, &event);
+    XFlush(x_);
+  }
+  Rgb Capture(Window window) const {
+    Rgb rgb;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(x_, window, &attributes)) return rgb;
+    XImage* image = XGetImage(x_, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) return rgb;
+    rgb.width = attributes.width;
+    rgb.height = attributes.height;
+    for (int y = 0; y < rgb.height; ++y) {
+      for (int x = 0; x < rgb.width; ++x) {
+        rgb.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+      }
+    }
+    XDestroyImage(image);
+    return rgb;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+  Display* x_ = nullptr;
+};
+
+void SavePng(const Rgb& rgb, const std::string& name) {
+  const fs::path dir = fs::path(ORB21_TEST_BINARY_DIR) / "window_shots";
+  fs::create_directories(dir);
+  std::vector<std::uint8_t> bytes;
+  for (std::uint32_t p : rgb.pixels) {
+    bytes.push_back(static_cast<std::uint8_t>(p >> 16));
+    bytes.push_back(static_cast<std::uint8_t>(p >> 8));
+    bytes.push_back(static_cast<std::uint8_t>(p));
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(rgb.width);
+  image.height = static_cast<png_uint_32>(rgb.height);
+  image.format = PNG_FORMAT_RGB;
+  png_image_write_to_file(&image, (dir / (name + ".png")).c_str(), 0, bytes.data(), 0, nullptr);
+}
+
+std::set<std::uint32_t> ColoursOf(const Rgb& rgb) {
+  return std::set<std::uint32_t>(rgb.pixels.begin(), rgb.pixels.end());
+}
+
+class WindowUnderXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    server_ = std::make_unique<XvfbServer>();
+    if (!server_->Up()) GTEST_SKIP() << "Xvfb does not start here";
+  }
+  // Starts the real program in dir (a copy of the ready directory) and waits for its window.
+  Window StartProgram(const ScratchDir& dir) {
+    const fs::path ready = fs::path(ORB21_TEST_BINARY_DIR) / "ready";
+    for (const char* name : {"HELP.TXT", "OBJECTS.DAT", "OBSERVER.DAT"}) {
+      fs::copy_file(ready / name, dir.Path() / name);
+    }
+    out_ = (dir.Path() / "stdout.txt").string();
+    pid_ = Spawn({ORB21_PROGRAM, "--display=window"}, server_->Name(), out_);
+    return server_->FindWindow();
+  }
+  Window StartProbe(const ScratchDir& dir, const char* mode) {
+    out_ = (dir.Path() / "probe.txt").string();
+    pid_ = Spawn({ORB21_WINDOW_PROBE, mode}, server_->Name(), out_);
+    if (!WaitForText(out_, "ready\n")) return 0;
+    return server_->FindWindow();
+  }
+  int Exit() {
+    const int code = WaitExit(pid_, std::chrono::seconds(10));
+    pid_ = -1;
+    return code;
+  }
+  void TearDown() override {
+    if (pid_ > 0) WaitExit(pid_, std::chrono::milliseconds(0));  // never left running
+  }
+
+  std::unique_ptr<XvfbServer> server_;
+  pid_t pid_ = -1;
+  std::string out_;
+};
+
+TEST_F(WindowUnderXvfb, KeysArriveAsTheTerminalGivesThem) {
+  ScratchDir dir("window_keys");
+  const Window window = StartProbe(dir, "text");
+  ASSERT_NE(window, 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  SavePng(server_->Capture(window), "text_cursor");
+  server_->Keys(window,
+                "F1 F10 alt+F7 ctrl+F7 ctrl+Left ctrl+Right Up Down Left Right Home End "
+                "Prior Next Insert Delete KP_Enter Return Escape BackSpace Tab alt+x ctrl+a");
+  server_->Type(window, "a1Z");
+  ASSERT_TRUE(WaitForText(out_, "5A\n"));
+  server_->Close(window);
+  EXPECT_EQ(Exit(), 0);
+  EXPECT_EQ(ReadFile(out_),
+            "ready\n"
+            "00 3B\n00 44\n00 6E\n00 64\n00 73\n00 74\n00 48\n00 50\n00 4B\n00 4D\n00 47\n"
+            "00 4F\n00 49\n00 51\n00 52\n00 53\n0D\n0D\n1B\n08\n09\n00 2D\n01\n"
+            "61\n31\n5A\n"
+            "close\n");
+}
+
+TEST_F(WindowUnderXvfb, TextModeIsTheEgaPictureAtFourToThree) {
+  ScratchDir dir("window_text");
+  const Window window = StartProgram(dir);
+  ASSERT_NE(window, 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Rgb shot = server_->Capture(window);
+  SavePng(shot, "text_main_menu");
+  EXPECT_EQ(shot.width, 640);
+  EXPECT_EQ(shot.height, 480);
+  // Only EGA colours; the opening screen's red background in the top left corner.
+  for (std::uint32_t colour : ColoursOf(shot)) {
+    EXPECT_NE(std::find(std::begin(platform::kEgaPalette), std::end(platform::kEgaPalette), colour),
+              std::end(platform::kEgaPalette))
+        << std::hex << colour;
+  }
+  EXPECT_EQ(shot.At(0, 0), platform::kEgaPalette[4]);
+  // Down three times to QUIT and Enter: the program ends as QUIT ends it, its closing screen
+  // left where it was started from.
+  server_->Keys(window, "Down Down Down Return");
+  EXPECT_EQ(Exit(), 0);
+  EXPECT_NE(ReadFile(out_).find("THANK YOU FOR USING"), std::string::npos) << ReadFile(out_);
+}
+
+TEST_F(WindowUnderXvfb, ResizedWindowLetterboxesThePicture) {
+  ScratchDir dir("window_resize");
+  const Window window = StartProgram(dir);
+  ASSERT_NE(window, 0u);
+  server_->Xdotool("windowmove --sync " + std::to_string(window) + " 0 0");
+  server_->Xdotool("windowsize --sync " + std::to_string(window) + " 1000 480");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Rgb shot = server_->Capture(window);
+  SavePng(shot, "text_resized");
+  ASSERT_EQ(shot.width, 1000);
+  EXPECT_EQ(shot.At(100, 240), 0u);                          // a black bar on the left
+  EXPECT_EQ(shot.At(900, 240), 0u);                          // and on the right
+  EXPECT_EQ(shot.At(181, 0), platform::kEgaPalette[4]);      // the picture from x 180
+  server_->Close(window);
+  EXPECT_EQ(Exit(), 0);
+}
+
+TEST_F(WindowUnderXvfb, GraphicsModeShowsTheCanvas) {
+  ScratchDir dir("window_graphics");
+  const Window window = StartProbe(dir, "graphics");
+  ASSERT_NE(window, 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Rgb shot = server_->Capture(window);
+  SavePng(shot, "graphics_bars");
+  ASSERT_EQ(shot.width, 640);
+  for (int c = 0; c < 16; ++c) {
+    EXPECT_EQ(shot.At(c * 40 + 20, 20), platform::kEgaPalette[c]) << "bar " << c;
+  }
+  server_->Close(window);
+  EXPECT_EQ(Exit(), 0);
+}
+
+TEST_F(WindowUnderXvfb, CloseButtonLeavesAsEscAndQuitWould) {
+  // Inside the setup menu the window is closed: the menus are left as Esc leaves them and the
+  // main menu quits; nothing hangs.
+  ScratchDir dir("window_close");
+  const Window window = StartProgram(dir);
+  ASSERT_NE(window, 0u);
+  server_->Keys(window, "s");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  server_->Close(window);
+  EXPECT_EQ(Exit(), 0);
+  EXPECT_NE(ReadFile(out_).find("THANK YOU FOR USING"), std::string::npos) << ReadFile(out_);
+}
+
+TEST(WindowDisplayChoice, WindowWithoutADisplaySaysWhyAndExitsTwo) {
+  const char* saved = std::getenv("DISPLAY");
+  const std::string saved_display = saved ? saved : "";
+  const char* saved_w = std::getenv("WAYLAND_DISPLAY");
+  const std::string saved_wayland = saved_w ? saved_w : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  ::testing::internal::CaptureStderr();
+  app::Program program;
+  const int code = program.Run({"--display=window"});
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  if (saved) setenv("DISPLAY", saved_display.c_str(), 1);
+  if (saved_w) setenv("WAYLAND_DISPLAY", saved_wayland.c_str(), 1);
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(err, "orb21: cannot use the window: no display: DISPLAY is not set\n");
+}
+
+}  // namespace
+}  // namespace orb
