@@ -326,6 +326,20 @@ TEST_F(WindowUnderXvfb, CloseButtonLeavesAsEscAndQuitWould) {
   EXPECT_NE(ReadFile(out_).find("THANK YOU FOR USING"), std::string::npos) << ReadFile(out_);
 }
 
+TEST_F(WindowUnderXvfb, CloseButtonInTheEditorSavesAsItsEscDoes) {
+  ScratchDir dir("window_close_editor");
+  const Window window = StartProgram(dir);
+  ASSERT_NE(window, 0u);
+  // SETUP, OBSERVERS, F2 adds an observer, its description typed and entered.
+  server_->Keys(window, "s o F2");
+  server_->Type(window, "WINDOW HILL");
+  server_->Keys(window, "Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  server_->Close(window);
+  EXPECT_EQ(Exit(), 0);
+  EXPECT_NE(ReadFile(dir.Path() / "OBSERVER.DAT").find("WINDOW HILL"), std::string::npos);
+}
+
 TEST(WindowDisplayChoice, WindowWithoutADisplaySaysWhyAndExitsTwo) {
   const char* saved = std::getenv("DISPLAY");
   const std::string saved_display = saved ? saved : "";

@@ -44,6 +44,11 @@ class WindowDisplay final : public Display {
       return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: crisp pixels
+    // A 640x350 picture needs no graphics card: the software renderer starts fast and stays
+    // small (an OpenGL driver costs tens of MB and a tenth of a second). SDL_RENDER_DRIVER in
+    // the environment still picks another.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the shell still ends the run
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -55,8 +60,7 @@ class WindowDisplay final : public Display {
                                kWindowWidth, kWindowHeight,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_) SDL_SetWindowMinimumSize(window_, kWindowWidth / 4, kWindowHeight / 4);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_) {
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                    SDL_TEXTUREACCESS_STREAMING, kPictureWidth, kPictureHeight);
