@@ -47,6 +47,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& display,
   if (pid != 0) return pid;
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
   unsetenv("WAYLAND_DISPLAY");
+  // The sanitizer build: leaks of the X libraries and D-Bus under SDL are theirs.
+  setenv("LSAN_OPTIONS", "suppressions=" ORB21_LSAN_SUPPRESSIONS, 0);
   if (!out_path.empty()) {
     const int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) dup2(fd, 1);
