@@ -342,21 +342,47 @@ TEST_F(WindowUnderXvfb, CloseButtonInTheEditorSavesAsItsEscDoes) {
   EXPECT_NE(ReadFile(dir.Path() / "OBSERVER.DAT").find("WINDOW HILL"), std::string::npos);
 }
 
+// --display=window where no window can be opened says why and exits 2: never another display,
+// nor one of SDL's fallbacks that shows nothing.
 TEST(WindowDisplayChoice, WindowWithoutADisplaySaysWhyAndExitsTwo) {
+  ScratchDir dir("window_choice");
+  struct Case {
+    const char* display;
+    const char* wayland_display;
+    std::string error;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "orb21: cannot use the window: no display: DISPLAY is not set\n"},
+      {"", "", "orb21: cannot use the window: no display: DISPLAY is not set\n"},
+      {":65000", nullptr, "orb21: cannot use the window: no display: cannot connect to DISPLAY=:65000"},
+  };
   const char* saved = std::getenv("DISPLAY");
   const std::string saved_display = saved ? saved : "";
   const char* saved_w = std::getenv("WAYLAND_DISPLAY");
   const std::string saved_wayland = saved_w ? saved_w : "";
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
-  ::testing::internal::CaptureStderr();
-  app::Program program;
-  const int code = program.Run({"--display=window"});
-  const std::string err = ::testing::internal::GetCapturedStderr();
+  const char* saved_driver = std::getenv("SDL_VIDEODRIVER");
+  const std::string saved_video_driver = saved_driver ? saved_driver : "";
+  unsetenv("SDL_VIDEODRIVER");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display ? c.display : "(unset)");
+    auto set = [](const char* name, const char* value) {
+      if (value) setenv(name, value, 1);
+      else unsetenv(name);
+    };
+    set("DISPLAY", c.display);
+    set("WAYLAND_DISPLAY", c.wayland_display);
+    ::testing::internal::CaptureStderr();
+    app::Program program;
+    const int code = program.Run({"--display=window"});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(err.substr(0, c.error.size()), c.error);
+  }
   if (saved) setenv("DISPLAY", saved_display.c_str(), 1);
+  else unsetenv("DISPLAY");
   if (saved_w) setenv("WAYLAND_DISPLAY", saved_wayland.c_str(), 1);
-  EXPECT_EQ(code, 2);
-  EXPECT_EQ(err, "orb21: cannot use the window: no display: DISPLAY is not set\n");
+  else unsetenv("WAYLAND_DISPLAY");
+  if (saved_driver) setenv("SDL_VIDEODRIVER", saved_video_driver.c_str(), 1);
 }
 
 }  // namespace

@@ -51,10 +51,7 @@ class WindowDisplay final : public Display {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the shell still ends the run
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      reason = std::string("no display: ") + SDL_GetError();
-      return false;
-    }
+    if (!StartVideo(x_display, wayland_display, reason)) return false;
     sdl_started_ = true;
     window_ = SDL_CreateWindow("ORB21", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWindowWidth, kWindowHeight,
@@ -128,6 +125,36 @@ class WindowDisplay final : public Display {
   bool CloseRequested() const override { return close_requested_; }
 
  private:
+  // SDL's video on the display server the environment names: X11 (DISPLAY), else Wayland
+  // (WAYLAND_DISPLAY). SDL's own fallbacks (offscreen, dummy, the console's KMSDRM) would run
+  // with no window anyone sees, so they are taken only when SDL_VIDEODRIVER asks for one.
+  static bool StartVideo(const char* x_display, const char* wayland_display, std::string& reason) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) {
+      if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+      reason = std::string("no display: SDL_VIDEODRIVER=") + asked + ": " + SDL_GetError();
+      return false;
+    }
+    struct Server {
+      const char* driver;
+      const char* variable;
+      const char* value;
+    };
+    const Server servers[] = {{"x11", "DISPLAY", x_display},
+                              {"wayland", "WAYLAND_DISPLAY", wayland_display}};
+    reason.clear();
+    for (const Server& server : servers) {
+      if (!server.value || !*server.value) continue;
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, server.driver);
+      if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+      if (!reason.empty()) reason += "; ";
+      reason += std::string("cannot connect to ") + server.variable + "=" + server.value + " (" +
+                SDL_GetError() + ")";
+    }
+    reason = "no display: " + reason;
+    return false;
+  }
+
   static void WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
       const ssize_t n = ::write(fd, text.data(), text.size());
