@@ -1,37 +1,36 @@
 // window_probe: the window display on its own, for the tests under Xvfb. Every key it reads is
 // printed as its DOS bytes in hex, one key to a line; "close" when the window is closed.
 //   window_probe text       the text screen with a line of text and a cursor
-//   window_probe graphics   graphics mode: the 16 colours as bars and a line of 8x8 text
+//   window_probe graphics   graphics mode: colour bars, a circle and text
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/display/window.h"
-#include "platform/gfx/bitmap_faces.h"
+#include "platform/gfx/graphics.h"
 #include "platform/platform.h"
 
 namespace {
 
 using orb::platform::Canvas;
 
-void DrawGraphics(Canvas& canvas) {
-  for (int y = 0; y < Canvas::kHeight; ++y) {
-    for (int x = 0; x < Canvas::kWidth; ++x) {
-      canvas.SetPixel(x, y, static_cast<std::uint8_t>(x / 40));  // 16 bars of 40 pixels
-    }
+// Through the graphics interface, as a graphics screen draws: 16 colour bars, a circle, the
+// default 8x8 font and a stroked one.
+void DrawGraphics(orb::platform::Platform& platform) {
+  namespace gfx = orb::platform::gfx;
+  gfx::Graphics& g = platform.graphics;
+  g.InitGraph(gfx::kEgaDriver, gfx::kEgaHighMode, "");
+  for (int c = 0; c < 16; ++c) {
+    g.SetFillStyle(gfx::kSolidFill, c);
+    g.Bar(c * 40, 0, c * 40 + 39, 120);
   }
-  const char* text = "ORB21 GRAPHICS";
-  const auto& face = orb::platform::gfx::BiosFace8x8();
-  for (int i = 0; text[i]; ++i) {
-    for (int y = 0; y < 8; ++y) {
-      for (int x = 0; x < 8; ++x) {
-        const bool ink = face[static_cast<unsigned char>(text[i])][static_cast<std::size_t>(y)] &
-                         (0x80 >> x);
-        canvas.SetPixel(200 + i * 8 + x, 160 + y, ink ? 15 : 0);
-      }
-    }
-  }
-  for (int x = 0; x < Canvas::kWidth; ++x) canvas.SetPixel(x, Canvas::kHeight - 1, 15);
+  g.SetColor(15);
+  g.Rectangle(0, 130, Canvas::kWidth - 1, Canvas::kHeight - 1);
+  g.Circle(480, 240, 80);
+  g.SetTextStyle(gfx::Font::kDefault, gfx::Direction::kHorizontal, 1);
+  g.OutTextXY(40, 160, "ORB21 GRAPHICS: the 8x8 face");
+  g.SetTextStyle(gfx::Font::kTriplex, gfx::Direction::kHorizontal, 4);
+  g.OutTextXY(40, 220, "Triplex");
 }
 
 }  // namespace
@@ -51,10 +50,7 @@ int main(int argc, char** argv) {
   platform.screen.SetTextAttr(0x1E);
   platform.screen.ClearScreen();
   platform.screen.Write("Keys: ");
-  if (graphics) {
-    DrawGraphics(platform.canvas);
-    platform.SetMode(orb::platform::ScreenMode::kGraphics);
-  }
+  if (graphics) DrawGraphics(platform);
   std::printf("ready\n");
   std::fflush(stdout);
   for (;;) {

@@ -314,6 +314,7 @@ TEST_F(WindowUnderXvfb, GraphicsModeShowsTheCanvas) {
   for (int c = 0; c < 16; ++c) {
     EXPECT_EQ(shot.At(c * 40 + 20, 20), platform::kEgaPalette[c]) << "bar " << c;
   }
+  EXPECT_EQ(shot.At(639, 479), platform::kEgaPalette[15]) << "the frame's corner";
   server_->Close(window);
   EXPECT_EQ(Exit(), 0);
 }
