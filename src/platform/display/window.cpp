@@ -28,7 +28,7 @@ void PushExtended(std::uint8_t scan_code, std::vector<std::uint8_t>& keys) {
   keys.push_back(scan_code);
 }
 
-// The modifiers that matter, Shift set aside (the caller decides whether Shift is allowed).
+// The modifier keys the mapping looks at, either side.
 constexpr std::uint16_t kCtrl = KMOD_CTRL, kAlt = KMOD_ALT, kShift = KMOD_SHIFT;
 constexpr std::uint16_t kGui = KMOD_GUI;
 
