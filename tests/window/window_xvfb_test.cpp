@@ -30,6 +30,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+// The sanitizer build: SDL starting its video here (to find no display) leaves D-Bus's buffer,
+// as in the programs the tests start (lsan_window.supp).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace orb {
 namespace {
 
