@@ -85,21 +85,7 @@ void ShowGraphicsHelp(ui::Ui& ui, const HelpState& help, int topic) {
     }
     ui::ReadCommandKey(ui, command);
     if (ui.AbortRequested) break;
-    switch (command) {
-      case ui::cmd::kUp:
-      case ui::cmd::kPgUp:
-        if (page != nullptr) wanted = page->previous;
-        break;
-      case ui::cmd::kDown:
-      case ui::cmd::kPgDn:
-        if (page != nullptr) wanted = page->next;
-        break;
-      case ui::cmd::kHome:
-        wanted = topic;
-        break;
-      default:
-        break;  // the same topic is shown again
-    }
+    wanted = HelpTopicAfter(page, command, wanted, topic);
   }
 
   ui.AbortRequested = false;

@@ -55,6 +55,10 @@ void LoadHelpFile(ui::Ui& ui, HelpState& help);
 
 // The first loaded page, in slot order, with the topic; null when there is none.
 const HelpPage* FindHelpPage(const HelpState& help, int topic);
+// The topic a viewer shows after a command key, with page the page on show (null: none):
+// Up/PgUp its previous page, Down/PgDn its next, Home the first topic asked for; any other key
+// shows the same topic again.
+int HelpTopicAfter(const HelpPage* page, int command, int wanted, int first_topic);
 
 // The modal help window (window pair 16) on the topic. PgUp/Up and PgDn/Down follow the
 // page's links, Home goes back to the topic asked for, ESC leaves. Returns with

@@ -59,6 +59,21 @@ void DrawSorry(ui::Ui& ui) {
 
 }  // namespace
 
+int HelpTopicAfter(const HelpPage* page, int command, int wanted, int first_topic) {
+  switch (command) {
+    case ui::cmd::kUp:
+    case ui::cmd::kPgUp:
+      return page != nullptr ? page->previous : wanted;
+    case ui::cmd::kDown:
+    case ui::cmd::kPgDn:
+      return page != nullptr ? page->next : wanted;
+    case ui::cmd::kHome:
+      return first_topic;
+    default:
+      return wanted;
+  }
+}
+
 void ShowHelp(ui::Ui& ui, const HelpState& help, int topic) {
   ui.AbortRequested = false;
   const int remembered = ui::CurrentWindow(ui);
@@ -81,21 +96,7 @@ void ShowHelp(ui::Ui& ui, const HelpState& help, int topic) {
     }
     ui::ReadCommandKey(ui, command);
     if (ui.AbortRequested) break;
-    switch (command) {
-      case ui::cmd::kUp:
-      case ui::cmd::kPgUp:
-        if (page != nullptr) wanted = page->previous;
-        break;
-      case ui::cmd::kDown:
-      case ui::cmd::kPgDn:
-        if (page != nullptr) wanted = page->next;
-        break;
-      case ui::cmd::kHome:
-        wanted = topic;
-        break;
-      default:
-        break;  // the same topic is shown again
-    }
+    wanted = HelpTopicAfter(page, command, wanted, topic);
   }
 
   ui.AbortRequested = false;
