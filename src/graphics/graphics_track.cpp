@@ -46,22 +46,7 @@ void Label(gfx::Graphics& g, Point at, const char* long_text, const char* text, 
 }  // namespace
 
 track::SatelliteCopy SlotSatellite(const core::ObjectRecord& r) {
-  track::SatelliteCopy copy;
-  copy.name = r.name;
-  copy.catalogue_number = r.catalogue_number;
-  orbit::WorkingSatellite& s = copy.values;
-  s.epoch_year = r.epoch_year;
-  s.epoch_day = r.epoch_day;
-  s.decay_rate = r.decay_rate;
-  s.inclination_rad = r.inclination_deg;  // the set-up left the slot's angles in radians
-  s.right_ascension_rad = r.right_ascension_deg;
-  s.eccentricity = r.eccentricity;
-  s.argument_of_perigee_rad = r.argument_of_perigee_deg;
-  s.mean_anomaly_rad = r.mean_anomaly_deg;
-  s.mean_motion_rev_per_day = r.mean_motion_rev_per_day;
-  s.revolution_number = r.revolution_number;
-  s.base_frequency_mhz = r.base_frequency_mhz;
-  return copy;
+  return track::WorkingCopyOfConverted(r);  // the set-up left the slot's angles in radians
 }
 
 GraphicsTrack::GraphicsTrack(const TrackEnvironment& environment)

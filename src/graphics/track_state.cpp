@@ -67,22 +67,9 @@ void ChangeTimeField(GraphicsTrackState& state, bool up) {
     case 9:
       add_days(1.0);
       break;
-    case 10: {
-      // Through the calendar: a day beyond the new month's length carries on into the next.
-      orbit::CalendarTime date;
-      orbit::TimeRecordToDate(time, date);
-      date.month = static_cast<std::int16_t>(date.month + (up ? 1 : -1));
-      if (date.month > 12) {
-        date.month = 1;
-        ++date.year;
-      } else if (date.month < 1) {
-        date.month = 12;
-        --date.year;
-      }
-      date.hundredths = 0;
-      orbit::DateToTimeRecord(date, time);
+    case 10:
+      orbit::StepMonth(time, up);
       break;
-    }
     default:
       break;
   }

@@ -114,6 +114,21 @@ void NormaliseTime(TimeRecord& time) {
   }
 }
 
+void StepMonth(TimeRecord& time, bool up) {
+  CalendarTime date;
+  TimeRecordToDate(time, date);
+  date.month = static_cast<std::int16_t>(date.month + (up ? 1 : -1));
+  if (date.month > 12) {
+    date.month = 1;
+    ++date.year;
+  } else if (date.month < 1) {
+    date.month = 12;
+    --date.year;
+  }
+  date.hundredths = 0;
+  DateToTimeRecord(date, time);
+}
+
 double DaysBetween(const TimeRecord& a, const TimeRecord& b) {
   return DaysBetween(a.year, a.day, b.year, b.day);
 }

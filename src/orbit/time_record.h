@@ -43,6 +43,11 @@ void TimeRecordToDate(const TimeRecord& time, CalendarTime& date);
 // call: a day more than a year out of range is still out of range afterwards.
 void NormaliseTime(TimeRecord& time);
 
+// One calendar month on (up) or back, through the calendar with hundredths 0: December up is
+// January of the next year, January down December of the one before; a day beyond the new
+// month's length carries on into the month after it.
+void StepMonth(TimeRecord& time, bool up);
+
 // a - b in days, negative when a is earlier.
 double DaysBetween(const TimeRecord& a, const TimeRecord& b);
 // The same from years and day values already read out of their records.

@@ -213,21 +213,9 @@ void TextTrackRun::ChangeField(bool up) {
     orbit::NormaliseTime(time_);
   };
   switch (selected_field_) {
-    case 10: {
-      orbit::CalendarTime date;
-      orbit::TimeRecordToDate(time_, date);
-      date.month = static_cast<std::int16_t>(date.month + (up ? 1 : -1));
-      if (date.month > 12) {
-        date.month = 1;
-        ++date.year;
-      } else if (date.month < 1) {
-        date.month = 12;
-        --date.year;
-      }
-      date.hundredths = 0;
-      orbit::DateToTimeRecord(date, time_);
+    case 10:
+      orbit::StepMonth(time_, up);
       break;
-    }
     case 9: add_days(1.0); break;
     case 8: time_.year = static_cast<std::int16_t>(time_.year + (up ? 1 : -1)); break;
     case 7: add_days(orbit::kDaysPerHour); break;

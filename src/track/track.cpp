@@ -4,7 +4,11 @@
 
 namespace orb::track {
 
-SatelliteCopy WorkingCopy(const core::ObjectRecord& r) {
+namespace {
+
+// The record's four angles times factor: RadiansPerDegree for a stored record, 1 for one that
+// already holds radians.
+SatelliteCopy CopyWithAngleFactor(const core::ObjectRecord& r, double factor) {
   SatelliteCopy copy;
   copy.name = r.name;
   copy.catalogue_number = r.catalogue_number;
@@ -12,15 +16,25 @@ SatelliteCopy WorkingCopy(const core::ObjectRecord& r) {
   s.epoch_year = r.epoch_year;
   s.epoch_day = r.epoch_day;
   s.decay_rate = r.decay_rate;
-  s.inclination_rad = r.inclination_deg * orbit::RadiansPerDegree;
-  s.right_ascension_rad = r.right_ascension_deg * orbit::RadiansPerDegree;
+  s.inclination_rad = r.inclination_deg * factor;
+  s.right_ascension_rad = r.right_ascension_deg * factor;
   s.eccentricity = r.eccentricity;
-  s.argument_of_perigee_rad = r.argument_of_perigee_deg * orbit::RadiansPerDegree;
-  s.mean_anomaly_rad = r.mean_anomaly_deg * orbit::RadiansPerDegree;
+  s.argument_of_perigee_rad = r.argument_of_perigee_deg * factor;
+  s.mean_anomaly_rad = r.mean_anomaly_deg * factor;
   s.mean_motion_rev_per_day = r.mean_motion_rev_per_day;
   s.revolution_number = r.revolution_number;
   s.base_frequency_mhz = r.base_frequency_mhz;
   return copy;
+}
+
+}  // namespace
+
+SatelliteCopy WorkingCopy(const core::ObjectRecord& r) {
+  return CopyWithAngleFactor(r, orbit::RadiansPerDegree);
+}
+
+SatelliteCopy WorkingCopyOfConverted(const core::ObjectRecord& r) {
+  return CopyWithAngleFactor(r, 1.0);
 }
 
 ObserverCopy WorkingCopy(const core::ObserverRecord& r) {

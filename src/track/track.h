@@ -30,6 +30,8 @@ struct TrackShared {
 // The stored records as the computation takes them: every angle times RadiansPerDegree and the
 // time zone divided by 24, each stored as the 6-byte real the program holds.
 SatelliteCopy WorkingCopy(const core::ObjectRecord& record);
+// The same for a record whose angles were already converted in place (a graphics track slot).
+SatelliteCopy WorkingCopyOfConverted(const core::ObjectRecord& record);
 ObserverCopy WorkingCopy(const core::ObserverRecord& record);
 
 }  // namespace orb::track

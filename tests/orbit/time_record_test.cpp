@@ -242,3 +242,30 @@ TEST(TimeRecordTest, StoredConstantsAreSixByteReals) {
 
 }  // namespace
 }  // namespace orb::orbit
+
+namespace orb::orbit {
+namespace {
+
+TEST(TimeRecordTest, StepMonthWrapsTheYearAndCarriesALongDay) {
+  struct Case {
+    CalendarTime from;
+    bool up;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {Date(1991, 12, 15, 6, 30, 0, 0), true, "1992-01-15 06:30:00.00"},
+      {Date(1992, 1, 15, 6, 30, 0, 0), false, "1991-12-15 06:30:00.00"},
+      {Date(2026, 1, 31, 0, 0, 0, 0), true, "2026-03-03 00:00:00.00"},  // 31 February carries on
+  };
+  for (const Case& c : cases) {
+    TimeRecord time;
+    DateToTimeRecord(c.from, time);
+    StepMonth(time, c.up);
+    CalendarTime date;
+    TimeRecordToDate(time, date);
+    EXPECT_EQ(Text(date), c.expected) << Text(c.from);
+  }
+}
+
+}  // namespace
+}  // namespace orb::orbit
