@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ struct SearchCase {
   double days;
   bool compare_tca_time;  // long flat culminations have no well-defined second
 };
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
 class PassSearchAgainstScan : public ::testing::TestWithParam<SearchCase> {};
 
