@@ -201,12 +201,12 @@ TEST_F(PassesCommandTest, NeverSettingAndNeverRisingSatellitesGiveOneLine) {
   const Outcome text = RunCommand(Args({"--sat", "GEO", "--sat", "DOWN", "--start",
                                  "2026-12-22T00:00:00", "--days", "7"}));
   ASSERT_EQ(text.code, 0);
-  EXPECT_NE(text.out.find("GEO: never sets: above 5.0 deg from 2026-12-22T00:00:00 to "
-                          "2026-12-29T00:00:00\n"),
+  EXPECT_NE(text.out.find("GEO: never sets: above 5.0 deg the whole time from "
+                          "2026-12-22T00:00:00 to 2026-12-29T00:00:00 (highest "),
             std::string::npos)
       << text.out;
-  EXPECT_NE(text.out.find("DOWN: never rises: not above 5.0 deg from 2026-12-22T00:00:00 to "
-                          "2026-12-29T00:00:00 (highest -"),
+  EXPECT_NE(text.out.find("DOWN: never rises: below 5.0 deg the whole time from "
+                          "2026-12-22T00:00:00 to 2026-12-29T00:00:00 (highest -"),
             std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find("No passes.\n"), std::string::npos);

@@ -336,12 +336,9 @@ std::string JsonText(const std::vector<PassRow>& rows, const std::vector<SteadyN
 
 std::string SteadyLine(const SteadyNote& note, double min_el_deg, const std::string& from,
                        const std::string& to) {
-  if (note.always_up) {
-    return note.satellite + ": never sets: above " + Fixed(min_el_deg, 1) + " deg from " + from +
-           " to " + to + "\n";
-  }
-  return note.satellite + ": never rises: not above " + Fixed(min_el_deg, 1) + " deg from " +
-         from + " to " + to + " (highest " + Fixed(note.highest_elevation_deg, 1) + " deg)\n";
+  return note.satellite + (note.always_up ? ": never sets: above " : ": never rises: below ") +
+         Fixed(min_el_deg, 1) + " deg the whole time from " + from + " to " + to + " (highest " +
+         Fixed(note.highest_elevation_deg, 1) + " deg)\n";
 }
 
 std::string TextList(const std::vector<PassRow>& rows, const std::vector<SteadyNote>& notes,
@@ -522,7 +519,9 @@ int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
     }
     if (found.passes.empty() ||
         (found.passes.size() == 1 && found.passes[0].started && found.passes[0].unfinished)) {
-      notes.push_back(SteadyNote{name, !found.passes.empty(), Deg(found.highest_elevation_rad)});
+      notes.push_back(SteadyNote{name, !found.passes.empty(),
+                                 Deg(found.passes.empty() ? found.highest_elevation_rad
+                                                          : found.passes[0].tca.elevation_rad)});
       if (found.passes.empty() || options.format == Format::kText) continue;
     }
     const double base_mhz = satellite.base_frequency_mhz;
