@@ -108,7 +108,9 @@ class Searcher {
 
   bool Evaluate(double day, Sample& sample, bool with_rate = false) {
     sample.day = day;
-    if (!look_(day, with_rate, sample.look)) {
+    // A value that is not a number counts as a failure: it would stop the steps silently.
+    if (!look_(day, with_rate, sample.look) || !std::isfinite(sample.look.elevation_rad) ||
+        !std::isfinite(sample.look.range_km)) {
       result_.status = PassSearchStatus::kModelFailed;
       result_.failed_day = day;
       return false;

@@ -236,6 +236,13 @@ TEST(PassSearchTest, ModelFailureStopsTheSearchAndSaysWhen) {
   const PassSearch found = FindPasses(request, look);
   EXPECT_EQ(found.status, PassSearchStatus::kModelFailed);
   EXPECT_GE(found.failed_day, 10.25);
+  // A model that gives no number is a failure too, not a search that ends with no passes.
+  const LookAngleFunction not_a_number = [](double, bool, LookAngles& l) {
+    l.elevation_rad = std::nan("");
+    l.range_km = 8000.0;
+    return true;
+  };
+  EXPECT_EQ(FindPasses(request, not_a_number).status, PassSearchStatus::kModelFailed);
 }
 
 TEST(PassTimeTest, DaysAndTimeRecordsAgree) {
