@@ -85,7 +85,23 @@ struct SearchCase {
   double day;  // start, UTC
   double days;
   bool compare_tca_time;  // long flat culminations have no well-defined second
+  bool below_satellite = false;  // west_longitude_deg counted from the satellite's at the start
 };
+
+// The west longitude under a satellite at a time, degrees.
+double SubSatelliteLongitudeDeg(const WorkingSatellite& satellite, const TimeRecord& time) {
+  const WorkingObserver anywhere;
+  StationRecord station;
+  ComputeStation(anywhere, station);
+  OrbitState orbit;
+  GroundPoint point;
+  SatelliteState state;
+  Real6 revolution = 0.0;
+  EXPECT_EQ(ComputeSatelliteState(kRederiveEveryStep, revolution, anywhere, satellite, time,
+                                  TimeBase::kUtc, station, orbit, point, state),
+            OrbitStatus::kOk);
+  return point.longitude_rad * DegreesPerRadian;
+}
 
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
@@ -94,7 +110,10 @@ class PassSearchAgainstScan : public ::testing::TestWithParam<SearchCase> {};
 TEST_P(PassSearchAgainstScan, SameTimesWithinASecond) {
   const SearchCase& c = GetParam();
   const WorkingSatellite satellite = Satellite(c.elements, c.year, c.day);
-  const WorkingObserver observer = Observer(c.latitude_deg, c.west_longitude_deg, c.min_el_deg);
+  const double west_longitude_deg =
+      c.west_longitude_deg +
+      (c.below_satellite ? SubSatelliteLongitudeDeg(satellite, TimeRecord{c.year, c.day}) : 0.0);
+  const WorkingObserver observer = Observer(c.latitude_deg, west_longitude_deg, c.min_el_deg);
   StationRecord station;
   ComputeStation(observer, station);
   PassRequest request;
@@ -137,6 +156,9 @@ TEST_P(PassSearchAgainstScan, SameTimesWithinASecond) {
 constexpr Elements kLow{15.5, 0.0004, 51.63, 120.0, 40.0, 300.0};
 constexpr Elements kPolar{14.2, 0.0012, 98.7, 10.0, 200.0, 160.0};
 constexpr Elements kMolniya{2.00563, 0.72, 63.4, 300.0, 270.0, 10.0};
+constexpr Elements kGeostationary{1.00273791, 0.0002, 0.05, 0.0, 0.0, 0.0};
+// Swings 10 degrees north and south each day: seen low from the far north it rises and sets.
+constexpr Elements kInclinedGeosynchronous{1.00273791, 0.0002, 10.0, 0.0, 0.0, 0.0};
 
 INSTANTIATE_TEST_SUITE_P(
     Orbits, PassSearchAgainstScan,
@@ -145,7 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"LowAcrossTheYearEnd", kLow, -33.87, -151.2, 10.0, 2026, 365.5, 1.0, true},
         SearchCase{"PolarFarNorth", kPolar, 78.2, -15.6, 0.0, 2025, 100.0, 1.0, true},
         SearchCase{"MolniyaFarNorth", kMolniya, 64.15, 21.94, 5.0, 2026, 200.0, 3.0, false},
-        SearchCase{"MolniyaSouth", kMolniya, -45.0, 60.0, 0.0, 2026, 200.0, 2.0, false}),
+        SearchCase{"MolniyaSouth", kMolniya, -45.0, 60.0, 0.0, 2026, 200.0, 2.0, false},
+        SearchCase{"GeostationaryNeverSets", kGeostationary, 40.0, 0.0, 5.0, 2026, 100.0, 3.0,
+                   false, true},
+        SearchCase{"InclinedGeosynchronousFarNorth", kInclinedGeosynchronous, 70.0, 0.0, 11.0,
+                   2026, 100.0, 3.0, false, true}),
     orb::testing::CaseName());
 
 // A geostationary satellite over the observer's meridian never sets there, and never rises on
