@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue_commands.h"
+#include "passes.h"
 #include "predict.h"
 
 namespace {
@@ -16,7 +17,7 @@ std::string HelpText() {
          "the observer file (OBSERVER.DAT) and the settings files (SYSTEM.DEF, COLORS.DEF).\n"
          "\n"
          "Commands:\n" +
-         orb::tools::CatalogueUsage() + orb::tools::PredictUsage() +
+         orb::tools::CatalogueUsage() + orb::tools::PredictUsage() + orb::tools::PassesUsage() +
          "  orbtool --help\n"
          "      Shows this text.\n"
          "\n"
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
     code = orb::tools::RunList(args, std::cout, std::cerr);
   } else if (command == "predict") {
     return orb::tools::RunPredict(args);
+  } else if (command == "passes") {
+    return orb::tools::RunPasses(args);
   } else {
     std::cerr << "orbtool: unknown command " << command << "\n\n" << HelpText();
     return orb::tools::kExitBadUsage;

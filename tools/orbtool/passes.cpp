@@ -1,0 +1,575 @@
+// orbtool passes: the passes of one or all satellites over one observer between two times,
+// found with the program's own orbit model, as text, CSV or JSON.
+
+#include "passes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/record_codec.h"
+#include "core/records.h"
+#include "orbit/constants.h"
+#include "orbit/geometry.h"
+#include "orbit/passes.h"
+#include "orbit/propagation.h"
+#include "orbit/sun.h"
+#include "orbit/time_record.h"
+#include "orbit/working_records.h"
+#include "platform/display/cp437.h"
+#include "satellite_names.h"
+#include "text_fields.h"
+#include "track/track.h"
+
+namespace orb::tools {
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitBadInput = 1;
+constexpr int kExitBadUsage = 2;
+
+// A satellite counts as visible when it is lit at its highest point while the Sun stands at
+// least this far below the observer's horizon (civil twilight or darker).
+constexpr double kVisibleSunElevationDeg = -6.0;
+// Elements farther than this from the searched times get a warning.
+constexpr double kElementAgeWarningDays = 30.0;
+// The years the calendar (every fourth year a leap year) and the Sun's formulas hold for.
+constexpr int kFirstYear = 1901;
+constexpr int kLastYear = 2099;
+
+enum class Format : std::uint8_t { kText, kCsv, kJson };
+
+struct PassesOptions {
+  std::string objects_path;
+  std::string observers_path;
+  std::vector<std::string> satellites;
+  bool all = false;
+  std::string observer_name;
+  std::string start_text;
+  std::string days_text;
+  std::string end_text;
+  std::string min_el_text;
+  bool local = false;
+  bool visible = false;
+  Format format = Format::kText;
+};
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "orbtool passes: %s\n%s", message.c_str(), PassesUsage().c_str());
+  return kExitBadUsage;
+}
+
+int InputError(const std::string& message) {
+  std::fprintf(stderr, "orbtool passes: %s\n", message.c_str());
+  return kExitBadInput;
+}
+
+std::optional<int> Digits(const std::string& text, std::size_t pos, std::size_t count) {
+  if (pos + count > text.size()) return std::nullopt;
+  int value = 0;
+  for (std::size_t i = pos; i < pos + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+// YYYY-MM-DDTHH:MM:SS, a real calendar date, as a day on the search's scale (not yet moved
+// from local time).
+std::optional<double> ParseTime(const std::string& text) {
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' ||
+      (text[10] != 'T' && text[10] != 't') || text[13] != ':' || text[16] != ':') {
+    return std::nullopt;
+  }
+  const auto year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2),
+             hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
+  if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
+  static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (*year < kFirstYear || *year > kLastYear || *month < 1 || *month > 12) return std::nullopt;
+  const int month_days =
+      kDaysInMonth[*month - 1] + (*month == 2 && orbit::IsLeapYear(*year) ? 1 : 0);
+  if (*day < 1 || *day > month_days || *hour > 23 || *minute > 59 || *second > 59) {
+    return std::nullopt;
+  }
+  orbit::TimeRecord midnight;
+  orbit::DateToTimeRecord(orbit::CalendarTime{static_cast<std::int16_t>(*year),
+                                              static_cast<std::int16_t>(*month),
+                                              static_cast<std::int16_t>(*day), 0, 0, 0, 0},
+                          midnight);
+  return orbit::PassDay(midnight) + (*hour * 3600.0 + *minute * 60.0 + *second) /
+                                        orbit::kSecondsPerDay;
+}
+
+bool ParseArguments(const std::vector<std::string>& args, PassesOptions& options,
+                    std::string& error) {
+  struct ValueFlag {
+    const char* name;
+    std::string* target;
+  } const value_flags[] = {
+      {"--objects", &options.objects_path}, {"--observers", &options.observers_path},
+      {"--observer", &options.observer_name}, {"--start", &options.start_text},
+      {"--days", &options.days_text},       {"--end", &options.end_text},
+      {"--min-el", &options.min_el_text},
+  };
+  std::vector<bool> seen(std::size(value_flags), false);
+  // The value of "--name VALUE" or "--name=VALUE" when arg is that flag.
+  auto value_of = [&](const std::string& name, std::size_t& i, std::string& value,
+                      bool& matched) {
+    const std::string& arg = args[i];
+    matched = false;
+    if (arg == name) {
+      matched = true;
+      if (i + 1 >= args.size()) {
+        error = name + " needs a value";
+        return false;
+      }
+      value = args[++i];
+    } else if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 &&
+               arg[name.size()] == '=') {
+      matched = true;
+      value = arg.substr(name.size() + 1);
+    }
+    return true;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--local") {
+      options.local = true;
+      continue;
+    }
+    if (arg == "--all") {
+      options.all = true;
+      continue;
+    }
+    if (arg == "--visible") {
+      options.visible = true;
+      continue;
+    }
+    std::string value;
+    bool matched = false;
+    if (!value_of("--sat", i, value, matched)) return false;
+    if (matched) {
+      options.satellites.push_back(value);
+      continue;
+    }
+    if (!value_of("--format", i, value, matched)) return false;
+    if (matched) {
+      if (value == "text") {
+        options.format = Format::kText;
+      } else if (value == "csv") {
+        options.format = Format::kCsv;
+      } else if (value == "json") {
+        options.format = Format::kJson;
+      } else {
+        error = "unknown format \"" + value + "\" (text, csv or json)";
+        return false;
+      }
+      continue;
+    }
+    for (std::size_t f = 0; f < std::size(value_flags) && !matched; ++f) {
+      if (!value_of(value_flags[f].name, i, value, matched)) return false;
+      if (!matched) continue;
+      if (seen[f]) {
+        error = std::string(value_flags[f].name) + " given twice";
+        return false;
+      }
+      seen[f] = true;
+      *value_flags[f].target = value;
+    }
+    if (!matched) {
+      error = "unknown argument \"" + arg + "\"";
+      return false;
+    }
+  }
+  for (std::size_t f = 0; f < 4; ++f) {  // objects, observers, observer, start
+    if (!seen[f]) {
+      error = std::string(value_flags[f].name) + " is missing";
+      return false;
+    }
+  }
+  if (options.all == !options.satellites.empty()) {
+    error = options.all ? "--all and --sat exclude each other" : "--sat NAME or --all is missing";
+    return false;
+  }
+  if (seen[4] == seen[5]) {
+    error = seen[4] ? "--days and --end exclude each other" : "--days D or --end TIME is missing";
+    return false;
+  }
+  return true;
+}
+
+// One found pass, ready to show.
+struct PassRow {
+  std::string satellite;
+  std::size_t order = 0;  // of the satellite, for passes at the same time
+  orbit::Pass pass;
+  bool has_frequency = false;
+  double aos_frequency_mhz = 0.0;
+  double los_frequency_mhz = 0.0;
+  bool sunlit = false;
+  double sun_elevation_deg = 0.0;
+};
+
+// A satellite that never crosses the minimum elevation in the searched time.
+struct SteadyNote {
+  std::string satellite;
+  bool always_up = false;
+  double highest_elevation_deg = 0.0;
+};
+
+struct TimeFormat {
+  double shift_days = 0.0;  // added to UTC: the observer's time zone with --local
+};
+
+// A search day as YYYY-MM-DDTHH:MM:SS, rounded to the nearest second.
+std::string TimeText(double pass_day, const TimeFormat& format) {
+  const long long total = std::llround((pass_day + format.shift_days) * orbit::kSecondsPerDay);
+  long long days = total / 86400;
+  long long seconds = total % 86400;
+  if (seconds < 0) {
+    seconds += 86400;
+    --days;
+  }
+  const orbit::TimeRecord midnight = orbit::PassTimeRecord(static_cast<double>(days));
+  orbit::CalendarTime date;
+  orbit::TimeRecordToDate(midnight, date);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02lld:%02lld:%02lld", date.year, date.month,
+                date.day, seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
+long long WholeSecond(double pass_day, const TimeFormat& format) {
+  return std::llround((pass_day + format.shift_days) * orbit::kSecondsPerDay);
+}
+
+long long DurationSeconds(const orbit::Pass& pass, const TimeFormat& format) {
+  return WholeSecond(pass.los_day, format) - WholeSecond(pass.aos_day, format);
+}
+
+double Deg(double rad) { return rad * 180.0 / 3.14159265358979323846; }
+
+std::string FlagWords(const orbit::Pass& pass) {
+  std::string words;
+  if (pass.started) words = "started";
+  if (pass.unfinished) words += words.empty() ? "unfinished" : " unfinished";
+  return words;
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string CsvText(const std::vector<PassRow>& rows, const TimeFormat& format) {
+  std::string out =
+      "satellite,aos,aos_az_deg,tca,tca_el_deg,tca_az_deg,los,los_az_deg,duration_s,aos_freq_mhz,"
+      "los_freq_mhz,sunlit,sun_el_deg,flags\n";
+  for (const PassRow& row : rows) {
+    const orbit::Pass& p = row.pass;
+    std::string name = row.satellite;
+    if (name.find_first_of(",\"\n") != std::string::npos) {
+      std::string quoted = "\"";
+      for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+      name = quoted + "\"";
+    }
+    out += name + "," + TimeText(p.aos_day, format) + "," + Fixed(Deg(p.aos.azimuth_rad), 1) +
+           "," + TimeText(p.tca_day, format) + "," + Fixed(Deg(p.tca.elevation_rad), 2) + "," +
+           Fixed(Deg(p.tca.azimuth_rad), 1) + "," + TimeText(p.los_day, format) + "," +
+           Fixed(Deg(p.los.azimuth_rad), 1) + "," + std::to_string(DurationSeconds(p, format)) +
+           "," + (row.has_frequency ? Fixed(row.aos_frequency_mhz, 6) : "") + "," +
+           (row.has_frequency ? Fixed(row.los_frequency_mhz, 6) : "") + "," +
+           (row.sunlit ? "yes" : "no") + "," + Fixed(row.sun_elevation_deg, 1) + "," +
+           FlagWords(p) + "\n";
+  }
+  return out;
+}
+
+std::string JsonText(const std::vector<PassRow>& rows, const std::vector<SteadyNote>& notes,
+                     const TimeFormat& format) {
+  nlohmann::ordered_json passes = nlohmann::ordered_json::array();
+  for (const PassRow& row : rows) {
+    const orbit::Pass& p = row.pass;
+    nlohmann::ordered_json flags = nlohmann::ordered_json::array();
+    if (p.started) flags.push_back("started");
+    if (p.unfinished) flags.push_back("unfinished");
+    nlohmann::ordered_json entry = {
+        {"satellite", row.satellite},
+        {"aos", TimeText(p.aos_day, format)},
+        {"aos_az_deg", std::round(Deg(p.aos.azimuth_rad) * 10.0) / 10.0},
+        {"tca", TimeText(p.tca_day, format)},
+        {"tca_el_deg", std::round(Deg(p.tca.elevation_rad) * 100.0) / 100.0},
+        {"tca_az_deg", std::round(Deg(p.tca.azimuth_rad) * 10.0) / 10.0},
+        {"los", TimeText(p.los_day, format)},
+        {"los_az_deg", std::round(Deg(p.los.azimuth_rad) * 10.0) / 10.0},
+        {"duration_s", DurationSeconds(p, format)},
+        {"aos_freq_mhz", nullptr},
+        {"los_freq_mhz", nullptr},
+        {"sunlit", row.sunlit},
+        {"sun_el_deg", std::round(row.sun_elevation_deg * 10.0) / 10.0},
+        {"flags", flags},
+    };
+    if (row.has_frequency) {
+      entry["aos_freq_mhz"] = std::round(row.aos_frequency_mhz * 1e6) / 1e6;
+      entry["los_freq_mhz"] = std::round(row.los_frequency_mhz * 1e6) / 1e6;
+    }
+    passes.push_back(entry);
+  }
+  nlohmann::ordered_json steady = nlohmann::ordered_json::array();
+  for (const SteadyNote& note : notes) {
+    steady.push_back({{"satellite", note.satellite},
+                      {"never", note.always_up ? "sets" : "rises"},
+                      {"highest_el_deg", std::round(note.highest_elevation_deg * 100.0) / 100.0}});
+  }
+  nlohmann::ordered_json all = {{"passes", passes}, {"steady", steady}};
+  return all.dump(2) + "\n";
+}
+
+std::string SteadyLine(const SteadyNote& note, double min_el_deg, const std::string& from,
+                       const std::string& to) {
+  return note.satellite + (note.always_up ? ": never sets: above " : ": never rises: below ") +
+         Fixed(min_el_deg, 1) + " deg the whole time from " + from + " to " + to + " (highest " +
+         Fixed(note.highest_elevation_deg, 1) + " deg)\n";
+}
+
+std::string TextList(const std::vector<PassRow>& rows, const std::vector<SteadyNote>& notes,
+                     const TimeFormat& format, const std::string& observer, double start_day,
+                     double end_day, double min_el_deg, bool local, bool visible) {
+  const std::string from = TimeText(start_day, format), to = TimeText(end_day, format);
+  std::string out = std::string(visible ? "Visible passes" : "Passes") + " over " + observer +
+                    " from " + from + " to " + to + (local ? " local time" : " UTC") +
+                    ", minimum elevation " + Fixed(min_el_deg, 1) + " deg\n";
+  for (const SteadyNote& note : notes) out += SteadyLine(note, min_el_deg, from, to);
+  if (rows.empty()) return out + "No passes.\n";
+  char line[320];
+  std::snprintf(line, sizeof line,
+                "%-10s  %-19s %5s  %-19s %5s %5s  %-19s %5s %8s  %11s %11s %6s %3s  %s\n",
+                "SATELLITE", "AOS", "AZ", "TCA", "EL", "AZ", "LOS", "AZ", "DURATION", "AOS MHZ",
+                "LOS MHZ", "SUN", "LIT", "FLAGS");
+  out += line;
+  for (const PassRow& row : rows) {
+    const orbit::Pass& p = row.pass;
+    const long long duration = DurationSeconds(p, format);
+    char duration_text[32];
+    std::snprintf(duration_text, sizeof duration_text, "%lld:%02lld:%02lld", duration / 3600,
+                  duration / 60 % 60, duration % 60);
+    std::snprintf(line, sizeof line,
+                  "%-10s  %-19s %5.1f  %-19s %5.1f %5.1f  %-19s %5.1f %8s  %11s %11s %6.1f %3s  %s\n",
+                  row.satellite.c_str(), TimeText(p.aos_day, format).c_str(),
+                  Deg(p.aos.azimuth_rad), TimeText(p.tca_day, format).c_str(),
+                  Deg(p.tca.elevation_rad), Deg(p.tca.azimuth_rad),
+                  TimeText(p.los_day, format).c_str(), Deg(p.los.azimuth_rad), duration_text,
+                  row.has_frequency ? Fixed(row.aos_frequency_mhz, 6).c_str() : "-",
+                  row.has_frequency ? Fixed(row.los_frequency_mhz, 6).c_str() : "-",
+                  row.sun_elevation_deg, row.sunlit ? "yes" : "no", FlagWords(p).c_str());
+    out += line;
+  }
+  return out;
+}
+
+std::string TrimmedName(const std::string& stored) {
+  std::string name = platform::Cp437ToUtf8(stored);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+}  // namespace
+
+std::string PassesUsage() {
+  return "usage: orbtool passes --objects PATH --observers PATH (--sat NAME|NUMBER)... | --all\n"
+         "                      --observer NAME --start YYYY-MM-DDTHH:MM:SS\n"
+         "                      (--days D | --end YYYY-MM-DDTHH:MM:SS) [--min-el DEG] [--local]\n"
+         "                      [--visible] [--format=text|csv|json]\n"
+         "  Every pass of the satellites (--sat, as often as needed, or --all of the catalogue)\n"
+         "  over the observer, sorted by its rise: rise (AOS), highest point (TCA) and set (LOS)\n"
+         "  with azimuths, the duration and the Doppler-shifted frequency at rise and set. A pass\n"
+         "  under way at the start is marked started, one not over at the end unfinished;\n"
+         "  satellites that stay up or stay down the whole time are said so. At most 366 days.\n"
+         "  --min-el: the minimum elevation in degrees (default: the observer's own).\n"
+         "  --local: the times given and shown are the observer's local time, else UTC.\n"
+         "  --visible: only passes with the satellite in sunlight at its highest point while\n"
+         "  the Sun is 6 degrees or more below the horizon.\n";
+}
+
+int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(PassesUsage().c_str(), out_file);
+      return kExitDone;
+    }
+  }
+  PassesOptions options;
+  std::string error;
+  if (!ParseArguments(args, options, error)) return UsageError(error);
+  const std::optional<double> start = ParseTime(options.start_text);
+  if (!start) {
+    return UsageError("--start \"" + options.start_text +
+                      "\" is not a date and time YYYY-MM-DDTHH:MM:SS of the years 1901 to 2099");
+  }
+  double end = 0.0;
+  if (!options.end_text.empty()) {
+    const std::optional<double> given_end = ParseTime(options.end_text);
+    if (!given_end) {
+      return UsageError("--end \"" + options.end_text +
+                        "\" is not a date and time YYYY-MM-DDTHH:MM:SS of the years 1901 to 2099");
+    }
+    end = *given_end;
+  } else {
+    const std::optional<double> days = ParseDecimal(options.days_text);
+    if (!days || !(*days > 0.0)) {
+      return UsageError("--days \"" + options.days_text + "\" is not a number of days above 0");
+    }
+    end = *start + *days;
+  }
+  if (!(end > *start)) return UsageError("--end must be later than --start");
+  if (end - *start > kMaxPassDays) return UsageError("at most 366 days can be searched");
+  std::optional<double> min_el_deg;
+  if (!options.min_el_text.empty()) {
+    min_el_deg = ParseDecimal(options.min_el_text);
+    if (!min_el_deg || *min_el_deg < -89.0 || *min_el_deg > 89.0) {
+      return UsageError("--min-el \"" + options.min_el_text +
+                        "\" is not a number of degrees in -89..89");
+    }
+  }
+
+  core::ObjectTable objects;
+  if (!core::LoadObjectTable(options.objects_path, objects, error)) return InputError(error);
+  core::ObserverTable observers;
+  if (!core::LoadObserverTable(options.observers_path, observers, error)) return InputError(error);
+  const core::ObserverRecord* place = FindObserver(observers, options.observer_name);
+  if (place == nullptr) {
+    return InputError("no observer named \"" + options.observer_name + "\" in " +
+                      options.observers_path);
+  }
+  std::vector<const core::ObjectRecord*> chosen;
+  if (options.all) {
+    for (const core::ObjectRecord& record : objects) chosen.push_back(&record);
+    if (chosen.empty()) return InputError(options.objects_path + ": no satellites");
+  } else {
+    for (const std::string& given : options.satellites) {
+      const SatelliteLookup lookup = FindSatellite(objects, given);
+      if (lookup.record == nullptr) return InputError(options.objects_path + ": " + lookup.error);
+      if (std::find(chosen.begin(), chosen.end(), lookup.record) == chosen.end()) {
+        chosen.push_back(lookup.record);
+      }
+    }
+  }
+
+  const track::ObserverCopy observer_copy = track::WorkingCopy(*place);
+  const orbit::WorkingObserver& observer = observer_copy.values;
+  const double zone_days = observer.time_zone_days;
+  const TimeFormat format{options.local ? zone_days : 0.0};
+  const double start_day = *start - format.shift_days;
+  const double end_day = end - format.shift_days;
+  orbit::StationRecord station;
+  orbit::ComputeStation(observer, station);
+  orbit::PassRequest request;
+  request.start_day = start_day;
+  request.end_day = end_day;
+  request.minimum_elevation_rad =
+      min_el_deg ? *min_el_deg * orbit::RadiansPerDegree
+                 : static_cast<double>(observer.minimum_elevation_rad);
+  request.observer_radius_km = orbit::ObserverRadiusKm(station);
+  const double shown_min_el_deg = min_el_deg ? *min_el_deg : Deg(request.minimum_elevation_rad);
+  const double latitude_rad = observer.latitude_rad;
+  const double east_longitude_rad = -static_cast<double>(observer.longitude_rad);
+
+  std::vector<PassRow> rows;
+  std::vector<SteadyNote> notes;
+  for (std::size_t index = 0; index < chosen.size(); ++index) {
+    const track::SatelliteCopy satellite_copy = track::WorkingCopy(*chosen[index]);
+    const orbit::WorkingSatellite& satellite = satellite_copy.values;
+    const std::string name = TrimmedName(chosen[index]->name);
+    const orbit::OrbitStatus check = orbit::CheckOrbitElements(satellite);
+    if (check != orbit::OrbitStatus::kOk) {
+      const std::string message =
+          "cannot compute satellite \"" + name + "\": " + orbit::OrbitStatusText(check);
+      if (!options.all) return InputError(message);
+      std::fprintf(stderr, "orbtool passes: %s; left out\n", message.c_str());
+      continue;
+    }
+    const double epoch = orbit::PassDay(orbit::TimeRecord{satellite.epoch_year,
+                                                          satellite.epoch_day});
+    const double age = std::max(std::fabs(start_day - epoch), std::fabs(end_day - epoch));
+    if (age > kElementAgeWarningDays) {
+      std::fprintf(stderr,
+                   "orbtool passes: warning: the elements of \"%s\" are %.0f days from the "
+                   "searched times; beyond %.0f days the predictions lose accuracy\n",
+                   name.c_str(), age, kElementAgeWarningDays);
+    }
+    request.bounds = orbit::PassBoundsFor(satellite.mean_motion_rev_per_day,
+                                          satellite.eccentricity);
+    const orbit::PassSearch found =
+        orbit::FindPasses(request, orbit::SecularLookAngles(satellite, observer));
+    if (found.status != orbit::PassSearchStatus::kOk) {
+      const std::string message = "cannot compute satellite \"" + name + "\" at " +
+                                  TimeText(found.failed_day, format);
+      if (!options.all) return InputError(message);
+      std::fprintf(stderr, "orbtool passes: %s; left out\n", message.c_str());
+      continue;
+    }
+    if (found.passes.empty() ||
+        (found.passes.size() == 1 && found.passes[0].started && found.passes[0].unfinished)) {
+      notes.push_back(SteadyNote{name, !found.passes.empty(),
+                                 Deg(found.passes.empty() ? found.highest_elevation_rad
+                                                          : found.passes[0].tca.elevation_rad)});
+      if (found.passes.empty() || options.format == Format::kText) continue;
+    }
+    const double base_mhz = satellite.base_frequency_mhz;
+    for (const orbit::Pass& pass : found.passes) {
+      PassRow row;
+      row.satellite = name;
+      row.order = index;
+      row.pass = pass;
+      row.has_frequency = base_mhz > 0.0;
+      row.aos_frequency_mhz = orbit::DopplerFrequency(base_mhz, pass.aos.range_rate_km_s);
+      row.los_frequency_mhz = orbit::DopplerFrequency(base_mhz, pass.los.range_rate_km_s);
+      const double jd = orbit::PassDayToJulianDate(pass.tca_day);
+      const orbit::EarthFixedPosition at =
+          orbit::PositionFromLookAngles(observer, station, pass.tca);
+      row.sunlit = orbit::IsSunlit(at.x_km, at.y_km, at.z_km, orbit::SunEarthFixedDirection(jd));
+      row.sun_elevation_deg = Deg(orbit::SunElevation(jd, latitude_rad, east_longitude_rad));
+      if (options.visible &&
+          !(row.sunlit && row.sun_elevation_deg <= kVisibleSunElevationDeg)) {
+        continue;
+      }
+      rows.push_back(row);
+    }
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const PassRow& a, const PassRow& b) {
+    return a.pass.aos_day < b.pass.aos_day;
+  });
+
+  std::string text;
+  if (options.format == Format::kCsv) {
+    text = CsvText(rows, format);
+    const std::string from = TimeText(start_day, format), to = TimeText(end_day, format);
+    for (const SteadyNote& note : notes) {
+      if (!note.always_up) {
+        std::fprintf(stderr, "orbtool passes: %s",
+                     SteadyLine(note, shown_min_el_deg, from, to).c_str());
+      }
+    }
+  } else if (options.format == Format::kJson) {
+    text = JsonText(rows, notes, format);
+  } else {
+    text = TextList(rows, notes, format, TrimmedName(place->description), start_day, end_day,
+                    shown_min_el_deg, options.local, options.visible);
+  }
+  if (std::fwrite(text.data(), 1, text.size(), out_file) != text.size() ||
+      std::fflush(out_file) != 0) {
+    return InputError(std::string("cannot write the output: ") + std::strerror(errno));
+  }
+  return kExitDone;
+}
+
+}  // namespace orb::tools
