@@ -72,40 +72,19 @@ int InputError(const std::string& message) {
   return kExitBadInput;
 }
 
-std::optional<int> Digits(const std::string& text, std::size_t pos, std::size_t count) {
-  if (pos + count > text.size()) return std::nullopt;
-  int value = 0;
-  for (std::size_t i = pos; i < pos + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
-
-// YYYY-MM-DDTHH:MM:SS, a real calendar date, as a day on the search's scale (not yet moved
-// from local time).
+// YYYY-MM-DDTHH:MM:SS, a real calendar date in the years the search holds for, as a day on the
+// search's scale (not yet moved from local time).
 std::optional<double> ParseTime(const std::string& text) {
-  if (text.size() != 19 || text[4] != '-' || text[7] != '-' ||
-      (text[10] != 'T' && text[10] != 't') || text[13] != ':' || text[16] != ':') {
-    return std::nullopt;
-  }
-  const auto year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2),
-             hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
-  if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
-  static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (*year < kFirstYear || *year > kLastYear || *month < 1 || *month > 12) return std::nullopt;
-  const int month_days =
-      kDaysInMonth[*month - 1] + (*month == 2 && orbit::IsLeapYear(*year) ? 1 : 0);
-  if (*day < 1 || *day > month_days || *hour > 23 || *minute > 59 || *second > 59) {
-    return std::nullopt;
-  }
+  const std::optional<platform::DateTime> t = ParseDateTime(text);
+  if (!t || t->year < kFirstYear || t->year > kLastYear) return std::nullopt;
   orbit::TimeRecord midnight;
-  orbit::DateToTimeRecord(orbit::CalendarTime{static_cast<std::int16_t>(*year),
-                                              static_cast<std::int16_t>(*month),
-                                              static_cast<std::int16_t>(*day), 0, 0, 0, 0},
+  orbit::DateToTimeRecord(orbit::CalendarTime{static_cast<std::int16_t>(t->year),
+                                              static_cast<std::int16_t>(t->month),
+                                              static_cast<std::int16_t>(t->day), 0, 0, 0, 0},
                           midnight);
-  return orbit::PassDay(midnight) + (*hour * 3600.0 + *minute * 60.0 + *second) /
-                                        orbit::kSecondsPerDay;
+  return orbit::PassDay(midnight) +
+         (t->hour * 3600.0 + t->minute * 60.0 + t->second + t->hundredths / 100.0) /
+             orbit::kSecondsPerDay;
 }
 
 bool ParseArguments(const std::vector<std::string>& args, PassesOptions& options,

@@ -74,44 +74,6 @@ int InputError(const std::string& message) {
   return kExitBadInput;
 }
 
-// Digits of text[pos, pos + count) as a number, or nothing when they are not all digits.
-std::optional<int> Digits(const std::string& text, std::size_t pos, std::size_t count) {
-  if (pos + count > text.size()) return std::nullopt;
-  int value = 0;
-  for (std::size_t i = pos; i < pos + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
-
-// YYYY-MM-DDTHH:MM:SS with an optional .h or .hh (hundredths), a real calendar date (every
-// year divisible by 4 a leap year, as the program counts).
-std::optional<StartTime> ParseStart(const std::string& text) {
-  if (text.size() < 19 || text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != 't') ||
-      text[13] != ':' || text[16] != ':') {
-    return std::nullopt;
-  }
-  const auto year = Digits(text, 0, 4), month = Digits(text, 5, 2), day = Digits(text, 8, 2),
-             hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
-  if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
-  StartTime t{*year, *month, *day, *hour, *minute, *second, 0};
-  if (text.size() > 19) {
-    const std::size_t fraction_digits = text.size() - 20;
-    if (text[19] != '.' || fraction_digits < 1 || fraction_digits > 2) return std::nullopt;
-    const auto fraction = Digits(text, 20, fraction_digits);
-    if (!fraction) return std::nullopt;
-    t.hundredths = fraction_digits == 1 ? *fraction * 10 : *fraction;
-  }
-  static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (t.month < 1 || t.month > 12) return std::nullopt;
-  const int month_days = kDaysInMonth[t.month - 1] + (t.month == 2 && orbit::IsLeapYear(t.year) ? 1 : 0);
-  if (t.day < 1 || t.day > month_days || t.hour > 23 || t.minute > 59 || t.second > 59) {
-    return std::nullopt;
-  }
-  return t;
-}
-
 // A plain decimal number of seconds, blanks around it allowed.
 std::optional<double> ParseSeconds(const std::string& text) { return ParseDecimal(text); }
 
@@ -331,7 +293,7 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
   PredictOptions options;
   std::string error;
   if (!ParseArguments(args, options, error)) return UsageError(error);
-  const std::optional<StartTime> start = ParseStart(options.start_text);
+  const std::optional<StartTime> start = ParseDateTime(options.start_text);
   if (!start) {
     return UsageError("--start \"" + options.start_text +
                       "\" is not a date and time YYYY-MM-DDTHH:MM:SS[.hh]");

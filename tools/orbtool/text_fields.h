@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/clock.h"
+
 namespace orb::tools {
 
 // A plain decimal: optional sign, digits with at most one point (".5", "5.", "5.25"), optional
@@ -16,6 +18,10 @@ std::optional<double> ParseDecimal(std::string_view text);
 std::optional<long> ParseDigits(std::string_view text);
 
 std::string_view Trim(std::string_view text);
+
+// YYYY-MM-DDTHH:MM:SS with an optional .h or .hh (hundredths), a real calendar date (every
+// year divisible by 4 a leap year, as the program counts); nothing for anything else.
+std::optional<platform::DateTime> ParseDateTime(const std::string& text);
 
 // The lines of a text one by one (split at LF, which is left out), numbered from 1.
 class LineReader {

@@ -1,6 +1,8 @@
 #include "platform/display/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,6 +55,12 @@ class WindowDisplay final : public Display {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the shell still ends the run
     if (!StartVideo(x_display, wayland_display, reason)) return false;
     sdl_started_ = true;
+    // Xlib's own handler ends the process on any protocol error; SDL can send one late
+    // request to a window that is already gone (a wake-up event while the window closes),
+    // which must not end the run. The display has nothing to repair after such an error.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+      XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+    }
     window_ = SDL_CreateWindow("ORB21", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWindowWidth, kWindowHeight,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -164,9 +172,18 @@ class WindowDisplay final : public Display {
   }
 
   void Close() {
+    ::Display* x_display = nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window_ && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+      x_display = info.info.x11.display;
+    }
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    // Errors of requests still on their way (to the window just destroyed) arrive now, under
+    // the handler that ignores them, not while SDL closes the connection under Xlib's own.
+    if (x_display) XSync(x_display, False);
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
