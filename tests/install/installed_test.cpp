@@ -63,8 +63,8 @@ TEST(Installed, FromAnUnrelatedDirectoryUsesTheXdgDirectoryOnly) {
   const testing::Screen help = testing::ReadScreen(elsewhere / "snaps", "help");
   const testing::Screen menu = testing::ReadScreen(elsewhere / "snaps", "track");
   EXPECT_TRUE(menu.Shows("ISS"));
-  EXPECT_FALSE(help.Shows("Couldn't find"));
-  EXPECT_NE(help.Text(), menu.Text());
+  EXPECT_TRUE(help.Shows("ORBITEER 2.1 ASSISTANT"));
+  EXPECT_TRUE(help.Shows("Welcome to ORB21"));
   EXPECT_TRUE(fs::exists(xdg / "orb21/SYSTEM.DEF"));
   EXPECT_TRUE(fs::exists(xdg / "orb21/HELP.TXT"));
   std::vector<std::string> names = testing::DirectoryNames(elsewhere);

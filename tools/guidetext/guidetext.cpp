@@ -1,5 +1,5 @@
 // Turns the user's guide from its Markdown source into the plain text of USERGIDE.DOC: headings
-// in capitals and underlined, code and emphasis marks dropped, code blocks indented.
+// in capitals and underlined, code and emphasis marks dropped, code blocks indented, table rules as dashes.
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -50,6 +50,10 @@ int main(int argc, char** argv) {
       std::string title = DropMarks(line.substr(line.find_first_not_of("# ")));
       for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       text += title + "\n" + std::string(title.size(), level == 1 ? '=' : '-') + "\n";
+      continue;
+    }
+    if (line.rfind("| -", 0) == 0) {  // a table's header rule
+      text += std::string(line.size(), '-') + "\n";
       continue;
     }
     text += DropMarks(line) + "\n";
