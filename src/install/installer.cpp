@@ -224,28 +224,27 @@ void EstablishPaths(ui::Ui& ui, InstallerState& s, const std::vector<std::string
       Prompt(ui, "COULDN'T FIND THE PROGRAM PATH SPECIFIED...PLEASE CORRECT:");
       EnterPath(ui, s.program_path);
     }
-    if (params.size() >= 2) {
-      s.data_path = parameter(1);
-      if (!ProbePath(s.data_path)) {
-        Prompt(ui, "COULDN'T FIND THE DATA PATH SPECIFIED...PLEASE CORRECT:");
-        EnterPath(ui, s.data_path);
+    // A path given on the command line is probed and corrected when missing; one not given
+    // is proposed beneath the program path.
+    auto given_or_proposed = [&](std::size_t index, std::string& path, std::string_view missing,
+                                 std::string_view ask, std::string_view beneath) {
+      if (params.size() > index) {
+        path = parameter(index);
+        if (!ProbePath(path)) {
+          Prompt(ui, missing);
+          EnterPath(ui, path);
+        }
+      } else {
+        Prompt(ui, ask);
+        path = Beneath(s.program_path, beneath);
+        EnterPath(ui, path);
       }
-    } else {
-      Prompt(ui, "PLEASE ENTER THE DATA PATH:     ");
-      s.data_path = Beneath(s.program_path, "data");
-      EnterPath(ui, s.data_path);
-    }
-    if (params.size() >= 3) {
-      s.maps_path = parameter(2);
-      if (!ProbePath(s.maps_path)) {
-        Prompt(ui, "COULDN'T FIND THE MAPS/GLOBES PATH SPECIFIED...PLEASE CORRECT:");
-        EnterPath(ui, s.maps_path);
-      }
-    } else {
-      Prompt(ui, "PLEASE ENTER THE MAPS/GLOBES PATH:");
-      s.maps_path = Beneath(s.program_path, "graphics");
-      EnterPath(ui, s.maps_path);
-    }
+    };
+    given_or_proposed(1, s.data_path, "COULDN'T FIND THE DATA PATH SPECIFIED...PLEASE CORRECT:",
+                      "PLEASE ENTER THE DATA PATH:     ", "data");
+    given_or_proposed(2, s.maps_path,
+                      "COULDN'T FIND THE MAPS/GLOBES PATH SPECIFIED...PLEASE CORRECT:",
+                      "PLEASE ENTER THE MAPS/GLOBES PATH:", "graphics");
   }
   s.program_path = WithFinalSeparator(s.program_path);
   s.data_path = WithFinalSeparator(s.data_path);
@@ -263,10 +262,12 @@ void InstallPackageFiles(ui::Ui& ui, const InstallerState& s) {
     std::string_view file;
     std::string command_line;
   };
+  // An empty path (the current directory) still takes its place on the command line.
+  auto target = [](const std::string& path) { return path.empty() ? std::string("./") : path; };
   const std::array<Start, 3> starts = {{
-      {kProgramArchive, s.data_path + " *.DAT"},
-      {kProgramArchiveAgain, s.program_path + " " + std::string(kProgramFiles)},
-      {kGraphicsArchive, s.maps_path},
+      {kProgramArchive, target(s.data_path) + " *.DAT"},
+      {kProgramArchiveAgain, target(s.program_path) + " " + std::string(kProgramFiles)},
+      {kGraphicsArchive, target(s.maps_path)},
   }};
   for (const Start& start : starts) {
     std::string output;

@@ -133,6 +133,18 @@ TEST_F(Installer, AsksForEveryPathAndCreatesThem) {
   EXPECT_EQ(Settings("new/system.def").map_path, "graphics/");
 }
 
+// An empty program path is the current directory; the proposals beside it stay relative, never
+// the root of the file system.
+TEST_F(Installer, EmptyProgramPathInstallsHere) {
+  EXPECT_EQ(Install("Enter snap=data Enter Enter snap=maps Enter Enter", {}), 0);
+  EXPECT_TRUE(ReadScreen(".", "data").ShowsAt(std::string("data") + std::string(26, ' '), 19, 19));
+  EXPECT_TRUE(ReadScreen(".", "maps").ShowsAt("graphics ", 19, 19));
+  ExpectInstalled(".", "data", "graphics");
+  const core::SystemDefaults s = Settings("system.def");
+  EXPECT_EQ(s.data_path, "data/");
+  EXPECT_EQ(s.map_path, "graphics/");
+}
+
 TEST_F(Installer, MissingParentDirectoryEndsTheInstaller) {
   fs::create_directory("orb");
   EXPECT_EQ(Install("snap=fix Enter Enter", {"orb", "orb/no/data"}), 0);
