@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libfreetype-dev libpng-dev fonts-pc fonts-pc-extra hershey-fonts-data
   libsixel-dev libchafa-dev nlohmann-json3-dev
   xvfb xdotool x11-apps libx11-dev
+  dpkg-dev
 )
 # The map data comes from npm at build time; a machine with its own Node.js keeps its npm.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/home_directory.h"
 #include "config/colour_configuration.h"
 #include "config/printer_configuration.h"
 #include "config/system_configuration.h"
@@ -178,7 +179,7 @@ int Program::Run(const std::vector<std::string>& args) {
     return 2;
   }
   if (options.show_help) {
-    std::fputs(UsageText().c_str(), stdout);
+    std::fputs((UsageText() + HomeDirectoryNote()).c_str(), stdout);
     return 0;
   }
   if (options.show_version) {
@@ -187,6 +188,10 @@ int Program::Run(const std::vector<std::string>& args) {
   }
   if (options.display != DisplayKind::kHeadless && options.has_keys) {
     std::fprintf(stderr, "orb21: --keys and --keys-text need --display=headless\n");
+    return 2;
+  }
+  if (!EnterHomeDirectory(options, error)) {
+    std::fprintf(stderr, "orb21: %s\n", error.c_str());
     return 2;
   }
   if (!options.printer.empty()) {

@@ -46,6 +46,11 @@ class Program {
   // Runs ORB21 to its end and gives the exit code (0 normal, 2 bad usage, 3 script used up).
   int Run(const std::vector<std::string>& args);
 
+  // Starts the display the options ask for (also used by orb21-install); false with the reason.
+  bool StartDisplay(const Options& options, std::string& error) {
+    return ChooseDisplay(options, error);
+  }
+
   platform::Platform platform;
   ui::Ui ui{platform};
   core::Core core{ui};

@@ -20,4 +20,9 @@ int RunHeadless(app::Program& program, const std::string& script,
   return program.Run(HeadlessArguments(script, extra));
 }
 
+int RunInstallerHeadless(app::InstallProgram& program, const std::string& script,
+                         const std::vector<std::string>& paths) {
+  return program.Run(HeadlessArguments(script, paths));
+}
+
 }  // namespace orb::testing

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/install_program.h"
 #include "app/program.h"
 #include "support/scratch_dir.h"
 #include "support/screen.h"
@@ -27,5 +28,9 @@ std::vector<std::string> HeadlessArguments(const std::string& script,
 int RunHeadless(const std::string& script, std::vector<std::string> extra = {});
 int RunHeadless(app::Program& program, const std::string& script,
                 const std::vector<std::string>& extra = {});
+
+// Runs orb21-install headless the same way, with its paths (or none) after the options.
+int RunInstallerHeadless(app::InstallProgram& program, const std::string& script,
+                         const std::vector<std::string>& paths = {});
 
 }  // namespace orb::testing

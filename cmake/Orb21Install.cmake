@@ -1,0 +1,42 @@
+# Installing ORB21 the Linux way (cmake --install, and a Debian package through CPack):
+#   bin/                      orb21, orb21-install, orbtool
+#   share/orb21/              help text, user's guide, sample catalogues, maps and globes: what
+#                             an installed orb21 copies into its own directory on first run
+#   share/man/man1/           the three programs' manual pages
+#   share/applications/, share/icons/   the desktop entry and icon of the window display
+#   share/doc/orb21/          the user's guide and the acknowledgements of the shipped data
+install(TARGETS orb21 orb21-install RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(ORB21_SHARE_DESTINATION ${CMAKE_INSTALL_DATADIR}/orb21)
+set(ORB21_DOC_DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orb21)
+install(FILES ${PROJECT_SOURCE_DIR}/data/HELP.TXT ${ORB21_USER_GUIDE}
+              ${CMAKE_BINARY_DIR}/catalogues/OBJECTS.DAT ${CMAKE_BINARY_DIR}/catalogues/OBSERVER.DAT
+        DESTINATION ${ORB21_SHARE_DESTINATION})
+install(DIRECTORY ${ORB21_MAP_DIR}/ DESTINATION ${ORB21_SHARE_DESTINATION})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/man/orb21.1 ${PROJECT_SOURCE_DIR}/docs/man/orb21-install.1
+              ${PROJECT_SOURCE_DIR}/docs/man/orbtool.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/data/orb21.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/data/orb21.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${ORB21_USER_GUIDE} DESTINATION ${ORB21_DOC_DESTINATION})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/licences/ DESTINATION ${ORB21_DOC_DESTINATION}/licences)
+
+# The Debian package: `cpack -G DEB` in the build directory (nothing is packed otherwise).
+set(CPACK_PACKAGE_NAME orb21)
+set(CPACK_PACKAGE_VENDOR "ORB21")
+set(CPACK_PACKAGE_CONTACT "ORB21 maintainers <orb21@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "satellite tracker for the text screen, the terminal and a window")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "ORB21 predicts where satellites are and how they appear from an observer: a text\n"
+    "track, a graphics track on world maps and globes, printed predictions, and editors\n"
+    "for the satellite and observer catalogues. orb21-install sets up a directory of its\n"
+    "own; orbtool imports element sets and observers.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

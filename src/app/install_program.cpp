@@ -1,0 +1,71 @@
+#include "app/install_program.h"
+
+#include <cstdio>
+#include <new>
+
+#include "ui/globals.h"
+
+namespace orb::app {
+
+std::string InstallUsageText() {
+  return "Usage: orb21-install [--display=auto|window|terminal|headless] [options]\n"
+         "                     [PROGRAM-PATH [DATA-PATH [MAPS-PATH]]]\n"
+         "\n"
+         "Installs ORB21 into a program directory, a data directory and a maps/globes\n"
+         "directory, creating them when asked, and writes a first SYSTEM.DEF into the\n"
+         "program directory. Paths not given are asked for. The distribution archives\n"
+         "program.exe and graphics.exe are taken from the current directory.\n"
+         "\n"
+         "Options:\n"
+         "  --display=KIND     auto (default), window, terminal or headless\n"
+         "  --keys=FILE        headless: read the key script from FILE\n"
+         "  --keys-text=TEXT   headless: the key script itself\n"
+         "  --snap-dir=DIR     headless: where snap=NAME screens and end.txt are written\n"
+         "  --mono             emulate the monochrome display adapter\n"
+         "  --help             show this text\n"
+         "  --version          show the version\n";
+}
+
+int InstallProgram::Run(const std::vector<std::string>& args) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(args, options, error)) {
+    std::fprintf(stderr, "orb21-install: %s\n\n%s", error.c_str(), InstallUsageText().c_str());
+    return 2;
+  }
+  if (options.show_help) {
+    std::fputs(InstallUsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.show_version) {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
+  if (options.display != DisplayKind::kHeadless && options.has_keys) {
+    std::fprintf(stderr, "orb21-install: --keys and --keys-text need --display=headless\n");
+    return 2;
+  }
+  platform::Platform& platform = host.platform;
+  platform.monochrome = options.monochrome;
+  if (!host.StartDisplay(options, error)) {
+    std::fprintf(stderr, "orb21-install: %s\n", error.c_str());
+    return 2;
+  }
+  int exit_code = 0;
+  try {
+    ui::InitWindows(host.ui);
+    ui::InitGlobals(host.ui);
+    install::RunInstaller(host.ui, state, options.arguments);
+  } catch (const platform::ProgramExit& end) {
+    exit_code = end.exit_code;
+  } catch (const ui::OutOfMemoryExit&) {
+    exit_code = 0;
+  }
+  std::set_new_handler(nullptr);
+  ui::SetOutOfMemoryUi(nullptr);
+  // The last screen (complete, or why not) stays readable once the display is gone.
+  platform.Shutdown(true);
+  return exit_code;
+}
+
+}  // namespace orb::app

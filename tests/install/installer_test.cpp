@@ -1,0 +1,277 @@
+// orb21-install run headless over the build's distribution archives, in a scratch directory
+// that holds the archives as the distribution directory does.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/record_codec.h"
+#include "install/installer.h"
+#include "support/program_run.h"
+#include "support/scratch_dir.h"
+#include "support/screen.h"
+
+namespace orb::install {
+namespace {
+
+namespace fs = std::filesystem;
+using orb::testing::ReadBytes;
+using orb::testing::ReadScreen;
+using orb::testing::Screen;
+using orb::testing::ScratchDir;
+
+const fs::path kDist = fs::path(ORB21_TEST_BINARY_DIR) / "dist";
+
+class Installer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* archive : {"program.exe", "graphics.exe"}) {
+      fs::create_symlink(kDist / archive, archive);
+    }
+  }
+  int Install(const std::string& script, const std::vector<std::string>& paths) {
+    return orb::testing::RunInstallerHeadless(program, script, paths);
+  }
+  static core::SystemDefaults Settings(const fs::path& file) {
+    const orb::testing::ByteString bytes = ReadBytes(file);
+    EXPECT_EQ(bytes.size(), core::kSystemDefaultsBytes) << file;
+    if (bytes.size() != core::kSystemDefaultsBytes) return {};
+    return core::DecodeSystemDefaults(bytes.data());
+  }
+  static void ExpectInstalled(const fs::path& program, const fs::path& data, const fs::path& maps) {
+    for (const fs::path& file : {program / "orb21", program / "HELP.TXT", program / "USERGIDE.DOC",
+                                 data / "OBJECTS.DAT", data / "OBSERVER.DAT", maps / "MAP0.PRM",
+                                 maps / "cglobe0.prm", maps / "FGLOBE3.IMG"}) {
+      EXPECT_TRUE(fs::is_regular_file(file)) << file;
+    }
+    EXPECT_FALSE(fs::exists(program / "OBJECTS.DAT"));
+    EXPECT_FALSE(fs::exists(data / "orb21"));
+  }
+
+  ScratchDir scratch{"installer"};
+  app::InstallProgram program;
+};
+
+TEST(InstallerPaths, SeparatorsAndTheFormSeenFromTheProgramDirectory) {
+  EXPECT_EQ(WithoutFinalSeparator("orb\\"), "orb");
+  EXPECT_EQ(WithoutFinalSeparator("orb/data/"), "orb/data");
+  EXPECT_EQ(WithoutFinalSeparator("orb//"), "orb/");
+  EXPECT_EQ(WithoutFinalSeparator("/"), "/");
+  EXPECT_EQ(WithFinalSeparator("orb"), "orb/");
+  EXPECT_EQ(WithFinalSeparator("orb\\"), "orb\\");
+  EXPECT_EQ(WithFinalSeparator(""), "");
+  ScratchDir scratch("paths");
+  const std::string here = fs::current_path().string();
+  EXPECT_EQ(PathSeenFromProgram("orb/data/", "orb/"), "data/");
+  EXPECT_EQ(PathSeenFromProgram("orb/", "orb/"), "");
+  EXPECT_EQ(PathSeenFromProgram("maps/", "orb/"), here + "/maps/");
+  EXPECT_EQ(PathSeenFromProgram("/srv/orb/data", "orb/"), "/srv/orb/data/");
+  EXPECT_EQ(PathSeenFromProgram("data/", ""), "data/");
+}
+
+// The one parameter ORB\ (there already) becomes the program path ORB; the data and maps paths
+// are proposed beneath it; SYSTEM.DEF lands in the program directory, not the current one.
+TEST_F(Installer, SingleParameterProposesDataAndGraphicsBeneathIt) {
+  fs::create_directory("ORB");
+  EXPECT_EQ(Install("snap=data Enter Enter snap=maps Enter Enter", {"ORB\\"}), 0);
+  const Screen data = ReadScreen(".", "data");
+  EXPECT_TRUE(data.ShowsAt("PLEASE ENTER THE DATA PATH:", 11, 17));
+  EXPECT_TRUE(data.ShowsAt("ORB/data", 19, 19));
+  EXPECT_TRUE(ReadScreen(".", "maps").ShowsAt("ORB/graphics", 19, 19));
+  const Screen end = orb::testing::ScreenOf(program.host.platform.screen);
+  EXPECT_TRUE(end.ShowsAt("INSTALLATION COMPLETE!", 30, 15));
+  EXPECT_FALSE(end.Shows("ORBITEER 2.1 Installation Program"));
+  EXPECT_TRUE(fs::status("ORB/orb21").permissions() == static_cast<fs::perms>(0755));
+  ExpectInstalled("ORB", "ORB/data", "ORB/graphics");
+  EXPECT_FALSE(fs::exists("system.def"));
+  const core::SystemDefaults s = Settings("ORB/system.def");
+  EXPECT_EQ(s.data_path, "data/");
+  EXPECT_EQ(s.map_path, "graphics/");
+  EXPECT_EQ(s.metric, 1);
+  EXPECT_EQ(s.utc, 1);
+  EXPECT_EQ(s.double_width_off, std::string("\x1B\x57\x00", 3));
+  EXPECT_EQ(s.form_feed, "\x0C");
+  EXPECT_EQ(s.default_observer, "");
+}
+
+// DATA\ loses its final separator before the probe (so it is found) and gets it back for the
+// archive's command line and SYSTEM.DEF; a data path longer than 30 is cut to 30 there.
+TEST_F(Installer, GivenPathsKeepTheirSeparatorAndAreCutToThirtyInTheSettings) {
+  const fs::path long_data = scratch.Path() / "a_rather_long_data_directory";
+  for (const fs::path& dir : {fs::path("orb"), fs::path("orb/DATA"), long_data}) {
+    fs::create_directory(dir);
+  }
+  fs::create_directory("maps");
+  EXPECT_EQ(Install("", {"orb", "orb/DATA/", "maps"}), 0);
+  ExpectInstalled("orb", "orb/DATA", "maps");
+  EXPECT_EQ(Settings("orb/system.def").data_path, "DATA/");
+
+  app::InstallProgram again;
+  EXPECT_EQ(orb::testing::RunInstallerHeadless(again, "", {"orb", long_data.string(), "maps"}), 0);
+  EXPECT_TRUE(fs::exists(long_data / "OBJECTS.DAT"));
+  const std::string full = long_data.string() + "/";
+  ASSERT_GT(full.size(), 30u);
+  EXPECT_EQ(Settings("orb/system.def").data_path, full.substr(0, 30));
+}
+
+// Without parameters every path is asked for; missing ones are offered for creation, and ESC
+// there goes back to the field.
+TEST_F(Installer, AsksForEveryPathAndCreatesThem) {
+  EXPECT_EQ(Install("\"new\" Enter snap=offer Esc snap=again Enter Enter snap=data Enter Enter "
+                    "Enter Enter",
+                    {}),
+            0);
+  const Screen offer = ReadScreen(".", "offer");
+  EXPECT_TRUE(offer.ShowsAt("    THE PATH YOU SPECIFIED DOESN'T EXIST...", 5, 7));
+  EXPECT_TRUE(offer.ShowsAt("PLEASE ENTER PROGRAM PATH:", 11, 17));
+  EXPECT_TRUE(ReadScreen(".", "again").ShowsAt("new", 19, 19));
+  EXPECT_FALSE(ReadScreen(".", "again").Shows("DOESN'T EXIST"));
+  EXPECT_TRUE(ReadScreen(".", "data").ShowsAt("PLEASE ENTER DATA PATH:", 11, 17));
+  EXPECT_TRUE(ReadScreen(".", "data").ShowsAt("new/data", 19, 19));
+  ExpectInstalled("new", "new/data", "new/graphics");
+  EXPECT_EQ(Settings("new/system.def").map_path, "graphics/");
+}
+
+// An empty program path is the current directory; the proposals beside it stay relative, never
+// the root of the file system.
+TEST_F(Installer, EmptyProgramPathInstallsHere) {
+  EXPECT_EQ(Install("Enter snap=data Enter Enter snap=maps Enter Enter", {}), 0);
+  EXPECT_TRUE(ReadScreen(".", "data").ShowsAt(std::string("data") + std::string(26, ' '), 19, 19));
+  EXPECT_TRUE(ReadScreen(".", "maps").ShowsAt("graphics ", 19, 19));
+  ExpectInstalled(".", "data", "graphics");
+  const core::SystemDefaults s = Settings("system.def");
+  EXPECT_EQ(s.data_path, "data/");
+  EXPECT_EQ(s.map_path, "graphics/");
+}
+
+TEST_F(Installer, MissingParentDirectoryEndsTheInstaller) {
+  fs::create_directory("orb");
+  EXPECT_EQ(Install("snap=fix Enter Enter", {"orb", "orb/no/data"}), 0);
+  EXPECT_TRUE(ReadScreen(".", "fix").ShowsAt(
+      "COULDN'T FIND THE DATA PATH SPECIFIED...PLEASE CORRECT:", 11, 17));
+  const Screen end = orb::testing::ScreenOf(program.host.platform.screen);
+  EXPECT_TRUE(end.Shows("        COULDN'T CREATE THE PATH EITHER..."));
+  EXPECT_TRUE(end.Shows("        HAVE TO TERMINATE THE INSTALLATION PROGRAM."));
+  EXPECT_TRUE(fs::is_empty("orb"));
+}
+
+TEST_F(Installer, EscInAPathFieldEndsWithoutAMessage) {
+  EXPECT_EQ(Install("Esc", {}), 0);
+  EXPECT_TRUE(
+      orb::testing::ScreenOf(program.host.platform.screen).ShowsAt("PLEASE ENTER PROGRAM PATH:", 11, 17));
+  EXPECT_EQ(orb::testing::DirectoryNames("."),
+            (std::vector<std::string>{"graphics.exe", "program.exe"}));
+}
+
+// An archive that cannot be started shows the start's DOS number and nothing after it runs; an
+// archive that starts but finds itself damaged ends the installation as well.
+TEST_F(Installer, ArchiveThatCannotRunInstallsNothingOfIt) {
+  struct Case {
+    const char* name;
+    void (*prepare)();
+    const char* message;
+    bool program_files;  // the first two starts ran
+  };
+  const Case cases[] = {
+      {"no_program_exe", [] { fs::remove("program.exe"); },
+       "DOS ERROR # 2 ENCOUNTERED DURING INSTALLATION...", false},
+      {"graphics_not_executable",
+       [] {
+         fs::remove("graphics.exe");
+         orb::testing::WriteBytes("GRAPHICS.EXE", {'x'});
+       },
+       "DOS ERROR # 5 ENCOUNTERED DURING INSTALLATION...", true},
+      {"graphics_damaged",
+       [] {
+         std::string bytes = orb::testing::ReadFile(kDist / "graphics.exe");
+         bytes.resize(bytes.size() - 10);
+         fs::remove("graphics.exe");
+         orb::testing::WriteBytes("graphics.exe", {bytes.begin(), bytes.end()});
+         fs::permissions("graphics.exe", fs::perms::owner_all);
+       },
+       "graphics.exe: truncated or not an archive; nothing written",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir inner(c.name);
+    for (const char* archive : {"program.exe", "graphics.exe"}) {
+      fs::create_symlink(kDist / archive, archive);
+    }
+    c.prepare();
+    for (const char* dir : {"p", "p/d", "p/m"}) fs::create_directory(dir);
+    app::InstallProgram run;
+    EXPECT_EQ(orb::testing::RunInstallerHeadless(run, "", {"p", "p/d", "p/m"}), 0);
+    const Screen end = orb::testing::ScreenOf(run.host.platform.screen);
+    EXPECT_TRUE(end.ShowsAt("INSTALLING ORBITEER 2.1 FILES NOW. PLEASE STAND BY...", 1, 1));
+    EXPECT_TRUE(end.Shows(c.message)) << end.Text();
+    EXPECT_TRUE(end.Shows("INSTALLATION NOT COMPLETE."));
+    EXPECT_EQ(fs::exists("p/d/OBJECTS.DAT"), c.program_files);
+    EXPECT_EQ(fs::exists("p/orb21"), c.program_files);
+    EXPECT_TRUE(fs::is_empty("p/m"));
+    EXPECT_FALSE(fs::exists("p/system.def"));
+  }
+}
+
+// SYSTEM.DEF's own dialog: a missing path may be retried or given up with ESC, after which the
+// completion screen still shows; a full disk ends the installer with its message.
+TEST_F(Installer, SettingsFileErrorsUseTheInstallersDialog) {
+  for (const char* dir : {"p", "p/d", "p/m"}) fs::create_directory(dir);
+  int failures = 2;
+  program.host.platform.file_faults = [&](platform::FileStep step, const std::string& path) {
+    if (step != platform::FileStep::kCreate || path.find("system.def") == std::string::npos) {
+      return 0;
+    }
+    return failures-- > 0 ? platform::doserr::kPathNotFound : 0;
+  };
+  EXPECT_EQ(Install("snap=first Enter Enter", {"p", "p/d", "p/m"}), 0);
+  const Screen first = ReadScreen(".", "first");
+  EXPECT_TRUE(first.Shows(" *** ATTENTION - A PROBLEM EXISTS *** "));
+  EXPECT_TRUE(first.Shows("Couldn't find the path specified. (p/system.def)"));
+  EXPECT_TRUE(first.Shows("Press the ESC key now."));
+  EXPECT_TRUE(orb::testing::ScreenOf(program.host.platform.screen).ShowsAt("INSTALLATION COMPLETE!", 30, 15));
+  EXPECT_TRUE(fs::exists("p/system.def"));
+
+  fs::remove("p/system.def");
+  app::InstallProgram gave_up;
+  gave_up.host.platform.file_faults = [](platform::FileStep step, const std::string&) {
+    return step == platform::FileStep::kCreate ? platform::doserr::kPathNotFound : 0;
+  };
+  EXPECT_EQ(orb::testing::RunInstallerHeadless(gave_up, "Esc", {"p", "p/d", "p/m"}), 0);
+  EXPECT_TRUE(orb::testing::ScreenOf(gave_up.host.platform.screen).ShowsAt("INSTALLATION COMPLETE!", 30, 15));
+  EXPECT_FALSE(fs::exists("p/system.def"));
+
+  app::InstallProgram full;
+  full.host.platform.file_faults = [](platform::FileStep step, const std::string&) {
+    return step == platform::FileStep::kWrite || step == platform::FileStep::kCreate
+               ? platform::doserr::kDiskFull
+               : 0;
+  };
+  EXPECT_EQ(orb::testing::RunInstallerHeadless(full, "", {"p", "p/d", "p/m"}), 0);
+  const Screen end = orb::testing::ScreenOf(full.host.platform.screen);
+  EXPECT_TRUE(end.Shows("The disk you are trying to use is full (bummer!)"));
+  EXPECT_TRUE(end.Shows("Program terminated."));
+  EXPECT_FALSE(end.Shows("INSTALLATION COMPLETE!"));
+}
+
+// A fresh install, then ORB21 started in its program directory finds the installed catalogues
+// (its satellite editor lists them) and the maps (the graphics track set-up offers them).
+TEST_F(Installer, InstalledOrb21FindsItsCataloguesAndMaps) {
+  fs::create_directory("tree");
+  EXPECT_EQ(Install("Enter Enter Enter Enter", {"tree/"}), 0);
+  fs::current_path("tree");
+  EXPECT_EQ(orb::testing::RunHeadless("\"t\" Down Enter snap=track Esc Esc \"c\" Enter Enter "
+                                      "snap=system"),
+            3);
+  const Screen track = ReadScreen(".", "track");
+  EXPECT_TRUE(track.Shows("OBJECT NAME"));
+  EXPECT_TRUE(track.Shows("ISS"));
+  const Screen system = ReadScreen(".", "system");
+  EXPECT_TRUE(system.Shows("DATA PATH    \xB3 data/"));
+  EXPECT_TRUE(system.Shows("MAP          \xB3 WORLD"));
+  fs::current_path(scratch.Path());
+}
+
+}  // namespace
+}  // namespace orb::install
