@@ -7,6 +7,7 @@
 #include "map_layout.h"
 #include "orbit/constants.h"
 #include "orbit/numeric.h"
+#include "platform/gfx/line_walk.h"
 
 namespace orb::mapmaker {
 namespace {
@@ -21,24 +22,7 @@ struct Clip {
 
 template <typename Plot>
 void Line(int x1, int y1, int x2, int y2, Plot plot) {
-  const int dx = std::abs(x2 - x1);
-  const int dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1;
-  const int sy = y1 < y2 ? 1 : -1;
-  int error = dx + dy;
-  for (;;) {
-    plot(x1, y1);
-    if (x1 == x2 && y1 == y2) return;
-    const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x1 += sx;
-    }
-    if (twice <= dx) {
-      error += dx;
-      y1 += sy;
-    }
-  }
+  platform::gfx::WalkLine(x1, y1, x2, y2, [&](int x, int y, unsigned) { plot(x, y); });
 }
 
 // --- Mercator maps ---

@@ -1,5 +1,7 @@
 #include "platform/gfx/graphics.h"
 
+#include "platform/gfx/line_walk.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -122,24 +124,9 @@ void Graphics::PlotLine(int x1, int y1, int x2, int y2, int colour) {
       std::abs(static_cast<long long>(y2) - y1) > kLongestLine) {
     return;
   }
-  const int dx = std::abs(x2 - x1);
-  const int dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1;
-  const int sy = y1 < y2 ? 1 : -1;
-  int error = dx + dy;
-  for (unsigned step = 0;; ++step) {
-    if (PatternBit(line_style_, step)) Plot(x1, y1, colour);
-    if (x1 == x2 && y1 == y2) break;
-    const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x1 += sx;
-    }
-    if (twice <= dx) {
-      error += dx;
-      y1 += sy;
-    }
-  }
+  WalkLine(x1, y1, x2, y2, [&](int x, int y, unsigned step) {
+    if (PatternBit(line_style_, step)) Plot(x, y, colour);
+  });
 }
 
 // --- Start-up and modes ---

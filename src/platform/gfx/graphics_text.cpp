@@ -33,6 +33,7 @@
 #include "platform/gfx/bitmap_faces.h"
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/hershey.h"
+#include "platform/gfx/line_walk.h"
 
 namespace orb::platform::gfx {
 namespace {
@@ -270,24 +271,9 @@ OpenRect OpenRectOf(const Viewport& viewport) {
 // The pixels of a one-pixel line from (x1, y1) to (x2, y2), ends included: the same Bresenham
 // walk as the interface's lines, so a cached glyph is pixel for pixel its strokes.
 void AddLine(int x1, int y1, int x2, int y2, std::vector<GlyphPixels::Offset>& out) {
-  const int dx = std::abs(x2 - x1);
-  const int dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1;
-  const int sy = y1 < y2 ? 1 : -1;
-  int error = dx + dy;
-  for (;;) {
-    out.push_back({static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1)});
-    if (x1 == x2 && y1 == y2) break;
-    const int twice = 2 * error;
-    if (twice >= dy) {
-      error += dy;
-      x1 += sx;
-    }
-    if (twice <= dx) {
-      error += dx;
-      y1 += sy;
-    }
-  }
+  WalkLine(x1, y1, x2, y2, [&](int x, int y, unsigned) {
+    out.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+  });
 }
 
 // The cache key of a glyph: font, size (1..10), direction, phase (below the denominator, at most
