@@ -55,12 +55,7 @@ class WindowDisplay final : public Display {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the shell still ends the run
     if (!StartVideo(x_display, wayland_display, reason)) return false;
     sdl_started_ = true;
-    // Xlib's own handler ends the process on any protocol error; SDL can send one late
-    // request to a window that is already gone (a wake-up event while the window closes),
-    // which must not end the run. The display has nothing to repair after such an error.
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
-      XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
-    }
+
     window_ = SDL_CreateWindow("ORB21", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWindowWidth, kWindowHeight,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -151,6 +146,12 @@ class WindowDisplay final : public Display {
     const Server servers[] = {{"x11", "DISPLAY", x_display},
                               {"wayland", "WAYLAND_DISPLAY", wayland_display}};
     reason.clear();
+    // Xlib's own handler ends the process on any protocol error. SDL can send a late request
+    // to its window as the window closes (a wake-up event), whose error arrives only when SDL
+    // closes the connection; it must not end the run, and the display has nothing to repair.
+    // Set before SDL starts, SDL's own handler passes errors on to it and puts it back at the
+    // end, so it is in force until the connection is closed.
+    XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
     for (const Server& server : servers) {
       if (!server.value || !*server.value) continue;
       SDL_SetHint(SDL_HINT_VIDEODRIVER, server.driver);
