@@ -40,6 +40,8 @@ std::string UsageText() {
          "                     (default: $ORB21_PRINTER, else ORB21.PRN); why a printer\n"
          "                     failed, and a command's own output, go to ORB21.LOG\n"
          "  --mono             emulate the monochrome display adapter\n"
+         "  --model=MODEL      secular (default) or sgp4: SGP4 for the satellites whose\n"
+         "                     element set of the same epoch is in the side file (.TLE)\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
 }
@@ -84,6 +86,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.printer = value;
     } else if (name == "--mono" && !has_value) {
       o.monochrome = true;
+    } else if (name == "--model" && (value == "secular" || value == "sgp4")) {
+      o.model = value == "sgp4" ? track::OrbitModel::kSgp4 : track::OrbitModel::kSecular;
     } else if (name == "--help" && !has_value) {
       o.show_help = true;
     } else if (name == "--version" && !has_value) {
@@ -200,6 +204,7 @@ int Program::Run(const std::vector<std::string>& args) {
     platform.printer.SetTarget(env);
   }
   platform.monochrome = options.monochrome;
+  track.Model = options.model;
   core.arguments = options.arguments;
   if (!ChooseDisplay(options, error)) {
     std::fprintf(stderr, "orb21: %s\n", error.c_str());

@@ -26,6 +26,7 @@ struct Options {
   std::string clock;    // YYYY-MM-DDTHH:MM:SS[.hh], UTC
   std::string printer;  // file, or |command
   bool monochrome = false;
+  track::OrbitModel model = track::OrbitModel::kSecular;  // --model=secular|sgp4
   bool show_help = false;
   bool show_version = false;
   std::vector<std::string> arguments;  // what is left once the options are removed

@@ -349,3 +349,63 @@ bool SaveObserverTable(const std::string& path, const ObserverTable& table, std:
 bool CatalogueFileExists(const std::string& path) { return platform::EntryExists(path); }
 
 }  // namespace orb::core
+
+namespace orb::core {
+
+std::string ElementSideFileName(std::string_view satellite_file) {
+  std::string name(satellite_file);
+  const std::size_t slash = name.find_last_of("/\\");
+  const std::size_t dot = name.rfind('.');
+  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  bool lower = false;
+  if (has_extension) {
+    for (std::size_t i = dot + 1; i < name.size(); ++i) {
+      if (name[i] >= 'a' && name[i] <= 'z') lower = true;
+    }
+    name.resize(dot);
+  } else {
+    for (std::size_t i = slash == std::string::npos ? 0 : slash + 1; i < name.size(); ++i) {
+      if (name[i] >= 'a' && name[i] <= 'z') lower = true;
+    }
+  }
+  return name + (lower ? ".tle" : ".TLE");
+}
+
+bool LoadTextFile(const std::string& path, std::string& text, std::string& error) {
+  platform::DosFile probe;
+  probe.Assign(path);
+  if (int e = probe.Reset(1)) {
+    error = DosMessage("cannot open", path, e);
+    return false;
+  }
+  const std::uint64_t size = probe.RemainingBytes();
+  probe.Close();
+  if (size > kMaxTextFileBytes) {
+    error = path + ": larger than " + std::to_string(kMaxTextFileBytes) + " bytes";
+    return false;
+  }
+  text.clear();
+  if (size == 0) return true;
+  platform::DosFile file;
+  file.Assign(path);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (int e = file.Reset(bytes.size())) {
+    error = DosMessage("cannot open", path, e);
+    return false;
+  }
+  if (int e = file.ReadRecord(reinterpret_cast<std::uint8_t*>(bytes.data()))) {
+    error = DosMessage("cannot read", path, e);
+    return false;
+  }
+  file.Close();
+  text = std::move(bytes);
+  return true;
+}
+
+bool SaveTextFile(const std::string& path, std::string_view text, std::string& error) {
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  if (bytes.empty()) return WriteRecords(path, 1, {}, error);
+  return WriteRecords(path, bytes.size(), {bytes}, error);
+}
+
+}  // namespace orb::core

@@ -74,3 +74,17 @@ bool SaveObserverTable(const std::string& path, const ObserverTable& table, std:
 bool CatalogueFileExists(const std::string& path);
 
 }  // namespace orb::core
+
+namespace orb::core {
+
+// The file of full element sets kept beside a satellite file: its name with the extension
+// .TLE (OBJECTS.DAT -> OBJECTS.TLE, objects.dat -> objects.tle).
+std::string ElementSideFileName(std::string_view satellite_file);
+
+// A whole text file (at most kMaxTextFileBytes); false with a message when it cannot be read.
+inline constexpr std::size_t kMaxTextFileBytes = 4u << 20;
+bool LoadTextFile(const std::string& path, std::string& text, std::string& error);
+// Replaces a text file whole, as the safe saves do; false with a message, the old file kept.
+bool SaveTextFile(const std::string& path, std::string_view text, std::string& error);
+
+}  // namespace orb::core

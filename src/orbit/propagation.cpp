@@ -94,6 +94,8 @@ const char* OrbitStatusText(OrbitStatus status) {
       return "eccentricity is not below 1";
     case OrbitStatus::kNoConvergence:
       return "Kepler's equation does not converge";
+    case OrbitStatus::kDecayed:
+      return "the orbit has decayed";
   }
   return "unknown";
 }

@@ -18,6 +18,7 @@ enum class OrbitStatus : std::uint8_t {
   kMeanMotionNotPositive,   // n <= 0
   kEccentricityOutOfRange,  // e >= 1 or 1 - e^2 <= 0
   kNoConvergence,           // Kepler's equation not solved within the bounded passes
+  kDecayed,                 // SGP4: the orbit has decayed
 };
 
 // A short English description of a status, for messages.

@@ -343,10 +343,12 @@ void TextTrackRun::Run() {
   look_.previous_range_km = 0.0;
   orbit::ComputeStation(shared_.CurrentObserver.values, station_);
   orbit::PrepareOrbit(satellite_.values, shared_.CurrentObserver.values, time_, Base(), orbit_);
+  LoadElementSets(core_.defaults.data_path + core_.satellite_file_name, shared_);
+  const SatelliteModel model = ChooseModel(shared_.Model, shared_.ElementSets, satellite_);
   bool failed = false;
   while (!ui_.AbortRequested) {
-    const orbit::OrbitStatus step = orbit::ComputeSatelliteState(
-        orbit::kRederiveEveryStep, revolution_, shared_.CurrentObserver.values, satellite_.values,
+    const orbit::OrbitStatus step = ComputeModelState(
+        model, orbit::kRederiveEveryStep, revolution_, shared_.CurrentObserver.values, satellite_.values,
         time_, Base(), station_, orbit_, point_, look_);
     if (step != orbit::OrbitStatus::kOk) {
       failed = true;

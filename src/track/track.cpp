@@ -1,5 +1,6 @@
 #include "track/track.h"
 
+#include "core/record_codec.h"
 #include "orbit/constants.h"
 
 namespace orb::track {
@@ -47,6 +48,64 @@ ObserverCopy WorkingCopy(const core::ObserverRecord& r) {
   o.minimum_elevation_rad = r.minimum_elevation_deg * orbit::RadiansPerDegree;
   o.height_m = r.height_m;
   return copy;
+}
+
+SatelliteModel ChooseModel(OrbitModel model, const std::vector<orbit::sgp4::ElementSet>& sets,
+                           const SatelliteCopy& satellite) {
+  SatelliteModel chosen;
+  if (model != OrbitModel::kSgp4) return chosen;
+  const double number = satellite.catalogue_number;
+  for (const orbit::sgp4::ElementSet& set : sets) {
+    if (static_cast<double>(set.catalogue_number) != number ||
+        !orbit::sgp4::SameEpoch(set, satellite.values.epoch_year, satellite.values.epoch_day)) {
+      continue;
+    }
+    orbit::sgp4::PreparedSet prepared{set, {}};
+    if (orbit::sgp4::InitOrbit(set, prepared.orbit) != orbit::sgp4::Sgp4Status::kOk) continue;
+    chosen.sgp4 = true;
+    chosen.prepared = prepared;
+    break;
+  }
+  return chosen;
+}
+
+orbit::OrbitStatus ComputeModelState(const SatelliteModel& model, Real6 valid_revolution,
+                                     Real6& revolution, const orbit::WorkingObserver& observer,
+                                     const orbit::WorkingSatellite& satellite,
+                                     const orbit::TimeRecord& time, orbit::TimeBase time_base,
+                                     const orbit::StationRecord& station,
+                                     const orbit::OrbitState& orbit, orbit::GroundPoint& point,
+                                     orbit::SatelliteState& state) {
+  if (!model.sgp4) {
+    return orbit::ComputeSatelliteState(valid_revolution, revolution, observer, satellite, time,
+                                        time_base, station, orbit, point, state);
+  }
+  using orbit::sgp4::Sgp4Status;
+  switch (orbit::sgp4::ComputeSgp4SatelliteState(model.prepared, revolution, observer, satellite,
+                                                 time, time_base, station, point, state)) {
+    case Sgp4Status::kOk:
+      return orbit::OrbitStatus::kOk;
+    case Sgp4Status::kMeanMotionNotPositive:
+      return orbit::OrbitStatus::kMeanMotionNotPositive;
+    case Sgp4Status::kMeanEccentricityOutOfRange:
+    case Sgp4Status::kPerturbedEccentricityOutOfRange:
+    case Sgp4Status::kBadElements:
+      return orbit::OrbitStatus::kEccentricityOutOfRange;
+    case Sgp4Status::kSemiLatusRectumNegative:
+    case Sgp4Status::kDecayed:
+      return orbit::OrbitStatus::kDecayed;
+  }
+  return orbit::OrbitStatus::kDecayed;
+}
+
+void LoadElementSets(const std::string& satellite_path, TrackShared& shared) {
+  shared.ElementSets.clear();
+  if (shared.Model != OrbitModel::kSgp4) return;
+  const std::string side = core::ElementSideFileName(satellite_path);
+  if (!core::CatalogueFileExists(side)) return;
+  std::string text, error;
+  if (!core::LoadTextFile(side, text, error)) return;
+  shared.ElementSets = orbit::sgp4::ParseElementText(text);
 }
 
 }  // namespace orb::track

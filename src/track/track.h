@@ -3,9 +3,14 @@
 // computation takes (angles in radians, the time zone in days).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/records.h"
+#include "orbit/geometry.h"
+#include "orbit/propagation.h"
+#include "orbit/sgp4/sgp4_step.h"
 #include "orbit/working_records.h"
 
 namespace orb::track {
@@ -21,11 +26,43 @@ struct SatelliteCopy {
   orbit::WorkingSatellite values;
 };
 
+// The orbit model of the tracks: the secular model, or SGP4 for the satellites whose full
+// element set (same catalogue number and epoch as the record) is in the side file.
+enum class OrbitModel : std::uint8_t { kSecular, kSgp4 };
+
 // Kept for the whole run; the graphics track uses the same.
 struct TrackShared {
   ObserverCopy CurrentObserver;
   bool PrintAllPoints = false;
+  OrbitModel Model = OrbitModel::kSecular;
+  std::vector<orbit::sgp4::ElementSet> ElementSets;  // of the side file, when Model is kSgp4
 };
+
+// How one satellite is propagated for a track: both tracks take their steps through
+// ChooseModel once per track and ComputeModelState once per step.
+struct SatelliteModel {
+  bool sgp4 = false;
+  orbit::sgp4::PreparedSet prepared;
+};
+
+// SGP4 when the model is kSgp4 and a set of the satellite's number and epoch initialises;
+// the secular model otherwise.
+SatelliteModel ChooseModel(OrbitModel model, const std::vector<orbit::sgp4::ElementSet>& sets,
+                           const SatelliteCopy& satellite);
+
+// One step of the chosen model, with ComputeSatelliteState's arguments and outputs; SGP4's
+// failures are reported as the nearest secular status (decay as kDecayed).
+orbit::OrbitStatus ComputeModelState(const SatelliteModel& model, Real6 valid_revolution,
+                                     Real6& revolution, const orbit::WorkingObserver& observer,
+                                     const orbit::WorkingSatellite& satellite,
+                                     const orbit::TimeRecord& time, orbit::TimeBase time_base,
+                                     const orbit::StationRecord& station,
+                                     const orbit::OrbitState& orbit, orbit::GroundPoint& point,
+                                     orbit::SatelliteState& state);
+
+// Fills shared.ElementSets from the side file of the satellite file when the model is SGP4
+// (none when it cannot be read: every satellite then takes the secular model).
+void LoadElementSets(const std::string& satellite_path, TrackShared& shared);
 
 // The stored records as the computation takes them: every angle times RadiansPerDegree and the
 // time zone divided by 24, each stored as the 6-byte real the program holds.

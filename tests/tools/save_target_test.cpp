@@ -87,7 +87,9 @@ TEST(SaveTarget, LinkToAPlainFileIsWrittenThroughAndKept) {
   EXPECT_EQ(fs::status("shared/OBJ.DAT").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   std::size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("shared")) ++entries;
+  for (const auto& entry : fs::directory_iterator("shared")) {
+    if (entry.path().filename() != "OBJ.TLE") ++entries;  // the element side file
+  }
   EXPECT_EQ(entries, 1u);  // no temporary file left
 }
 

@@ -12,6 +12,7 @@
 #include "platform/display/cp437.h"
 #include "satellite_names.h"
 #include "text_fields.h"
+#include "element_side_file.h"
 #include "tle_import.h"
 
 namespace orb::tools {
@@ -536,8 +537,23 @@ int RunImportTle(const std::vector<std::string>& args, std::ostream& out, std::o
     return kExitBadInput;
   }
   std::string error;
+  // The full sets go to the side file, merged by catalogue number; read before anything is
+  // written so that an unreadable side file leaves both files as they were.
+  const std::string side_path = core::ElementSideFileName(objects_path);
+  std::string side_text;
+  if (core::CatalogueFileExists(side_path) && !core::LoadTextFile(side_path, side_text, error)) {
+    err << "orbtool: " << error << "\norbtool: nothing written\n";
+    return kExitBadInput;
+  }
+  side_text = MergeElementSets(side_text, sets);
   if (!core::SaveObjectTable(objects_path, table, error)) {
     err << "orbtool: " << error << "\n";
+    return kExitBadInput;
+  }
+  if (!core::SaveTextFile(side_path, side_text, error)) {
+    err << "orbtool: " << error << "\norbtool: " << objects_path
+        << " is saved, its element sets are not (the sgp4 model takes the secular model for "
+           "them)\n";
     return kExitBadInput;
   }
   out << objects_path << ": " << added << " added, " << updated << " updated, " << table.size()

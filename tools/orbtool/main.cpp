@@ -7,6 +7,7 @@
 #include "catalogue_commands.h"
 #include "passes.h"
 #include "predict.h"
+#include "sgp4_commands.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ std::string HelpText() {
          "\n"
          "Commands:\n" +
          orb::tools::CatalogueUsage() + orb::tools::PredictUsage() + orb::tools::PassesUsage() +
+         orb::tools::Sgp4Usage() +
          "  orbtool --help\n"
          "      Shows this text.\n"
          "\n"
@@ -49,6 +51,10 @@ int main(int argc, char** argv) {
     code = orb::tools::RunImportObservers(args, std::cout, std::cerr);
   } else if (command == "list") {
     code = orb::tools::RunList(args, std::cout, std::cerr);
+  } else if (command == "teme") {
+    code = orb::tools::RunTeme(args, std::cout, std::cerr);
+  } else if (command == "compare-models") {
+    code = orb::tools::RunCompareModels(args, std::cout, std::cerr);
   } else if (command == "predict") {
     return orb::tools::RunPredict(args);
   } else if (command == "passes") {

@@ -59,6 +59,7 @@ struct PredictOptions {
   bool print = false;         // --format=print: the printed table of the tracks
   bool control_codes = true;  // --codes=escp (the settings' printer codes) or none
   bool all_points = false;    // --all: every point, as "print all points" YES
+  track::OrbitModel model = track::OrbitModel::kSecular;  // --model=secular|sgp4
 };
 
 // The clock's own form, so the start goes into a time record as a track's clock reading does.
@@ -112,6 +113,14 @@ bool ParseArguments(const std::vector<std::string>& args, PredictOptions& option
     if (arg == "--all") {
       options.all_points = true;
       continue;
+    }
+    if (arg == "--model=secular" || arg == "--model=sgp4") {
+      options.model = arg == "--model=sgp4" ? track::OrbitModel::kSgp4 : track::OrbitModel::kSecular;
+      continue;
+    }
+    if (arg.rfind("--model", 0) == 0) {
+      error = "unknown model \"" + arg + "\" (--model=secular or --model=sgp4)";
+      return false;
     }
     if (arg == "--format" || arg.rfind("--format=", 0) == 0 || arg == "--codes" ||
         arg.rfind("--codes=", 0) == 0) {
@@ -268,6 +277,7 @@ std::string PredictUsage() {
   return "usage: orbtool predict --objects PATH --observers PATH --sat NAME --observer NAME\n"
          "                       --start YYYY-MM-DDTHH:MM:SS[.hh] --step SECONDS --count N\n"
          "                       [--local] [--format=csv|print] [--codes=none|escp] [--all]\n"
+         "                       [--model=secular|sgp4]\n"
          "  One CSV line per step of SECONDS (a decimal; negative runs backwards, at most a\n"
          "  year), N lines (at most 1000000). The first line's range rate comes from a step\n"
          "  before the start; longitudes are degrees west in -180..180.\n"
@@ -279,6 +289,8 @@ std::string PredictUsage() {
          "  per point above the observer's minimum elevation; --all: every point);\n"
          "  --codes=escp (default) sends the printer codes of ./SYSTEM.DEF or the defaults,\n"
          "  --codes=none leaves them out.\n"
+         "  --model=sgp4: SGP4/SDP4 when the side file of the satellite file (OBJECTS.TLE)\n"
+         "  holds the satellite's element set of the same epoch; else the secular model.\n"
          "  A warning goes to standard error when the elements are more than 30 days from the\n"
          "  predicted times; an output that cannot be written stops the run (exit 1).\n";
 }
@@ -359,6 +371,18 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
     }
   }
 
+  track::TrackShared model_choice;
+  model_choice.Model = options.model;
+  track::LoadElementSets(options.objects_path, model_choice);
+  const track::SatelliteModel model =
+      track::ChooseModel(options.model, model_choice.ElementSets, satellite_copy);
+  if (options.model == track::OrbitModel::kSgp4 && !model.sgp4) {
+    std::fprintf(stderr,
+                 "orbtool predict: warning: %s holds no element set of \"%s\" with its epoch; "
+                 "the secular model is used\n",
+                 core::ElementSideFileName(options.objects_path).c_str(), shown_name.c_str());
+  }
+
   orbit::StationRecord station;
   orbit::ComputeStation(observer, station);
   orbit::OrbitState orbit_state;
@@ -396,7 +420,7 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
       before.day = static_cast<double>(before.day) - static_cast<double>(increment_days);
       orbit::NormaliseTime(before);
       orbit::GroundPoint unused;
-      orbit::ComputeSatelliteState(orbit::kRederiveEveryStep, revolution, observer, satellite,
+      track::ComputeModelState(model, orbit::kRederiveEveryStep, revolution, observer, satellite,
                                    before, time_base, station, orbit_state, unused, state);
     }
   }
@@ -405,7 +429,7 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
   for (long long i = 0; i < *count && !out.failed(); ++i) {
     orbit::GroundPoint point;
     const orbit::OrbitStatus status =
-        orbit::ComputeSatelliteState(orbit::kRederiveEveryStep, revolution, observer, satellite,
+        track::ComputeModelState(model, orbit::kRederiveEveryStep, revolution, observer, satellite,
                                      time, time_base, station, orbit_state, point, state);
     if (status != orbit::OrbitStatus::kOk) {
       if (!out.Flush()) return OutputError(out);

@@ -81,6 +81,8 @@ bool ParseSet(std::string_view line1, int line1_number, std::string_view line2,
   if (!line1_ok || !line2_ok) return false;
   FieldReader one{line1, line1_number, errors};
   set.line_number = line1_number;
+  set.line1 = std::string(line1);
+  set.line2 = std::string(line2);
   set.catalogue_number = ParseCatalogueNumber(Columns(line1, 3, 7));
   if (set.catalogue_number < 0) one.Fail("catalogue number (columns 3-7) is not valid");
   const std::optional<long> year = ParseDigits(Columns(line1, 19, 20));

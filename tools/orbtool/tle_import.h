@@ -25,6 +25,7 @@ struct TleSet {
   double mean_motion_rev_per_day = 0.0;
   long revolution_number = 0;
   int line_number = 0;         // of its first element line
+  std::string line1, line2;    // the element lines as read (69 characters each)
 };
 
 struct TleError {

@@ -11,9 +11,9 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kTwoThirds = 2.0 / 3.0;
 constexpr double kJ3OverJ2 = kJ3 / kJ2;
 // sqrt(mu / R^3) in per-minute units: the mean motion of an orbit of one Earth radius.
-const double kXke = 60.0 / std::sqrt(kEarthRadiusKm * kEarthRadiusKm * kEarthRadiusKm /
+const double kXke = 60.0 / std::sqrt(kWgs72RadiusKm * kWgs72RadiusKm * kWgs72RadiusKm /
                                      kEarthMuKm3PerS2);
-const double kVelocityKmS = kEarthRadiusKm * kXke / 60.0;  // Earth radii per minute -> km/s
+const double kVelocityKmS = kWgs72RadiusKm * kXke / 60.0;  // Earth radii per minute -> km/s
 constexpr double kSmall = 1.5e-12;
 constexpr double kDaysFrom1950 = 2433281.5;  // Julian date of 1950 January 0.0
 
@@ -495,15 +495,15 @@ Sgp4Status InitOrbit(const ElementSet& set, Sgp4Orbit& out) {
   o.gst_rad = GreenwichSiderealRad(o.epoch_jd);
 
   // Atmospheric density parameters by perigee height.
-  o.simplified = rp < 220.0 / kEarthRadiusKm + 1.0;
-  double sfour = 78.0 / kEarthRadiusKm + 1.0;
-  double qzms24 = std::pow((120.0 - 78.0) / kEarthRadiusKm, 4.0);
-  const double perigee_km = (rp - 1.0) * kEarthRadiusKm;
+  o.simplified = rp < 220.0 / kWgs72RadiusKm + 1.0;
+  double sfour = 78.0 / kWgs72RadiusKm + 1.0;
+  double qzms24 = std::pow((120.0 - 78.0) / kWgs72RadiusKm, 4.0);
+  const double perigee_km = (rp - 1.0) * kWgs72RadiusKm;
   if (perigee_km < 156.0) {
     sfour = perigee_km - 78.0;
     if (perigee_km < 98.0) sfour = 20.0;
-    qzms24 = std::pow((120.0 - sfour) / kEarthRadiusKm, 4.0);
-    sfour = sfour / kEarthRadiusKm + 1.0;
+    qzms24 = std::pow((120.0 - sfour) / kWgs72RadiusKm, 4.0);
+    sfour = sfour / kWgs72RadiusKm + 1.0;
   }
   const double pinvsq = 1.0 / posq;
   const double tsi = 1.0 / (ao - sfour);
@@ -713,7 +713,7 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   const double vz = sini * cossu;
 
   if (mrt < 1.0) return Sgp4Status::kDecayed;
-  const double r_km = mrt * kEarthRadiusKm;
+  const double r_km = mrt * kWgs72RadiusKm;
   TemeState s;
   s.x_km = r_km * ux;
   s.y_km = r_km * uy;

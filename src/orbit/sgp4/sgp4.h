@@ -26,7 +26,7 @@ int Sgp4StatusCode(Sgp4Status status);
 const char* Sgp4StatusText(Sgp4Status status);
 
 // WGS-72, as the element sets are fitted with.
-inline constexpr double kEarthRadiusKm = 6378.135;
+inline constexpr double kWgs72RadiusKm = 6378.135;
 inline constexpr double kEarthMuKm3PerS2 = 398600.8;
 inline constexpr double kJ2 = 0.001082616;
 inline constexpr double kJ3 = -0.00000253881;

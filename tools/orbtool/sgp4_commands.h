@@ -1,0 +1,16 @@
+// orbtool teme and orbtool compare-models: the SGP4 model's own output, and what choosing it
+// instead of the secular model changes.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace orb::tools {
+
+// args: everything after the command. Exit codes as the other commands (0, 1, 2).
+int RunTeme(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunCompareModels(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+std::string Sgp4Usage();
+
+}  // namespace orb::tools
