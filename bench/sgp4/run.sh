@@ -21,7 +21,7 @@ if [[ ! -f "$deps/node_modules/satellite.js/package.json" ]] ||
 fi
 cp "$here/satellitejs_bench.mjs" "$deps/"
 
-ours="$("$bench" --benchmark_format=csv --benchmark_min_time=0.5s 2>/dev/null)"
+ours="$("$bench" --benchmark_format=csv --benchmark_min_time=0.5 2>/dev/null)"
 theirs="$(node "$deps/satellitejs_bench.mjs")"
 echo "$ours" | grep '^"BM_' | sed 's/"//g' | awk -F, '{printf "%-26s %-5s %8.1f ns\n", $1, $NF, $4}'
 echo "$theirs" | awk '{printf "%-26s %-5s %8.1f ns\n", $1, $2, $3}'

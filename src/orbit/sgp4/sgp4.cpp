@@ -1,5 +1,7 @@
 #include "orbit/sgp4/sgp4.h"
 
+#include "orbit/sgp4/fast_trig.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -22,6 +24,18 @@ constexpr double kZes = 0.01675, kZel = 0.05490;
 constexpr double kZns = 1.19459e-5, kZnl = 1.5835218e-4;
 // Earth rotation, rad/min.
 constexpr double kRptim = 4.37526908801129966e-3;
+
+// x reduced to (-2 pi, 2 pi) keeping its sign, as fmod does; a step takes several, and the
+// division form costs a fraction of fmod's exact remainder.
+inline double Wrap(double x) { return x - kTwoPi * std::trunc(x * (1.0 / kTwoPi)); }
+
+// Sine and cosine of an angle, of the resonance phase constants, and of the angle sums.
+using detail::SinCos;
+inline SinCos Of(double a) { return detail::SinCosOf(a); }
+// a + b and a - b from the sines and cosines of a and b.
+SinCos Sum(SinCos a, SinCos b) { return {a.s * b.c + a.c * b.s, a.c * b.c - a.s * b.s}; }
+SinCos Difference(SinCos a, SinCos b) { return {a.s * b.c - a.c * b.s, a.c * b.c + a.s * b.s}; }
+SinCos Twice(SinCos a) { return {2.0 * a.s * a.c, a.c * a.c - a.s * a.s}; }
 
 // The lunar-solar coefficients that dscom-style setup hands to the secular and resonance
 // setup; kept only while the orbit is derived.
@@ -290,6 +304,16 @@ struct DeepMean {
   double em, argpm, inclm, mm, nodem, nm;
 };
 
+// The phase constants of the one-day (fasx) and half-day (g) resonance terms.
+const SinCos kFasx2 = Of(0.13130908);
+const SinCos kTwoFasx4 = Of(2.0 * 2.8843198);
+const SinCos kThreeFasx6 = Of(3.0 * 0.37448087);
+const SinCos kG22 = Of(5.7686396);
+const SinCos kG32 = Of(0.95240898);
+const SinCos kG44 = Of(1.8014998);
+const SinCos kG52 = Of(1.0508330);
+const SinCos kG54 = Of(4.4108898);
+
 void DeepSecular(const Sgp4Orbit& o, double t, DeepMean& m) {
   m.em += o.dedt * t;
   m.inclm += o.didt * t;
@@ -298,39 +322,43 @@ void DeepSecular(const Sgp4Orbit& o, double t, DeepMean& m) {
   m.mm += o.dmdt * t;
   if (o.resonance == 0) return;
 
-  constexpr double fasx2 = 0.13130908, fasx4 = 2.8843198, fasx6 = 0.37448087;
-  constexpr double g22 = 5.7686396, g32 = 0.95240898, g44 = 1.8014998;
-  constexpr double g52 = 1.0508330, g54 = 4.4108898;
   constexpr double step = 720.0, step2 = 259200.0;
-  const double theta = std::fmod(o.gst_rad + t * kRptim, kTwoPi);
+  const double theta = Wrap(o.gst_rad + t * kRptim);
   const double delt = t > 0.0 ? step : -step;
   // Integrated from the epoch each time, in whole steps, then a Taylor step to t.
   double atime = 0.0, xli = o.xlamo, xni = o.no;
   double xndt = 0.0, xnddt = 0.0, xldot = 0.0, ft = 0.0;
   for (;;) {
+    const SinCos li = Of(xli);
     if (o.resonance == 1) {
-      xndt = o.del1 * std::sin(xli - fasx2) + o.del2 * std::sin(2.0 * (xli - fasx4)) +
-             o.del3 * std::sin(3.0 * (xli - fasx6));
+      const SinCos a1 = Difference(li, kFasx2);
+      const SinCos a2 = Difference(Twice(li), kTwoFasx4);
+      const SinCos li3{li.s * (3.0 - 4.0 * li.s * li.s), li.c * (4.0 * li.c * li.c - 3.0)};
+      const SinCos a3 = Difference(li3, kThreeFasx6);
+      xndt = o.del1 * a1.s + o.del2 * a2.s + o.del3 * a3.s;
       xldot = xni + o.xfact;
-      xnddt = o.del1 * std::cos(xli - fasx2) + 2.0 * o.del2 * std::cos(2.0 * (xli - fasx4)) +
-              3.0 * o.del3 * std::cos(3.0 * (xli - fasx6));
-      xnddt *= xldot;
+      xnddt = (o.del1 * a1.c + 2.0 * o.del2 * a2.c + 3.0 * o.del3 * a3.c) * xldot;
     } else {
-      const double xomi = o.argp + o.argpdot * atime;
-      const double x2omi = xomi + xomi;
-      const double x2li = xli + xli;
-      xndt = o.d2201 * std::sin(x2omi + xli - g22) + o.d2211 * std::sin(xli - g22) +
-             o.d3210 * std::sin(xomi + xli - g32) + o.d3222 * std::sin(-xomi + xli - g32) +
-             o.d4410 * std::sin(x2omi + x2li - g44) + o.d4422 * std::sin(x2li - g44) +
-             o.d5220 * std::sin(xomi + xli - g52) + o.d5232 * std::sin(-xomi + xli - g52) +
-             o.d5421 * std::sin(xomi + x2li - g54) + o.d5433 * std::sin(-xomi + x2li - g54);
+      const SinCos omi = Of(o.argp + o.argpdot * atime);
+      const SinCos omi2 = Twice(omi);
+      const SinCos li2 = Twice(li);
+      const SinCos t1 = Difference(Sum(omi2, li), kG22);
+      const SinCos t2 = Difference(li, kG22);
+      const SinCos t3 = Difference(Sum(omi, li), kG32);
+      const SinCos t4 = Difference(Difference(li, omi), kG32);
+      const SinCos t5 = Difference(Sum(omi2, li2), kG44);
+      const SinCos t6 = Difference(li2, kG44);
+      const SinCos t7 = Difference(Sum(omi, li), kG52);
+      const SinCos t8 = Difference(Difference(li, omi), kG52);
+      const SinCos t9 = Difference(Sum(omi, li2), kG54);
+      const SinCos t10 = Difference(Difference(li2, omi), kG54);
+      xndt = o.d2201 * t1.s + o.d2211 * t2.s + o.d3210 * t3.s + o.d3222 * t4.s +
+             o.d4410 * t5.s + o.d4422 * t6.s + o.d5220 * t7.s + o.d5232 * t8.s +
+             o.d5421 * t9.s + o.d5433 * t10.s;
       xldot = xni + o.xfact;
-      xnddt = o.d2201 * std::cos(x2omi + xli - g22) + o.d2211 * std::cos(xli - g22) +
-              o.d3210 * std::cos(xomi + xli - g32) + o.d3222 * std::cos(-xomi + xli - g32) +
-              o.d5220 * std::cos(xomi + xli - g52) + o.d5232 * std::cos(-xomi + xli - g52) +
-              2.0 * (o.d4410 * std::cos(x2omi + x2li - g44) + o.d4422 * std::cos(x2li - g44) +
-                     o.d5421 * std::cos(xomi + x2li - g54) +
-                     o.d5433 * std::cos(-xomi + x2li - g54));
+      xnddt = o.d2201 * t1.c + o.d2211 * t2.c + o.d3210 * t3.c + o.d3222 * t4.c +
+              o.d5220 * t7.c + o.d5232 * t8.c +
+              2.0 * (o.d4410 * t5.c + o.d4422 * t6.c + o.d5421 * t9.c + o.d5433 * t10.c);
       xnddt *= xldot;
     }
     if (std::fabs(t - atime) < step) {
@@ -355,20 +383,22 @@ void DeepSecular(const Sgp4Orbit& o, double t, DeepMean& m) {
 void DeepPeriodics(const Sgp4Orbit& o, double t, double& ep, double& inclp, double& nodep,
                    double& argpp, double& mp) {
   double zm = o.zmos + kZns * t;
-  double zf = zm + 2.0 * kZes * std::sin(zm);
-  double sinzf = std::sin(zf);
+  double zf = zm + 2.0 * kZes * Of(zm).s;
+  SinCos szf = Of(zf);
+  double sinzf = szf.s;
   double f2 = 0.5 * sinzf * sinzf - 0.25;
-  double f3 = -0.5 * sinzf * std::cos(zf);
+  double f3 = -0.5 * sinzf * szf.c;
   const double ses = o.se2 * f2 + o.se3 * f3;
   const double sis = o.si2 * f2 + o.si3 * f3;
   const double sls = o.sl2 * f2 + o.sl3 * f3 + o.sl4 * sinzf;
   const double sghs = o.sgh2 * f2 + o.sgh3 * f3 + o.sgh4 * sinzf;
   const double shs = o.sh2 * f2 + o.sh3 * f3;
   zm = o.zmol + kZnl * t;
-  zf = zm + 2.0 * kZel * std::sin(zm);
-  sinzf = std::sin(zf);
+  zf = zm + 2.0 * kZel * Of(zm).s;
+  szf = Of(zf);
+  sinzf = szf.s;
   f2 = 0.5 * sinzf * sinzf - 0.25;
-  f3 = -0.5 * sinzf * std::cos(zf);
+  f3 = -0.5 * sinzf * szf.c;
   const double sel = o.ee2 * f2 + o.e3 * f3;
   const double sil = o.xi2 * f2 + o.xi3 * f3;
   const double sll = o.xl2 * f2 + o.xl3 * f3 + o.xl4 * sinzf;
@@ -382,7 +412,8 @@ void DeepPeriodics(const Sgp4Orbit& o, double t, double& ep, double& inclp, doub
 
   inclp += pinc;
   ep += pe;
-  const double sinip = std::sin(inclp), cosip = std::cos(inclp);
+  const SinCos ip = Of(inclp);
+  const double sinip = ip.s, cosip = ip.c;
   if (inclp >= 0.2) {
     ph /= sinip;
     pgh -= cosip * ph;
@@ -391,7 +422,8 @@ void DeepPeriodics(const Sgp4Orbit& o, double t, double& ep, double& inclp, doub
     mp += pl;
   } else {
     // Low inclination: the node and perigee terms applied through the node vector (Lyddane).
-    const double sinop = std::sin(nodep), cosop = std::cos(nodep);
+    const SinCos op = Of(nodep);
+    const double sinop = op.s, cosop = op.c;
     double alfdp = sinip * sinop;
     double betdp = sinip * cosop;
     const double dalf = ph * cosop + pinc * cosip * sinop;
@@ -486,7 +518,10 @@ Sgp4Status InitOrbit(const ElementSet& set, Sgp4Orbit& out) {
   del = d1 / (adel * adel);
   o.no = n_kozai / (1.0 + del);
   const double ao = std::pow(kXke / o.no, kTwoThirds);
+  o.a_no = ao;
   const double sinio = std::sin(o.incl);
+  o.sin_incl = sinio;
+  o.cos_incl = cosio;
   const double po = ao * omeosq;
   const double con42 = 1.0 - 5.0 * cosio2;
   o.con41 = -con42 - cosio2 - cosio2;
@@ -589,7 +624,8 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   double templ = o.t2cof * t2;
   if (!o.simplified) {
     const double delomg = o.omgcof * t;
-    const double delmtemp = 1.0 + o.eta * std::cos(xmdf);
+    const SinCos mdf = Of(xmdf);
+    const double delmtemp = 1.0 + o.eta * mdf.c;
     const double delm = o.xmcof * (delmtemp * delmtemp * delmtemp - o.delmo);
     const double temp = delomg + delm;
     mm = xmdf + temp;
@@ -597,7 +633,10 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
     const double t3 = t2 * t;
     const double t4 = t3 * t;
     tempa = tempa - o.d2 * t2 - o.d3 * t3 - o.d4 * t4;
-    tempe = tempe + o.bstar * o.cc5 * (std::sin(mm) - o.sinmao);
+    // mm is xmdf turned by the small drag terms.
+    const double sin_mm =
+        std::fabs(temp) < 0.01 ? detail::Turned(mdf, detail::SmallSinCos(temp)).s : Of(mm).s;
+    tempe = tempe + o.bstar * o.cc5 * (sin_mm - o.sinmao);
     templ = templ + o.t3cof * t3 + t4 * (o.t4cof + t * o.t5cof);
   }
   double nm = o.no;
@@ -614,22 +653,24 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
     nm = mean.nm;
   }
   if (!(nm > 0.0)) return Sgp4Status::kMeanMotionNotPositive;
-  const double am = std::pow(kXke / nm, kTwoThirds) * tempa * tempa;
+  // (xke / n)^(2/3) is the epoch's unless a resonance changes the mean motion.
+  const double a_of_n = nm == o.no ? o.a_no : std::pow(kXke / nm, kTwoThirds);
+  const double am = a_of_n * tempa * tempa;
   if (!(am > 0.0)) return Sgp4Status::kDecayed;
-  nm = kXke / std::pow(am, 1.5);
+  nm = kXke / (am * std::sqrt(am));
   em -= tempe;
   if (!(em < 1.0) || !(em >= -0.001)) return Sgp4Status::kMeanEccentricityOutOfRange;
   if (em < 1.0e-6) em = 1.0e-6;
   mm += o.no * templ;
   double xlm = mm + argpm + nodem;
-  nodem = std::fmod(nodem, kTwoPi);
-  argpm = std::fmod(argpm, kTwoPi);
-  xlm = std::fmod(xlm, kTwoPi);
-  mm = std::fmod(xlm - argpm - nodem, kTwoPi);
+  nodem = Wrap(nodem);
+  argpm = Wrap(argpm);
+  xlm = Wrap(xlm);
+  mm = Wrap(xlm - argpm - nodem);
 
   // Lunar-solar periodics.
   double ep = em, xincp = inclm, argpp = argpm, nodep = nodem, mp = mm;
-  double sinip = std::sin(inclm), cosip = std::cos(inclm);
+  double sinip = o.sin_incl, cosip = o.cos_incl;  // near Earth the inclination stays
   double aycof = o.aycof, xlcof = o.xlcof, con41 = o.con41, x1mth2 = o.x1mth2;
   double x7thm1 = o.x7thm1;
   if (o.deep_space) {
@@ -640,27 +681,32 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
       argpp -= kPi;
     }
     if (ep < 0.0 || ep > 1.0) return Sgp4Status::kPerturbedEccentricityOutOfRange;
-    sinip = std::sin(xincp);
-    cosip = std::cos(xincp);
+    const SinCos ip = Of(xincp);
+    sinip = ip.s;
+    cosip = ip.c;
     aycof = -0.5 * kJ3OverJ2 * sinip;
     const double one_plus_cos = std::fabs(cosip + 1.0) > kSmall ? 1.0 + cosip : kSmall;
     xlcof = -0.25 * kJ3OverJ2 * sinip * (3.0 + 5.0 * cosip) / one_plus_cos;
   }
 
   // Long-period periodics.
-  const double axnl = ep * std::cos(argpp);
+  const SinCos pp = Of(argpp);
+  const double axnl = ep * pp.c;
   double temp = 1.0 / (am * (1.0 - ep * ep));
-  const double aynl = ep * std::sin(argpp) + temp * aycof;
+  const double aynl = ep * pp.s + temp * aycof;
   const double xl = mp + argpp + nodep + temp * xlcof * axnl;
 
   // Kepler's equation in the equinoctial form.
-  const double u = std::fmod(xl - nodep, kTwoPi);
+  const double u = Wrap(xl - nodep);
   double eo1 = u;
   double tem5 = 9999.9;
   double sineo1 = 0.0, coseo1 = 0.0;
+  // A small correction turns the previous sine and cosine instead of computing them again.
+  SinCos eo = Of(eo1);
   for (int pass = 1; std::fabs(tem5) >= 1.0e-12 && pass <= 10; ++pass) {
-    sineo1 = std::sin(eo1);
-    coseo1 = std::cos(eo1);
+    if (pass > 1) eo = std::fabs(tem5) < 0.01 ? detail::Turned(eo, detail::SmallSinCos(tem5)) : Of(eo1);
+    sineo1 = eo.s;
+    coseo1 = eo.c;
     tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
     tem5 = (u - aynl * coseo1 + axnl * sineo1 - eo1) / tem5;
     if (std::fabs(tem5) >= 0.95) tem5 = tem5 > 0.0 ? 0.95 : -0.95;
@@ -680,7 +726,9 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   temp = esine / (1.0 + betal);
   const double sinu = am / rl * (sineo1 - aynl - axnl * temp);
   const double cosu = am / rl * (coseo1 - axnl + aynl * temp);
-  double su = std::atan2(sinu, cosu);
+  // The argument of latitude u as its sine and cosine (unit length); the short-period term
+  // below turns it by a small angle.
+  const double unit = 1.0 / std::sqrt(sinu * sinu + cosu * cosu);
   const double sin2u = (cosu + cosu) * sinu;
   const double cos2u = 1.0 - 2.0 * sinu * sinu;
   temp = 1.0 / pl;
@@ -693,16 +741,23 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
     x7thm1 = 7.0 * cosisq - 1.0;
   }
   const double mrt = rl * (1.0 - 1.5 * temp2 * betal * con41) + 0.5 * temp1 * x1mth2 * cos2u;
-  su -= 0.25 * temp2 * x7thm1 * sin2u;
+  const double turn_rad = 0.25 * temp2 * x7thm1 * sin2u;
+  const SinCos turn = std::fabs(turn_rad) < 0.01 ? detail::SmallSinCos(turn_rad) : Of(turn_rad);
+  const double sinsu = (sinu * turn.c - cosu * turn.s) * unit;
+  const double cossu = (cosu * turn.c + sinu * turn.s) * unit;
   const double xnode = nodep + 1.5 * temp2 * cosip * sin2u;
   const double xinc = xincp + 1.5 * temp2 * cosip * sinip * cos2u;
   const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / kXke;
   const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / kXke;
 
   // Orientation vectors.
-  const double sinsu = std::sin(su), cossu = std::cos(su);
-  const double snod = std::sin(xnode), cnod = std::cos(xnode);
-  const double sini = std::sin(xinc), cosi = std::cos(xinc);
+  const SinCos node = Of(xnode);
+  const double inc_turn_rad = xinc - xincp;
+  const SinCos inc = std::fabs(inc_turn_rad) < 0.01
+                         ? detail::Turned({sinip, cosip}, detail::SmallSinCos(inc_turn_rad))
+                         : Of(xinc);
+  const double snod = node.s, cnod = node.c;
+  const double sini = inc.s, cosi = inc.c;
   const double xmx = -snod * cosi;
   const double xmy = cnod * cosi;
   const double ux = xmx * sinsu + cnod * cossu;

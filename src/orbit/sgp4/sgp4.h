@@ -61,6 +61,8 @@ struct Sgp4Orbit {
   // Epoch elements (no: the un-Kozai'd mean motion, rad/min).
   double bstar = 0, incl = 0, node = 0, ecc = 0, argp = 0, mo = 0, no = 0;
   double epoch_jd = 0, gst_rad = 0;
+  double a_no = 0;                  // (xke / no)^(2/3), Earth radii
+  double sin_incl = 0, cos_incl = 1;
   // Near-Earth secular and drag terms.
   double aycof = 0, con41 = 0, cc1 = 0, cc4 = 0, cc5 = 0, d2 = 0, d3 = 0, d4 = 0, delmo = 0;
   double eta = 0, argpdot = 0, omgcof = 0, sinmao = 0, t2cof = 0, t3cof = 0, t4cof = 0;

@@ -1,0 +1,63 @@
+// Sine and cosine together for the propagation steps: the argument reduced by pi/2 in three
+// parts (exact for |x| below 1e6 rad) and Taylor series to the 16th power on the quarter
+// turn, good to a few units in the last place; larger arguments go to the library.
+#pragma once
+
+#include <cmath>
+
+namespace orb::orbit::sgp4::detail {
+
+struct SinCos {
+  double s = 0.0, c = 1.0;
+};
+
+inline SinCos SinCosOf(double x) {
+  if (!(std::fabs(x) < 1.0e6)) return {std::sin(x), std::cos(x)};
+  constexpr double kTwoOverPi = 0.63661977236758134308;
+  // pi/2 = hi + mid + lo, hi and mid with 33 significant bits, so k * hi and k * mid are exact.
+  constexpr double kHi = 1.5707963267341256;
+  constexpr double kMid = 6.077100506303966e-11;
+  constexpr double kLo = 2.0222662487959506e-21;
+  const double k = std::trunc(x * kTwoOverPi + (x >= 0.0 ? 0.5 : -0.5));
+  const double r = ((x - k * kHi) - k * kMid) - k * kLo;
+  const double r2 = r * r;
+  constexpr double f3 = 1.0 / 6.0, f5 = 1.0 / 120.0, f7 = 1.0 / 5040.0, f9 = 1.0 / 362880.0;
+  constexpr double f11 = 1.0 / 39916800.0, f13 = 1.0 / 6227020800.0, f15 = 1.0 / 1307674368000.0;
+  constexpr double f2 = 0.5, f4 = 1.0 / 24.0, f6 = 1.0 / 720.0, f8 = 1.0 / 40320.0;
+  constexpr double f10 = 1.0 / 3628800.0, f12 = 1.0 / 479001600.0, f14 = 1.0 / 87178291200.0;
+  constexpr double f16 = 1.0 / 20922789888000.0;
+  // The series in r^2 evaluated in pairs (Estrin), so the two halves of each run in parallel.
+  const double r4 = r2 * r2;
+  const double r8 = r4 * r4;
+  const double s_lo = (-f3 + r2 * f5) + r4 * (-f7 + r2 * f9);
+  const double s_hi = (-f11 + r2 * f13) + r4 * (-f15);
+  const double s = r + r * r2 * (s_lo + r8 * s_hi);
+  const double c_lo = (-f2 + r2 * f4) + r4 * (-f6 + r2 * f8);
+  const double c_hi = (-f10 + r2 * f12) + r4 * (-f14 + r2 * f16);
+  const double c = 1.0 + r2 * (c_lo + r8 * c_hi);
+  switch (static_cast<long long>(k) & 3) {
+    case 0:
+      return {s, c};
+    case 1:
+      return {c, -s};
+    case 2:
+      return {-s, -c};
+    default:
+      return {-c, s};
+  }
+}
+
+// Sine and cosine of an angle below 0.01 rad (the short-period turns, the last Kepler
+// corrections): three terms each leave less than 1e-17.
+inline SinCos SmallSinCos(double d) {
+  const double d2 = d * d;
+  return {d * (1.0 - d2 * (1.0 / 6.0 - d2 * (1.0 / 120.0))),
+          1.0 - d2 * (0.5 - d2 * (1.0 / 24.0 - d2 * (1.0 / 720.0)))};
+}
+
+// The angle a turned by the angle b.
+inline SinCos Turned(SinCos a, SinCos b) {
+  return {a.s * b.c + a.c * b.s, a.c * b.c - a.s * b.s};
+}
+
+}  // namespace orb::orbit::sgp4::detail
