@@ -21,12 +21,24 @@ if [[ ! -f "$deps/node_modules/satellite.js/package.json" ]] ||
 fi
 cp "$here/satellitejs_bench.mjs" "$deps/"
 
-ours="$("$bench" --benchmark_format=csv --benchmark_min_time=0.5 2>/dev/null)"
-theirs="$(node "$deps/satellitejs_bench.mjs")"
-echo "$ours" | grep '^"BM_' | sed 's/"//g' | awk -F, '{printf "%-26s %-5s %8.1f ns\n", $1, $NF, $4}'
+# The machine may be shared: each figure is the least of five runs, and the two halves take
+# turns twice so that both see the same load.
+runs=""
+js=""
+for turn in 1 2; do
+  runs+="$("$bench" --benchmark_format=csv --benchmark_min_time=0.2 --benchmark_repetitions=3 \
+    2>/dev/null | grep '^"BM_' | grep -v '_mean\|_median\|_stddev\|_cv')"$'\n'
+  js+="$(node "$deps/satellitejs_bench.mjs")"$'\n'
+done
+# name (without the repetition suffix), label, least cpu time
+ours="$(echo "$runs" | sed 's/"//g' | awk -F, 'NF > 7 {k = $1 "," $8; if (!(k in m) || $4 < m[k]) m[k] = $4}
+  END {for (k in m) print k "," m[k]}' | sort)"
+theirs="$(echo "$js" | awk 'NF == 3 {k = $2; if (!(k in m) || $3 < m[k]) m[k] = $3}
+  END {for (k in m) print "satellite.js", k, m[k]}' | sort)"
+echo "$ours" | awk -F, '{printf "%-26s %-5s %8.1f ns\n", $1, $2, $3}'
 echo "$theirs" | awk '{printf "%-26s %-5s %8.1f ns\n", $1, $2, $3}'
 for orbit in low deep; do
-  mine="$(echo "$ours" | sed 's/"//g' | awk -F, -v o="$orbit" '$1 ~ /^BM_Sgp4Step/ && $NF == o {print $4}')"
+  mine="$(echo "$ours" | awk -F, -v o="$orbit" '$1 ~ /^BM_Sgp4Step/ && $2 == o {print $3}')"
   js="$(echo "$theirs" | awk -v o="$orbit" '$2 == o {print $3}')"
   awk -v m="$mine" -v j="$js" -v o="$orbit" \
     'BEGIN {printf "%-5s satellite.js / ORB21 SGP4 step: %.1fx\n", o, j / m}'

@@ -1,5 +1,6 @@
 // satellite.js on the element sets of bench_sgp4.cpp, the same one-minute steps over a day:
-// nanoseconds per step, after a warm-up so the JIT has compiled the propagation.
+// nanoseconds per step (the least of five timed runs), after a warm-up so the JIT has compiled
+// the propagation.
 import * as satellite from 'satellite.js';
 
 const sets = [
@@ -21,10 +22,13 @@ for (const [name, l1, l2] of sets) {
     }
   };
   run(200);
-  const rounds = 1000;
-  const start = process.hrtime.bigint();
-  run(rounds);
-  const ns = Number(process.hrtime.bigint() - start) / (rounds * steps);
+  const rounds = 300;
+  let ns = Infinity;
+  for (let repeat = 0; repeat < 5; ++repeat) {
+    const start = process.hrtime.bigint();
+    run(rounds);
+    ns = Math.min(ns, Number(process.hrtime.bigint() - start) / (rounds * steps));
+  }
   console.log(`satellite.js ${name} ${ns.toFixed(1)}`);
 }
 if (Number.isNaN(sink)) console.log('');

@@ -11,7 +11,8 @@ struct SinCos {
   double s = 0.0, c = 1.0;
 };
 
-inline SinCos SinCosOf(double x) {
+// Inlined, so that independent angles of a step overlap in the pipeline.
+[[gnu::always_inline]] inline SinCos SinCosOf(double x) {
   if (!(std::fabs(x) < 1.0e6)) return {std::sin(x), std::cos(x)};
   constexpr double kTwoOverPi = 0.63661977236758134308;
   // pi/2 = hi + mid + lo, hi and mid with 33 significant bits, so k * hi and k * mid are exact.
@@ -47,13 +48,14 @@ inline SinCos SinCosOf(double x) {
   }
 }
 
-// Sine and cosine of an angle below 0.01 rad (the short-period turns, the last Kepler
-// corrections): three terms each leave less than 1e-17.
+// Sine and cosine of an angle below 0.12 rad (the short-period turns, the last Kepler
+// corrections, the lunar-solar phase terms): the series to the 8th power leave below 1e-14.
 inline SinCos SmallSinCos(double d) {
   const double d2 = d * d;
-  return {d * (1.0 - d2 * (1.0 / 6.0 - d2 * (1.0 / 120.0))),
-          1.0 - d2 * (0.5 - d2 * (1.0 / 24.0 - d2 * (1.0 / 720.0)))};
+  return {d * (1.0 - d2 * (1.0 / 6.0 - d2 * (1.0 / 120.0 - d2 * (1.0 / 5040.0)))),
+          1.0 - d2 * (0.5 - d2 * (1.0 / 24.0 - d2 * (1.0 / 720.0 - d2 * (1.0 / 40320.0))))};
 }
+inline constexpr double kSmallAngleRad = 0.12;
 
 // The angle a turned by the angle b.
 inline SinCos Turned(SinCos a, SinCos b) {

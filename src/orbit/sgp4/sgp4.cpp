@@ -328,6 +328,9 @@ void DeepSecular(const Sgp4Orbit& o, double t, DeepMean& m) {
   // Integrated from the epoch each time, in whole steps, then a Taylor step to t.
   double atime = 0.0, xli = o.xlamo, xni = o.no;
   double xndt = 0.0, xnddt = 0.0, xldot = 0.0, ft = 0.0;
+  // The perigee at each whole step: the epoch's turned by the perigee's motion in one step.
+  SinCos omi = o.resonance == 2 ? Of(o.argp) : SinCos{};
+  const SinCos omi_step = o.resonance == 2 ? Of(o.argpdot * delt) : SinCos{};
   for (;;) {
     const SinCos li = Of(xli);
     if (o.resonance == 1) {
@@ -339,7 +342,6 @@ void DeepSecular(const Sgp4Orbit& o, double t, DeepMean& m) {
       xldot = xni + o.xfact;
       xnddt = (o.del1 * a1.c + 2.0 * o.del2 * a2.c + 3.0 * o.del3 * a3.c) * xldot;
     } else {
-      const SinCos omi = Of(o.argp + o.argpdot * atime);
       const SinCos omi2 = Twice(omi);
       const SinCos li2 = Twice(li);
       const SinCos t1 = Difference(Sum(omi2, li), kG22);
@@ -368,6 +370,7 @@ void DeepSecular(const Sgp4Orbit& o, double t, DeepMean& m) {
     xli += xldot * delt + xndt * step2;
     xni += xndt * delt + xnddt * step2;
     atime += delt;
+    if (o.resonance == 2) omi = detail::Turned(omi, omi_step);
   }
   const double nm = xni + xndt * ft + xnddt * ft * ft * 0.5;
   const double xl = xli + xldot * ft + xndt * ft * ft * 0.5;
@@ -383,8 +386,9 @@ void DeepSecular(const Sgp4Orbit& o, double t, DeepMean& m) {
 void DeepPeriodics(const Sgp4Orbit& o, double t, double& ep, double& inclp, double& nodep,
                    double& argpp, double& mp) {
   double zm = o.zmos + kZns * t;
-  double zf = zm + 2.0 * kZes * Of(zm).s;
-  SinCos szf = Of(zf);
+  // zf is zm turned by less than 0.034 rad (0.11 for the Moon below).
+  SinCos szm = Of(zm);
+  SinCos szf = detail::Turned(szm, detail::SmallSinCos(2.0 * kZes * szm.s));
   double sinzf = szf.s;
   double f2 = 0.5 * sinzf * sinzf - 0.25;
   double f3 = -0.5 * sinzf * szf.c;
@@ -394,8 +398,8 @@ void DeepPeriodics(const Sgp4Orbit& o, double t, double& ep, double& inclp, doub
   const double sghs = o.sgh2 * f2 + o.sgh3 * f3 + o.sgh4 * sinzf;
   const double shs = o.sh2 * f2 + o.sh3 * f3;
   zm = o.zmol + kZnl * t;
-  zf = zm + 2.0 * kZel * Of(zm).s;
-  szf = Of(zf);
+  szm = Of(zm);
+  szf = detail::Turned(szm, detail::SmallSinCos(2.0 * kZel * szm.s));
   sinzf = szf.s;
   f2 = 0.5 * sinzf * sinzf - 0.25;
   f3 = -0.5 * sinzf * szf.c;
@@ -635,7 +639,7 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
     tempa = tempa - o.d2 * t2 - o.d3 * t3 - o.d4 * t4;
     // mm is xmdf turned by the small drag terms.
     const double sin_mm =
-        std::fabs(temp) < 0.01 ? detail::Turned(mdf, detail::SmallSinCos(temp)).s : Of(mm).s;
+        std::fabs(temp) < detail::kSmallAngleRad ? detail::Turned(mdf, detail::SmallSinCos(temp)).s : Of(mm).s;
     tempe = tempe + o.bstar * o.cc5 * (sin_mm - o.sinmao);
     templ = templ + o.t3cof * t3 + t4 * (o.t4cof + t * o.t5cof);
   }
@@ -654,7 +658,14 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   }
   if (!(nm > 0.0)) return Sgp4Status::kMeanMotionNotPositive;
   // (xke / n)^(2/3) is the epoch's unless a resonance changes the mean motion.
-  const double a_of_n = nm == o.no ? o.a_no : std::pow(kXke / nm, kTwoThirds);
+  // (xke / n)^(2/3) from the epoch's: (no / n)^(2/3) by its series when n is near no.
+  double a_of_n = o.a_no;
+  if (nm != o.no) {
+    const double e = o.no / nm - 1.0;
+    a_of_n = std::fabs(e) < 1e-3
+                 ? o.a_no * (1.0 + e * (2.0 / 3.0 - e * (1.0 / 9.0 - e * (4.0 / 81.0 - e * (7.0 / 243.0)))))
+                 : std::pow(kXke / nm, kTwoThirds);
+  }
   const double am = a_of_n * tempa * tempa;
   if (!(am > 0.0)) return Sgp4Status::kDecayed;
   nm = kXke / (am * std::sqrt(am));
@@ -704,7 +715,7 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   // A small correction turns the previous sine and cosine instead of computing them again.
   SinCos eo = Of(eo1);
   for (int pass = 1; std::fabs(tem5) >= 1.0e-12 && pass <= 10; ++pass) {
-    if (pass > 1) eo = std::fabs(tem5) < 0.01 ? detail::Turned(eo, detail::SmallSinCos(tem5)) : Of(eo1);
+    if (pass > 1) eo = std::fabs(tem5) < detail::kSmallAngleRad ? detail::Turned(eo, detail::SmallSinCos(tem5)) : Of(eo1);
     sineo1 = eo.s;
     coseo1 = eo.c;
     tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
@@ -720,15 +731,16 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   const double pl = am * (1.0 - el2);
   if (!(pl >= 0.0)) return Sgp4Status::kSemiLatusRectumNegative;
   const double rl = am * (1.0 - ecose);
-  const double rdotl = std::sqrt(am) * esine / rl;
-  const double rvdotl = std::sqrt(pl) / rl;
+  const double one_over_rl = 1.0 / rl;
+  const double rdotl = std::sqrt(am) * esine * one_over_rl;
+  const double rvdotl = std::sqrt(pl) * one_over_rl;
   const double betal = std::sqrt(1.0 - el2);
   temp = esine / (1.0 + betal);
-  const double sinu = am / rl * (sineo1 - aynl - axnl * temp);
-  const double cosu = am / rl * (coseo1 - axnl + aynl * temp);
-  // The argument of latitude u as its sine and cosine (unit length); the short-period term
-  // below turns it by a small angle.
-  const double unit = 1.0 / std::sqrt(sinu * sinu + cosu * cosu);
+  // The sine and cosine of the argument of latitude (of unit length by construction); the
+  // short-period term below turns it by a small angle.
+  const double a_over_r = am * one_over_rl;
+  const double sinu = a_over_r * (sineo1 - aynl - axnl * temp);
+  const double cosu = a_over_r * (coseo1 - axnl + aynl * temp);
   const double sin2u = (cosu + cosu) * sinu;
   const double cos2u = 1.0 - 2.0 * sinu * sinu;
   temp = 1.0 / pl;
@@ -742,18 +754,19 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   }
   const double mrt = rl * (1.0 - 1.5 * temp2 * betal * con41) + 0.5 * temp1 * x1mth2 * cos2u;
   const double turn_rad = 0.25 * temp2 * x7thm1 * sin2u;
-  const SinCos turn = std::fabs(turn_rad) < 0.01 ? detail::SmallSinCos(turn_rad) : Of(turn_rad);
-  const double sinsu = (sinu * turn.c - cosu * turn.s) * unit;
-  const double cossu = (cosu * turn.c + sinu * turn.s) * unit;
+  const SinCos turn = std::fabs(turn_rad) < detail::kSmallAngleRad ? detail::SmallSinCos(turn_rad) : Of(turn_rad);
+  const double sinsu = sinu * turn.c - cosu * turn.s;
+  const double cossu = cosu * turn.c + sinu * turn.s;
   const double xnode = nodep + 1.5 * temp2 * cosip * sin2u;
   const double xinc = xincp + 1.5 * temp2 * cosip * sinip * cos2u;
-  const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / kXke;
-  const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / kXke;
+  const double n_over_xke = nm / kXke;
+  const double mvt = rdotl - n_over_xke * temp1 * x1mth2 * sin2u;
+  const double rvdot = rvdotl + n_over_xke * temp1 * (x1mth2 * cos2u + 1.5 * con41);
 
   // Orientation vectors.
   const SinCos node = Of(xnode);
   const double inc_turn_rad = xinc - xincp;
-  const SinCos inc = std::fabs(inc_turn_rad) < 0.01
+  const SinCos inc = std::fabs(inc_turn_rad) < detail::kSmallAngleRad
                          ? detail::Turned({sinip, cosip}, detail::SmallSinCos(inc_turn_rad))
                          : Of(xinc);
   const double snod = node.s, cnod = node.c;
