@@ -147,10 +147,13 @@ bool GraphicsTrack::Begin(int map, int globe) {
     states_[i].previous_range_km = 0.0;
   }
   ComputeStationRecord();
+  track::LoadElementSets(env_.core.defaults.data_path + env_.core.satellite_file_name,
+                         env_.shared);
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i].name.empty()) continue;
     orbit::PrepareOrbit(satellites_[i].values, env_.shared.CurrentObserver.values,
                         state_.track_time, Base(), orbits_[i]);
+    models_[i] = track::ChooseModel(env_.shared.Model, env_.shared.ElementSets, satellites_[i]);
   }
   return true;
 }
@@ -191,8 +194,8 @@ void GraphicsTrack::Step() {
       points_[i].time = state_.track_time;
       continue;
     }
-    const orbit::OrbitStatus status = orbit::ComputeSatelliteState(
-        orbit::kRederiveEveryStep, revolutions_[i], env_.shared.CurrentObserver.values,
+    const orbit::OrbitStatus status = track::ComputeModelState(
+        models_[i], orbit::kRederiveEveryStep, revolutions_[i], env_.shared.CurrentObserver.values,
         satellites_[i].values, state_.track_time, Base(), station_, orbits_[i], points_[i],
         states_[i]);
     if (status != orbit::OrbitStatus::kOk) LeaveOut(j);

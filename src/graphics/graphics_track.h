@@ -126,6 +126,7 @@ class GraphicsTrack {
   SlotRecords slots_{};
   std::array<track::SatelliteCopy, 8> satellites_{};
   std::array<orbit::OrbitState, 8> orbits_{};
+  std::array<track::SatelliteModel, 8> models_{};  // the orbit model of each slot
   std::array<Real6, 8> revolutions_{};
   SlotPoints points_{};
   SlotStates states_{};

@@ -32,6 +32,8 @@ TEST(Program, OptionsAndUsage) {
       {{"--keys-text=Enter"}, 2},  // key scripts need the headless display
       {{"--display=headless", "--keys-text=NoSuchKey"}, 2},
       {{"--display=headless", "--keys-text=snap=../escape"}, 2},
+      {{"--model=kepler", "--display=headless"}, 2},
+      {{"--model", "--display=headless"}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -65,6 +67,22 @@ TEST(Program, RunsManyTimesInOneProcess) {
   for (int i = 0; i < 5; ++i) {
     ScratchDir dir("program_many");
     EXPECT_EQ(RunHeadless("\"t\" Esc \"q\""), 0);
+  }
+}
+
+TEST(Program, ModelOptionChoosesTheTracksModel) {
+  const std::pair<std::vector<std::string>, track::OrbitModel> cases[] = {
+      {{}, track::OrbitModel::kSecular},
+      {{"--model=secular"}, track::OrbitModel::kSecular},
+      {{"--model=sgp4"}, track::OrbitModel::kSgp4},
+  };
+  for (const auto& [extra, model] : cases) {
+    ScratchDir dir("program_model");
+    app::Program program;
+    std::vector<std::string> args = {"--display=headless", "--keys-text=\"q\""};
+    args.insert(args.end(), extra.begin(), extra.end());
+    EXPECT_EQ(program.Run(args), 0);
+    EXPECT_EQ(program.track.Model, model);
   }
 }
 
