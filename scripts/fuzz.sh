@@ -28,6 +28,7 @@ fi
 # (any bytes make records). The key parsers start from a line of what they read.
 declare -A seeds=(
   [fuzz_tle]=data/satellites.tle
+  [fuzz_sgp4]=data/satellites.tle
   [fuzz_observer_csv]=data/observers.csv
   [fuzz_hershey]=/usr/share/hershey-fonts/rowmans.jhf
 )
