@@ -190,7 +190,9 @@ int RunTeme(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       }
     }
     if (status != sgp4::Sgp4Status::kOk) {
-      err << "orbtool teme: " << set.catalogue_number << " at " << t_failed << " min: error "
+      char when[64];
+      std::snprintf(when, sizeof when, "%.10g", t_failed);
+      err << "orbtool teme: " << set.catalogue_number << " at " << when << " min: error "
           << sgp4::Sgp4StatusCode(status) << ", " << sgp4::Sgp4StatusText(status) << "\n";
       failed = true;
     }
