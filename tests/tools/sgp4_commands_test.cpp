@@ -12,6 +12,7 @@
 #include "core/record_codec.h"
 #include "orbit/constants.h"
 #include "orbit/sgp4/sgp4_step.h"
+#include "passes.h"
 #include "predict.h"
 #include "sgp4_commands.h"
 #include "support/scratch_dir.h"
@@ -266,6 +267,58 @@ TEST(PredictModel, Sgp4RowsDifferFromTheSecularOnesAndUnknownModelsAreRefused) {
   EXPECT_NE(sgp4.second, secular.second);
   EXPECT_EQ(std::count(sgp4.second.begin(), sgp4.second.end(), '\n'), 4);
   EXPECT_EQ(predict({"--model=kepler"}).first, 2);
+}
+
+TEST(PassesModel, Sgp4PassesMatchTheSecularOnesWithinSeconds) {
+  ScratchDir dir("sgp4_passes");
+  Write("ao7.tle", kAo7);
+  ASSERT_EQ(Call(&RunImportTle, {"ao7.tle", "--objects", "OBJECTS.DAT"}).code, kExitOk);
+  core::ObserverTable observers(1);
+  observers[0].description = "HOME";
+  observers[0].latitude_deg = 52.0;
+  std::string error;
+  ASSERT_TRUE(core::SaveObserverTable("OBSERVER.DAT", observers, error)) << error;
+  const auto passes = [](std::vector<std::string> extra) {
+    std::vector<std::string> args = {"--objects", "OBJECTS.DAT", "--observers", "OBSERVER.DAT",
+                                     "--sat", "AO-07", "--observer", "HOME", "--start",
+                                     "2025-12-16T12:00:00", "--days", "1", "--format=csv"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::FILE* out = std::tmpfile();
+    const int code = RunPasses(args, out);
+    std::rewind(out);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+    std::fclose(out);
+    return std::make_pair(code, text);
+  };
+  const auto secular = passes({});
+  const auto sgp4 = passes({"--model=sgp4"});
+  ASSERT_EQ(secular.first, 0);
+  ASSERT_EQ(sgp4.first, 0);
+  EXPECT_NE(sgp4.second, secular.second);
+  const auto lines = [](const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
+  };
+  EXPECT_EQ(lines(sgp4.second), lines(secular.second));
+  EXPECT_GT(lines(secular.second), 2);
+  // The rise times (column 2, YYYY-MM-DDTHH:MM:SS) a few seconds apart: some 10 km between
+  // the models, at some 7 km/s.
+  const auto rises = [](const std::string& text) {
+    std::vector<double> seconds;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      const std::string aos = line.substr(line.find(',') + 1, 19);
+      seconds.push_back(std::stoi(aos.substr(8, 2)) * 86400.0 + std::stoi(aos.substr(11, 2)) * 3600.0 +
+                        std::stoi(aos.substr(14, 2)) * 60.0 + std::stoi(aos.substr(17, 2)));
+    }
+    return seconds;
+  };
+  const std::vector<double> a = rises(secular.second), b = rises(sgp4.second);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 30.0) << i;
+  EXPECT_EQ(passes({"--model=kepler"}).first, 2);
 }
 
 }  // namespace

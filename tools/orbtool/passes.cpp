@@ -60,6 +60,7 @@ struct PassesOptions {
   bool local = false;
   bool visible = false;
   Format format = Format::kText;
+  track::OrbitModel model = track::OrbitModel::kSecular;  // --model=secular|sgp4
 };
 
 int UsageError(const std::string& message) {
@@ -131,6 +132,14 @@ bool ParseArguments(const std::vector<std::string>& args, PassesOptions& options
     if (arg == "--visible") {
       options.visible = true;
       continue;
+    }
+    if (arg == "--model=secular" || arg == "--model=sgp4") {
+      options.model = arg == "--model=sgp4" ? track::OrbitModel::kSgp4 : track::OrbitModel::kSecular;
+      continue;
+    }
+    if (arg.rfind("--model", 0) == 0) {
+      error = "unknown model \"" + arg + "\" (--model=secular or --model=sgp4)";
+      return false;
     }
     std::string value;
     bool matched = false;
@@ -367,7 +376,7 @@ std::string PassesUsage() {
   return "usage: orbtool passes --objects PATH --observers PATH (--sat NAME|NUMBER)... | --all\n"
          "                      --observer NAME --start YYYY-MM-DDTHH:MM:SS\n"
          "                      (--days D | --end YYYY-MM-DDTHH:MM:SS) [--min-el DEG] [--local]\n"
-         "                      [--visible] [--format=text|csv|json]\n"
+         "                      [--visible] [--format=text|csv|json] [--model=secular|sgp4]\n"
          "  Every pass of the satellites (--sat, as often as needed, or --all of the catalogue)\n"
          "  over the observer, sorted by its rise: rise (AOS), highest point (TCA) and set (LOS)\n"
          "  with azimuths, the duration and the Doppler-shifted frequency at rise and set. A pass\n"
@@ -376,7 +385,9 @@ std::string PassesUsage() {
          "  --min-el: the minimum elevation in degrees (default: the observer's own).\n"
          "  --local: the times given and shown are the observer's local time, else UTC.\n"
          "  --visible: only passes with the satellite in sunlight at its highest point while\n"
-         "  the Sun is 6 degrees or more below the horizon.\n";
+         "  the Sun is 6 degrees or more below the horizon.\n"
+         "  --model=sgp4: SGP4/SDP4 for the satellites whose element set of the same epoch is\n"
+         "  in the side file of the satellite file (OBJECTS.TLE); else the secular model.\n";
 }
 
 int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
@@ -462,6 +473,10 @@ int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
   const double latitude_rad = observer.latitude_rad;
   const double east_longitude_rad = -static_cast<double>(observer.longitude_rad);
 
+  track::TrackShared model_choice;
+  model_choice.Model = options.model;
+  track::LoadElementSets(options.objects_path, model_choice);
+
   std::vector<PassRow> rows;
   std::vector<SteadyNote> notes;
   for (std::size_t index = 0; index < chosen.size(); ++index) {
@@ -487,8 +502,17 @@ int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
     }
     request.bounds = orbit::PassBoundsFor(satellite.mean_motion_rev_per_day,
                                           satellite.eccentricity);
-    const orbit::PassSearch found =
-        orbit::FindPasses(request, orbit::SecularLookAngles(satellite, observer));
+    const track::SatelliteModel model =
+        track::ChooseModel(options.model, model_choice.ElementSets, satellite_copy);
+    if (options.model == track::OrbitModel::kSgp4 && !model.sgp4) {
+      std::fprintf(stderr,
+                   "orbtool passes: warning: %s holds no element set of \"%s\" with its epoch; "
+                   "the secular model is used\n",
+                   core::ElementSideFileName(options.objects_path).c_str(), name.c_str());
+    }
+    const orbit::PassSearch found = orbit::FindPasses(
+        request, model.sgp4 ? orbit::sgp4::Sgp4LookAngles(model.prepared, satellite, observer)
+                            : orbit::SecularLookAngles(satellite, observer));
     if (found.status != orbit::PassSearchStatus::kOk) {
       const std::string message = "cannot compute satellite \"" + name + "\" at " +
                                   TimeText(found.failed_day, format);

@@ -81,4 +81,34 @@ Sgp4Status ComputeSgp4SatelliteState(const PreparedSet& prepared, Real6& revolut
   return Sgp4Status::kOk;
 }
 
+LookAngleFunction Sgp4LookAngles(const PreparedSet& prepared, const WorkingSatellite& satellite,
+                                 const WorkingObserver& observer) {
+  StationRecord station;
+  ComputeStation(observer, station);
+  return [prepared, satellite, observer, station](double pass_day, bool with_range_rate,
+                                                  LookAngles& look) {
+    SatelliteState state;
+    state.previous_range_km = 0.0;
+    Real6 revolution = 0.0;
+    GroundPoint point;
+    if (with_range_rate) {
+      const TimeRecord before = PassTimeRecord(pass_day - 1.0 / kSecondsPerDay);
+      if (ComputeSgp4SatelliteState(prepared, revolution, observer, satellite, before,
+                                    TimeBase::kUtc, station, point, state) != Sgp4Status::kOk) {
+        return false;
+      }
+    }
+    if (ComputeSgp4SatelliteState(prepared, revolution, observer, satellite,
+                                  PassTimeRecord(pass_day), TimeBase::kUtc, station, point,
+                                  state) != Sgp4Status::kOk) {
+      return false;
+    }
+    look.elevation_rad = state.elevation_rad;
+    look.azimuth_rad = state.azimuth_rad;
+    look.range_km = state.range_km;
+    look.range_rate_km_s = with_range_rate ? static_cast<double>(state.range_rate_km_s) : 0.0;
+    return true;
+  };
+}
+
 }  // namespace orb::orbit::sgp4

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "orbit/geometry.h"
+#include "orbit/passes.h"
 #include "orbit/propagation.h"
 #include "orbit/sgp4/sgp4.h"
 
@@ -41,6 +42,11 @@ Sgp4Status ComputeSgp4SatelliteState(const PreparedSet& prepared, Real6& revolut
                                      const WorkingSatellite& satellite, const TimeRecord& time,
                                      TimeBase time_base, const StationRecord& station,
                                      GroundPoint& point, SatelliteState& state);
+
+// The look-angle function of the pass search through SGP4, as SecularLookAngles gives it for
+// the secular model (range rates from the range one second earlier).
+LookAngleFunction Sgp4LookAngles(const PreparedSet& prepared, const WorkingSatellite& satellite,
+                                 const WorkingObserver& observer);
 
 // The Earth-fixed position of a TEME position at a UTC time, by the observer geometry's angle.
 EarthFixedPosition TemeToEarthFixed(const TemeState& teme, const TimeRecord& utc);
