@@ -15,6 +15,7 @@
 #include "passes.h"
 #include "predict.h"
 #include "sgp4_commands.h"
+#include "orbtool_calls.h"
 #include "support/scratch_dir.h"
 #include "track/track.h"
 
@@ -25,42 +26,18 @@ namespace fs = std::filesystem;
 using orb::testing::ReadFile;
 using orb::testing::ScratchDir;
 
-constexpr const char* kIss =
-    "ISS (ZARYA)\n"
-    "1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927\n"
-    "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537\n";
-constexpr const char* kIssLater =
-    "0 ISS\n"
-    "1 25544U 98067A   08270.00000000  .00001000  00000-0  10000-4 0  2930\n"
-    "2 25544  51.6400 220.0000 0006000 140.0000 300.0000 15.72200000564402\n";
-constexpr const char* kAo7 =
-    "AO-07\n"
-    "1 07530U 74089B   25350.06944444 -.00000032  00000+0 -16321-3 0  9995\n"
-    "2 07530 101.9921 330.5173 0012416 112.0713 248.1692 12.53687415345175\n";
 // The first set of the published verification, with its own span after column 69.
 constexpr const char* kVerification5 =
     "1 00005U 58002B   00179.78495062  .00000023  00000-0  28098-4 0  4753\n"
     "2 00005  34.2682 348.7242 1859667 331.7664  19.3264 10.82419157413667     0.00      4320.0"
     "        360.00\n";
 
-void Write(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
-template <typename Command>
-Outcome Call(Command command, std::vector<std::string> args) {
-  std::ostringstream out, err;
-  Outcome r;
-  r.code = command(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+using test::Call;
+using test::kAo7;
+using test::kIss;
+using test::kIssLater;
+using test::Outcome;
+using test::Write;
 
 TEST(ElementSideFile, ImportKeepsTheFullSetsBesideAndUpdatesThemInPlace) {
   ScratchDir dir("sgp4_side_file");
