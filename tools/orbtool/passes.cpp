@@ -100,25 +100,8 @@ bool ParseArguments(const std::vector<std::string>& args, PassesOptions& options
       {"--min-el", &options.min_el_text},
   };
   std::vector<bool> seen(std::size(value_flags), false);
-  // The value of "--name VALUE" or "--name=VALUE" when arg is that flag.
   auto value_of = [&](const std::string& name, std::size_t& i, std::string& value,
-                      bool& matched) {
-    const std::string& arg = args[i];
-    matched = false;
-    if (arg == name) {
-      matched = true;
-      if (i + 1 >= args.size()) {
-        error = name + " needs a value";
-        return false;
-      }
-      value = args[++i];
-    } else if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 &&
-               arg[name.size()] == '=') {
-      matched = true;
-      value = arg.substr(name.size() + 1);
-    }
-    return true;
-  };
+                      bool& matched) { return FlagValue(args, i, name, value, matched, error); };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--local") {

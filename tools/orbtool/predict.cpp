@@ -150,18 +150,9 @@ bool ParseArguments(const std::vector<std::string>& args, PredictOptions& option
     for (std::size_t f = 0; f < std::size(value_flags); ++f) {
       const std::string name = value_flags[f].name;
       std::string value;
-      if (arg == name) {
-        if (i + 1 >= args.size()) {
-          error = name + " needs a value";
-          return false;
-        }
-        value = args[++i];
-      } else if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 &&
-                 arg[name.size()] == '=') {
-        value = arg.substr(name.size() + 1);
-      } else {
-        continue;
-      }
+      bool is_flag = false;
+      if (!FlagValue(args, i, name, value, is_flag, error)) return false;
+      if (!is_flag) continue;
       if (seen[f]) {
         error = name + " given twice";
         return false;

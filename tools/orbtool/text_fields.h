@@ -19,6 +19,11 @@ std::optional<long> ParseDigits(std::string_view text);
 
 std::string_view Trim(std::string_view text);
 
+// When args[i] is the flag name, as "NAME VALUE" (i moves on to the value) or "NAME=VALUE":
+// matched and the value. False (with the error) when the flag ends the line without its value.
+bool FlagValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+               std::string& value, bool& matched, std::string& error);
+
 // YYYY-MM-DDTHH:MM:SS with an optional .h or .hh (hundredths), a real calendar date (every
 // year divisible by 4 a leap year, as the program counts); nothing for anything else.
 std::optional<platform::DateTime> ParseDateTime(const std::string& text);
