@@ -12,6 +12,7 @@
 #include "platform/display/cp437.h"
 #include "satellite_names.h"
 #include "text_fields.h"
+#include "element_import.h"
 #include "element_side_file.h"
 #include "tle_import.h"
 
@@ -268,13 +269,7 @@ core::LoadNotes PartialOnly(const core::LoadNotes& notes) {
   return partial;
 }
 
-struct Frequency {
-  std::string key;
-  double mhz = 0.0;
-  bool used = false;
-};
-
-bool FrequencyMatches(const Frequency& f, const TleSet& set, const core::ObjectRecord& record) {
+bool FrequencyMatches(const FrequencyOption& f, const TleSet& set, const core::ObjectRecord& record) {
   return NamesElementSet(f.key, set.catalogue_number, set.name, record.name);
 }
 
@@ -432,53 +427,86 @@ std::string CatalogueUsage() {
          "      reported and gives exit code 1.\n";
 }
 
-int RunImportTle(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> files;
-  std::string objects_path;
-  std::vector<Frequency> frequencies;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string value;
-    bool missing = false;
-    if (TakeOption(args, i, "--objects", value, missing)) {
-      if (missing || value.empty()) {
-        err << "orbtool import-tle: --objects needs a path\n";
-        return kExitBadUsage;
-      }
-      objects_path = value;
-    } else if (TakeOption(args, i, "--freq", value, missing)) {
-      const std::size_t eq = value.rfind('=');
-      const std::optional<double> mhz =
-          eq == std::string::npos ? std::nullopt : ParseDecimal(value.substr(eq + 1));
-      if (missing || eq == std::string::npos || eq == 0 || !mhz || *mhz < 0.0 || *mhz > 1e6) {
-        err << "orbtool import-tle: --freq wants NAME=MHZ, e.g. --freq 25544=145.800\n";
-        return kExitBadUsage;
-      }
-      frequencies.push_back({std::string(Trim(value.substr(0, eq))), *mhz, false});
-    } else if (args[i].rfind("--", 0) == 0) {
-      err << "orbtool import-tle: unknown option " << args[i] << "\n";
-      return kExitBadUsage;
-    } else {
-      files.push_back(args[i]);
+ImportOptionResult TakeImportOption(const std::vector<std::string>& args, std::size_t& i,
+                                    const std::string& command, ImportRequest& request,
+                                    std::ostream& err) {
+  std::string value;
+  bool missing = false;
+  if (TakeOption(args, i, "--objects", value, missing)) {
+    if (missing || value.empty()) {
+      err << command << ": --objects needs a path\n";
+      return ImportOptionResult::kBad;
     }
+    request.objects_path = value;
+    return ImportOptionResult::kTaken;
   }
-  if (files.empty() || objects_path.empty()) {
-    err << "orbtool import-tle: give the element files and --objects PATH\n";
+  if (TakeOption(args, i, "--freq", value, missing)) {
+    const std::size_t eq = value.rfind('=');
+    const std::optional<double> mhz =
+        eq == std::string::npos ? std::nullopt : ParseDecimal(value.substr(eq + 1));
+    if (missing || eq == std::string::npos || eq == 0 || !mhz || *mhz < 0.0 || *mhz > 1e6) {
+      err << command << ": --freq wants NAME=MHZ, e.g. --freq 25544=145.800\n";
+      return ImportOptionResult::kBad;
+    }
+    request.frequencies.push_back({std::string(Trim(value.substr(0, eq))), *mhz, false});
+    return ImportOptionResult::kTaken;
+  }
+  return ImportOptionResult::kNotImportOption;
+}
+
+bool ReadElementSourceFile(const std::string& path, std::string& text, std::string& error) {
+  return ReadSource(path, text, error);
+}
+
+int RunImportTle(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const std::string command = "orbtool import-tle";
+  std::vector<std::string> files;
+  ImportRequest request;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const ImportOptionResult taken = TakeImportOption(args, i, command, request, err);
+    if (taken == ImportOptionResult::kBad) return kExitBadUsage;
+    if (taken == ImportOptionResult::kTaken) continue;
+    if (args[i].rfind("--", 0) == 0) {
+      err << command << ": unknown option " << args[i] << "\n";
+      return kExitBadUsage;
+    }
+    files.push_back(args[i]);
+  }
+  if (files.empty() || request.objects_path.empty()) {
+    err << command << ": give the element files and --objects PATH\n";
     return kExitBadUsage;
   }
-
-  std::vector<TleSet> sets;
+  std::vector<ElementSource> sources;
   bool bad = false;
   for (const std::string& file : files) {
-    std::string text, error;
-    if (!ReadSource(file, text, error)) {
+    ElementSource source{file, {}};
+    std::string error;
+    if (!ReadSource(file, source.text, error)) {
       err << "orbtool: " << error << "\n";
       bad = true;
       continue;
     }
+    sources.push_back(std::move(source));
+  }
+  if (bad) {
+    err << "orbtool: nothing written\n";
+    return kExitBadInput;
+  }
+  return ImportElementSources(sources, request, out, err);
+}
+
+int ImportElementSources(const std::vector<ElementSource>& sources, const ImportRequest& request,
+                         std::ostream& out, std::ostream& err) {
+  const std::string& objects_path = request.objects_path;
+  std::vector<FrequencyOption> frequencies = request.frequencies;
+  std::vector<TleSet> sets;
+  bool bad = false;
+  for (const ElementSource& source : sources) {
+    const std::string& file = source.label;
     std::vector<TleSet> file_sets;
     std::vector<TleError> errors;
     std::size_t error_count = 0;
-    if (!ParseTleText(text, file_sets, errors, error_count)) {
+    if (!ParseTleText(source.text, file_sets, errors, error_count)) {
       ReportErrors(err, file, errors, error_count);
       bad = true;
     }
@@ -514,7 +542,7 @@ int RunImportTle(const std::vector<std::string>& args, std::ostream& out, std::o
       entry = &table.back();
       ++added;
     }
-    for (Frequency& f : frequencies) {
+    for (FrequencyOption& f : frequencies) {
       if (FrequencyMatches(f, set, *entry)) {
         entry->base_frequency_mhz = f.mhz;
         f.used = true;
@@ -522,7 +550,7 @@ int RunImportTle(const std::vector<std::string>& args, std::ostream& out, std::o
     }
   }
   bool unused = false;
-  for (const Frequency& f : frequencies) {
+  for (const FrequencyOption& f : frequencies) {
     if (!f.used) {
       err << "orbtool: --freq " << f.key << " matches no element set of the input\n";
       unused = true;

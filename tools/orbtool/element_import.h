@@ -1,0 +1,47 @@
+// Importing element data into a satellite file: the options every import command takes
+// (--objects, --freq) and the one import step that file imports and downloads both end in.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace orb::tools {
+
+// --freq NAME=MHZ: the base frequency of every set NAME names.
+struct FrequencyOption {
+  std::string key;
+  double mhz = 0.0;
+  bool used = false;
+};
+
+struct ImportRequest {
+  std::string objects_path;                   // the satellite file (created when missing)
+  std::vector<FrequencyOption> frequencies;
+};
+
+enum class ImportOptionResult { kNotImportOption, kTaken, kBad };
+
+// Takes --objects PATH or --freq NAME=MHZ (also with "=") at args[i], moving i past its value.
+// kBad after saying why on err, with the command's name ("orbtool import").
+ImportOptionResult TakeImportOption(const std::vector<std::string>& args, std::size_t& i,
+                                    const std::string& command, ImportRequest& request,
+                                    std::ostream& err);
+
+// One text of element data and the name it is reported under (a file's path, a URL).
+struct ElementSource {
+  std::string label;
+  std::string text;
+};
+
+// Parses every source, then updates the satellite file and its side file of element sets in
+// place (a satellite of the same catalogue number gets the new elements and keeps its name and
+// frequency). Any bad source, an unused --freq or too many satellites: errors on err, nothing
+// written, kExitBadInput. The summary line goes to out.
+int ImportElementSources(const std::vector<ElementSource>& sources, const ImportRequest& request,
+                         std::ostream& out, std::ostream& err);
+
+// Reads a whole text source of at most 16 MB; false with a message when it cannot be read.
+bool ReadElementSourceFile(const std::string& path, std::string& text, std::string& error);
+
+}  // namespace orb::tools
