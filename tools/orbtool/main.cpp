@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue_commands.h"
+#include "fetch.h"
 #include "passes.h"
 #include "predict.h"
 #include "sgp4_commands.h"
@@ -18,7 +19,7 @@ std::string HelpText() {
          "the observer file (OBSERVER.DAT) and the settings files (SYSTEM.DEF, COLORS.DEF).\n"
          "\n"
          "Commands:\n" +
-         orb::tools::CatalogueUsage() + orb::tools::PredictUsage() + orb::tools::PassesUsage() +
+         orb::tools::CatalogueUsage() + orb::tools::FetchUsage() + orb::tools::PredictUsage() + orb::tools::PassesUsage() +
          orb::tools::Sgp4Usage() +
          "  orbtool --help\n"
          "      Shows this text.\n"
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
     code = orb::tools::RunImportTle(args, std::cout, std::cerr);
   } else if (command == "import-observers") {
     code = orb::tools::RunImportObservers(args, std::cout, std::cerr);
+  } else if (command == "fetch") {
+    code = orb::tools::RunFetch(args, std::cout, std::cerr);
   } else if (command == "list") {
     code = orb::tools::RunList(args, std::cout, std::cerr);
   } else if (command == "teme") {

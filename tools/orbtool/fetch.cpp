@@ -1,0 +1,329 @@
+#include "fetch.h"
+
+#include <algorithm>
+
+#include "catalogue_commands.h"
+#include "element_age.h"
+#include "element_import.h"
+#include "fetch_cache.h"
+#include "fetch_http.h"
+#include "text_fields.h"
+
+namespace orb::tools {
+namespace {
+
+const std::string kCommand = "orbtool fetch";
+
+struct FetchOptions {
+  std::vector<std::string> urls;
+  ImportRequest import;
+  std::int64_t min_interval_s = kDefaultFetchIntervalS;
+  long timeout_s = kDefaultFetchTimeoutS;
+};
+
+// What one URL gave, and what is kept of it.
+enum class Got { kDownloaded, kNotModified, kKeptWithinInterval, kFailed };
+
+struct Job {
+  std::string url;
+  bool is_file = false;
+  KeptResponse kept;       // as loaded; updated when the request is made
+  bool has_kept = false;   // a file of this URL was loaded
+  Got got = Got::kFailed;
+  bool keep_changed = false;  // the kept file is to be written
+  std::string text;        // the element data to import
+};
+
+// A URL orbtool takes: http://HOST..., https://HOST... or file:///PATH, printable, no blanks.
+bool UrlIsUsable(const std::string& url, std::string& error) {
+  for (unsigned char c : url) {
+    if (c <= 0x20 || c == 0x7F) {
+      error = "\"" + url + "\": a URL has no blanks or control characters (write %20)";
+      return false;
+    }
+  }
+  const std::string scheme = UrlScheme(url);
+  if (scheme != "http" && scheme != "https" && scheme != "file") {
+    error = "\"" + url + "\" is not an http, https or file URL";
+    return false;
+  }
+  if (url.size() <= scheme.size() + 3) {
+    error = "\"" + url + "\" names no " + (scheme == "file" ? "file" : "host");
+    return false;
+  }
+  return true;
+}
+
+bool ParseArguments(const std::vector<std::string>& args, FetchOptions& options,
+                    std::string& error, std::ostream& err, bool& bad_already_said) {
+  bool interval_seen = false, timeout_seen = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const ImportOptionResult taken = TakeImportOption(args, i, kCommand, options.import, err);
+    if (taken == ImportOptionResult::kBad) {
+      bad_already_said = true;
+      return false;
+    }
+    if (taken == ImportOptionResult::kTaken) continue;
+    std::string value;
+    bool matched = false;
+    if (!FlagValue(args, i, "--min-interval", value, matched, error)) return false;
+    if (matched) {
+      const std::optional<std::int64_t> seconds = ParseDuration(value);
+      if (interval_seen || !seconds || *seconds > kMaxFetchIntervalS) {
+        error = interval_seen ? "--min-interval given twice"
+                              : "--min-interval \"" + value +
+                                    "\" is not a duration such as 2h, 90m, 1h30m, 1d or 0 "
+                                    "(at most 366d)";
+        return false;
+      }
+      interval_seen = true;
+      options.min_interval_s = *seconds;
+      continue;
+    }
+    if (!FlagValue(args, i, "--timeout", value, matched, error)) return false;
+    if (matched) {
+      const std::optional<long> seconds = ParseDigits(value);
+      if (timeout_seen || !seconds || *seconds < 1 || *seconds > 3600) {
+        error = timeout_seen ? "--timeout given twice"
+                             : "--timeout \"" + value + "\" is not 1 to 3600 seconds";
+        return false;
+      }
+      timeout_seen = true;
+      options.timeout_s = *seconds;
+      continue;
+    }
+    if (args[i].rfind("--", 0) == 0) {
+      error = "unknown option " + args[i];
+      return false;
+    }
+    if (!UrlIsUsable(args[i], error)) return false;
+    // The same URL twice is asked once.
+    if (std::find(options.urls.begin(), options.urls.end(), args[i]) == options.urls.end()) {
+      options.urls.push_back(args[i]);
+    }
+  }
+  if (options.urls.empty() || options.import.objects_path.empty()) {
+    error = "give the URLs and --objects PATH";
+    return false;
+  }
+  return true;
+}
+
+std::string At(std::int64_t utc_s) { return UtcText(utc_s) + " UTC"; }
+
+// Asks for the URL's data, or takes the kept copy when the URL was asked too recently. False
+// after saying why on err.
+bool Obtain(Job& job, std::int64_t now_s, const FetchOptions& options, std::ostream& err) {
+  const std::string prefix = kCommand + ": " + job.url + ": ";
+  if (!job.is_file && job.has_kept) {
+    const std::int64_t since_s = now_s - job.kept.requested_utc_s;
+    // A request time ahead of the clock counts as recent only by less than the interval, so a
+    // clock set back does not block a URL for long.
+    if (since_s < options.min_interval_s && since_s > -options.min_interval_s) {
+      const std::string when = "last requested at " + At(job.kept.requested_utc_s) +
+                               ", less than " + DurationText(options.min_interval_s) +
+                               " ago; nothing sent (the next request from " +
+                               At(job.kept.requested_utc_s + options.min_interval_s) + ")";
+      if (!job.kept.has_body) {
+        err << prefix << when << ", and no download of it is kept\n";
+        return false;
+      }
+      err << prefix << when << "; the copy downloaded at " << At(job.kept.downloaded_utc_s)
+          << " is used\n";
+      job.got = Got::kKeptWithinInterval;
+      job.text = job.kept.body;
+      return true;
+    }
+  }
+  TransferRequest request;
+  request.url = job.url;
+  request.limits.total_timeout_s = options.timeout_s;
+  request.limits.connect_timeout_s = std::min<long>(request.limits.connect_timeout_s,
+                                                    options.timeout_s);
+  if (!job.is_file && job.has_kept && job.kept.has_body) {
+    request.if_none_match = job.kept.etag;
+    request.if_modified_since = job.kept.last_modified;
+  }
+  TransferResult result = Transfer(request);
+  if (job.is_file) {
+    if (result.outcome != TransferOutcome::kBody) {
+      err << prefix << result.error << "\n";
+      return false;
+    }
+    job.got = Got::kDownloaded;
+    job.text = std::move(result.body);
+    return true;
+  }
+  // Every request that reached the server counts against the interval, an error too: the
+  // catalogues that block clients polling too often count those as well.
+  if (result.reached_server) {
+    if (!job.has_kept) {
+      job.kept = KeptResponse{};
+      job.kept.url = job.url;
+    }
+    job.kept.requested_utc_s = now_s;
+    job.keep_changed = true;
+  }
+  switch (result.outcome) {
+    case TransferOutcome::kFailed:
+      err << prefix << result.error << "\n";
+      return false;
+    case TransferOutcome::kNotModified:
+      if (!job.kept.has_body) {
+        err << prefix << "the server answered \"not modified\" to a request that asked "
+            << "nothing of the kind\n";
+        return false;
+      }
+      if (!result.etag.empty()) job.kept.etag = result.etag;
+      if (!result.last_modified.empty()) job.kept.last_modified = result.last_modified;
+      err << prefix << "not modified since the copy downloaded at "
+          << At(job.kept.downloaded_utc_s) << "; that copy is used\n";
+      job.got = Got::kNotModified;
+      job.text = job.kept.body;
+      return true;
+    case TransferOutcome::kBody:
+      break;
+  }
+  job.kept.has_body = true;
+  job.kept.downloaded_utc_s = now_s;
+  job.kept.etag = result.etag;
+  job.kept.last_modified = result.last_modified;
+  job.kept.body = std::move(result.body);
+  err << prefix << job.kept.body.size() << " bytes downloaded\n";
+  job.got = Got::kDownloaded;
+  job.text = job.kept.body;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> ParseDuration(const std::string& text) {
+  if (text == "0") return 0;
+  std::int64_t total = 0;
+  std::size_t i = 0;
+  std::string units_seen;
+  if (text.empty()) return std::nullopt;
+  while (i < text.size()) {
+    std::int64_t number = 0;
+    const std::size_t digits_from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      number = number * 10 + (text[i] - '0');
+      if (number > kMaxFetchIntervalS) return std::nullopt;
+      ++i;
+    }
+    if (i == digits_from || i >= text.size()) return std::nullopt;
+    const char unit = text[i++];
+    const std::int64_t scale = unit == 'd' ? 86400 : unit == 'h' ? 3600 : unit == 'm' ? 60
+                               : unit == 's' ? 1 : 0;
+    // Units in falling order, each once: 1d12h, 1h30m, 90m.
+    if (scale == 0 || units_seen.find(unit) != std::string::npos ||
+        (!units_seen.empty() && std::string("dhms").find(units_seen.back()) >
+                                    std::string("dhms").find(unit))) {
+      return std::nullopt;
+    }
+    units_seen.push_back(unit);
+    total += number * scale;
+    if (total > kMaxFetchIntervalS) return std::nullopt;
+  }
+  return total;
+}
+
+std::string DurationText(std::int64_t seconds) {
+  if (seconds <= 0) return "0s";
+  std::string text;
+  const struct {
+    std::int64_t scale;
+    char unit;
+  } units[] = {{86400, 'd'}, {3600, 'h'}, {60, 'm'}, {1, 's'}};
+  for (const auto& u : units) {
+    if (seconds >= u.scale) {
+      text += std::to_string(seconds / u.scale) + u.unit;
+      seconds %= u.scale;
+    }
+  }
+  return text;
+}
+
+std::string FetchUsage() {
+  return "  orbtool fetch URL... --objects PATH [--freq NAME=MHZ]... [--min-interval DURATION]\n"
+         "                [--timeout SECONDS]\n"
+         "      Downloads element data (http, https and file URLs) and imports it as\n"
+         "      import-tle does: all URLs first, then one import; any failure leaves the\n"
+         "      satellite file as it was. Each URL's last download is kept with its ETag and\n"
+         "      Last-Modified in PATH's .FETCH directory (OBJECTS.DAT -> OBJECTS.FETCH/), so a\n"
+         "      repeat asks the server only whether the data changed and imports the kept copy\n"
+         "      when not. No URL is asked again within the minimum interval (default 2h; such\n"
+         "      as 90m, 1h30m, 1d, 0): the kept copy is used, and nothing is sent. Every\n"
+         "      request that reaches the server counts, a failed one too. Redirects are\n"
+         "      followed (at most 5; http may lead to https, https only to https, never to a\n"
+         "      file). A download stops after --timeout seconds (default 120) or at 16 MB;\n"
+         "      HTTP errors and cut bodies are reported. File URLs are read every time.\n"
+         "      ORBTOOL_NOW=YYYY-MM-DDTHH:MM:SS (UTC) stands in for the clock.\n";
+}
+
+int RunFetch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::int64_t now_s = 0;
+  std::string error;
+  if (!CurrentUtcSeconds(now_s, error)) {
+    err << kCommand << ": " << error << "\n";
+    return kExitBadUsage;
+  }
+  return RunFetchAt(args, now_s, out, err);
+}
+
+int RunFetchAt(const std::vector<std::string>& args, std::int64_t now_utc_s, std::ostream& out,
+               std::ostream& err) {
+  FetchOptions options;
+  std::string error;
+  bool already_said = false;
+  if (!ParseArguments(args, options, error, err, already_said)) {
+    if (!already_said) err << kCommand << ": " << error << "\n";
+    return kExitBadUsage;
+  }
+  const std::string cache_dir = FetchCacheDirName(options.import.objects_path);
+  std::vector<Job> jobs;
+  for (const std::string& url : options.urls) {
+    Job job;
+    job.url = url;
+    job.is_file = UrlScheme(url) == "file";
+    if (!job.is_file) {
+      switch (LoadKeptResponse(cache_dir, url, job.kept, error)) {
+        case KeptLoad::kMissing:
+          break;
+        case KeptLoad::kLoaded:
+          job.has_kept = true;
+          break;
+        case KeptLoad::kDamaged:
+          err << kCommand << ": note: " << error << "; it is ignored, and replaced at the next request\n";
+          job.kept = KeptResponse{};
+          break;
+      }
+    }
+    jobs.push_back(std::move(job));
+  }
+
+  bool failed = false;
+  for (Job& job : jobs) {
+    if (!Obtain(job, now_utc_s, options, err)) failed = true;
+  }
+  // What the requests changed is kept before anything is imported: the request times (the
+  // interval holds whatever happens next) and the complete downloads with their validators,
+  // which a later run within the interval then imports.
+  bool kept_all = true;
+  for (const Job& job : jobs) {
+    if (!job.keep_changed) continue;
+    if (!SaveKeptResponse(cache_dir, job.kept, error)) {
+      err << kCommand << ": " << error << "\n";
+      kept_all = false;
+    }
+  }
+  if (failed || !kept_all) {
+    err << "orbtool: nothing written\n";
+    return kExitBadInput;
+  }
+  std::vector<ElementSource> sources;
+  for (Job& job : jobs) sources.push_back(ElementSource{job.url, std::move(job.text)});
+  return ImportElementSources(sources, options.import, out, err);
+}
+
+}  // namespace orb::tools

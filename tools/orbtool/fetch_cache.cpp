@@ -1,0 +1,201 @@
+#include "fetch_cache.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+#include "core/record_codec.h"
+#include "element_age.h"
+#include "text_fields.h"
+
+namespace orb::tools {
+namespace {
+
+constexpr std::string_view kFirstLine = "ORB21 kept response 1";
+// Room for the lines before the body.
+constexpr std::size_t kMaxHeadBytes = 64 * 1024;
+constexpr std::size_t kMaxReadableNameChars = 60;
+
+std::uint64_t Fnv1a64(std::string_view text) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+bool IsNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         c == '.' || c == '-';
+}
+
+std::optional<std::int64_t> ParseUtc(std::string_view text) {
+  const std::optional<platform::DateTime> t = ParseDateTime(std::string(text));
+  if (!t) return std::nullopt;
+  return UtcSecondsOf(*t);
+}
+
+}  // namespace
+
+std::string FetchCacheDirName(std::string_view satellite_file) {
+  std::string name = core::ElementSideFileName(satellite_file);
+  const bool lower = name.back() == 'e';  // ".tle" or ".TLE"
+  name.resize(name.size() - 4);
+  return name + (lower ? ".fetch" : ".FETCH");
+}
+
+std::string KeptResponseFileName(const std::string& cache_dir, const std::string& url) {
+  std::string_view rest = url;
+  if (const std::size_t scheme = rest.find("://"); scheme != std::string_view::npos) {
+    rest.remove_prefix(scheme + 3);
+  }
+  std::string readable;
+  for (char c : rest) {
+    if (readable.size() >= kMaxReadableNameChars) break;
+    if (IsNameCharacter(c)) {
+      readable.push_back(c);
+    } else if (!readable.empty() && readable.back() != '_') {
+      readable.push_back('_');
+    }
+  }
+  while (!readable.empty() && (readable.back() == '_' || readable.back() == '.')) {
+    readable.pop_back();
+  }
+  while (!readable.empty() && readable.front() == '.') readable.erase(readable.begin());
+  char hash[20];
+  std::snprintf(hash, sizeof hash, "%016llx",
+                static_cast<unsigned long long>(Fnv1a64(url)));
+  return cache_dir + "/" + (readable.empty() ? "" : readable + "-") + hash;
+}
+
+std::string FormatKeptResponse(const KeptResponse& kept) {
+  std::string text(kFirstLine);
+  text += "\nurl: " + kept.url + "\nrequested: " + UtcText(kept.requested_utc_s) + "\n";
+  if (kept.has_body) {
+    text += "downloaded: " + UtcText(kept.downloaded_utc_s) + "\n";
+    if (!kept.etag.empty()) text += "etag: " + kept.etag + "\n";
+    if (!kept.last_modified.empty()) text += "last-modified: " + kept.last_modified + "\n";
+    text += "body-bytes: " + std::to_string(kept.body.size()) + "\n";
+  }
+  text += "\n";
+  if (kept.has_body) text += kept.body;
+  return text;
+}
+
+bool ParseKeptResponse(std::string_view text, KeptResponse& kept, std::string& error) {
+  KeptResponse read;
+  LineReader lines(text);
+  std::string_view line;
+  if (!lines.Next(line) || line != kFirstLine) {
+    error = "not a file of kept responses";
+    return false;
+  }
+  bool has_url = false, has_requested = false, has_downloaded = false, ended = false;
+  std::optional<std::size_t> body_bytes;
+  std::size_t consumed = line.size() + 1;
+  while (lines.Next(line)) {
+    consumed += line.size() + 1;
+    if (line.empty()) {
+      ended = true;
+      break;
+    }
+    const std::size_t colon = line.find(": ");
+    if (colon == std::string_view::npos) {
+      error = "line " + std::to_string(lines.number()) + " is not KEY: VALUE";
+      return false;
+    }
+    const std::string_view key = line.substr(0, colon);
+    const std::string_view value = line.substr(colon + 2);
+    if (key == "url") {
+      read.url = value;
+      has_url = true;
+    } else if (key == "requested" || key == "downloaded") {
+      const std::optional<std::int64_t> at = ParseUtc(value);
+      if (!at) {
+        error = "line " + std::to_string(lines.number()) + ": \"" + std::string(value) +
+                "\" is not a time";
+        return false;
+      }
+      (key == "requested" ? read.requested_utc_s : read.downloaded_utc_s) = *at;
+      (key == "requested" ? has_requested : has_downloaded) = true;
+    } else if (key == "etag") {
+      read.etag = value;
+    } else if (key == "last-modified") {
+      read.last_modified = value;
+    } else if (key == "body-bytes") {
+      const std::optional<long> bytes = ParseDigits(value);
+      if (!bytes || *bytes < 0 || static_cast<std::size_t>(*bytes) > kMaxFetchBodyBytes) {
+        error = "line " + std::to_string(lines.number()) + ": a bad body size";
+        return false;
+      }
+      body_bytes = static_cast<std::size_t>(*bytes);
+    } else {
+      error = "line " + std::to_string(lines.number()) + ": unknown key " + std::string(key);
+      return false;
+    }
+  }
+  if (!ended || !has_url || !has_requested || has_downloaded != body_bytes.has_value()) {
+    error = "an incomplete head (url, requested, and downloaded with body-bytes)";
+    return false;
+  }
+  const std::size_t rest = consumed <= text.size() ? text.size() - consumed : 0;
+  if (rest != body_bytes.value_or(0)) {
+    error = "the body has " + std::to_string(rest) + " bytes, not the " +
+            std::to_string(body_bytes.value_or(0)) + " its head gives";
+    return false;
+  }
+  read.has_body = body_bytes.has_value();
+  if (read.has_body) read.body = text.substr(consumed);
+  kept = std::move(read);
+  return true;
+}
+
+KeptLoad LoadKeptResponse(const std::string& cache_dir, const std::string& url,
+                          KeptResponse& kept, std::string& error) {
+  const std::string path = KeptResponseFileName(cache_dir, url);
+  if (!core::CatalogueFileExists(path)) return KeptLoad::kMissing;
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  char chunk[65536];
+  while (in && text.size() <= kMaxFetchBodyBytes + kMaxHeadBytes) {
+    in.read(chunk, sizeof chunk);
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  }
+  if (!in.eof()) {
+    error = path + ": " +
+            (text.size() > kMaxFetchBodyBytes + kMaxHeadBytes ? "too large" : "cannot be read");
+    return KeptLoad::kDamaged;
+  }
+  if (!ParseKeptResponse(text, kept, error)) {
+    error = path + ": " + error;
+    return KeptLoad::kDamaged;
+  }
+  if (kept.url != url) {
+    error = path + ": kept for another URL, " + kept.url;
+    return KeptLoad::kDamaged;
+  }
+  return KeptLoad::kLoaded;
+}
+
+bool SaveKeptResponse(const std::string& cache_dir, const KeptResponse& kept,
+                      std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(cache_dir, ec)) {
+    if (std::filesystem::exists(cache_dir, ec)) {
+      error = cache_dir + ": not a directory, so the downloads cannot be kept there";
+      return false;
+    }
+    if (!std::filesystem::create_directory(cache_dir, ec) &&
+        !std::filesystem::is_directory(cache_dir)) {
+      error = cache_dir + ": cannot be created (" + ec.message() + ")";
+      return false;
+    }
+  }
+  return core::SaveTextFile(KeptResponseFileName(cache_dir, kept.url), FormatKeptResponse(kept),
+                            error);
+}
+
+}  // namespace orb::tools

@@ -1,0 +1,46 @@
+// The responses orbtool fetch keeps beside a satellite file: one file per URL in a directory
+// named after the satellite file (OBJECTS.DAT -> OBJECTS.FETCH/), holding the time of the last
+// request to the URL and, once a download was imported, its body with the validators the
+// server gave (ETag, Last-Modified) for the next conditional request.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orb::tools {
+
+// The largest body orbtool downloads and keeps (as large as an element file it reads).
+inline constexpr std::size_t kMaxFetchBodyBytes = 16u << 20;
+
+struct KeptResponse {
+  std::string url;
+  std::int64_t requested_utc_s = 0;   // the last request that reached the server (or the file)
+  bool has_body = false;              // a body was downloaded and imported
+  std::int64_t downloaded_utc_s = 0;  // when the kept body was downloaded
+  std::string etag;                   // as the server sent it, quotes included
+  std::string last_modified;          // as the server sent it
+  std::string body;
+};
+
+// OBJECTS.DAT -> OBJECTS.FETCH, objects.dat -> objects.fetch (the side file's rule).
+std::string FetchCacheDirName(std::string_view satellite_file);
+// The file of one URL in the directory: readable letters of the URL and a hash of all of it.
+std::string KeptResponseFileName(const std::string& cache_dir, const std::string& url);
+
+// The file's text, and back. Parsing is strict: a damaged or foreign file gives false with the
+// reason, never a partly filled entry.
+std::string FormatKeptResponse(const KeptResponse& kept);
+bool ParseKeptResponse(std::string_view text, KeptResponse& kept, std::string& error);
+
+enum class KeptLoad { kMissing, kLoaded, kDamaged };
+// Loads the file kept for the URL; kDamaged (with the reason) for a file that cannot be read, is
+// not such a file or was written for another URL.
+KeptLoad LoadKeptResponse(const std::string& cache_dir, const std::string& url,
+                          KeptResponse& kept, std::string& error);
+// Replaces the URL's file whole (a temporary file renamed over it), creating the directory when
+// needed; false with a message, the old file then left as it was.
+bool SaveKeptResponse(const std::string& cache_dir, const KeptResponse& kept,
+                      std::string& error);
+
+}  // namespace orb::tools
