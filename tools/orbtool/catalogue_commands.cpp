@@ -1,5 +1,6 @@
 #include "catalogue_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "platform/display/cp437.h"
 #include "satellite_names.h"
 #include "text_fields.h"
+#include "element_age.h"
 #include "element_import.h"
 #include "element_side_file.h"
 #include "tle_import.h"
@@ -212,11 +214,14 @@ std::string JsonObject(const std::vector<Field>& fields, const std::string& inde
   return out + indent + "}";
 }
 
+// head: fields of the whole listing, after the file's name (the time of the ages).
 void PrintEntries(std::ostream& out, const std::string& path, const std::string& kind,
-                  const std::vector<Entry>& entries, bool json) {
+                  const std::vector<Entry>& entries, bool json,
+                  const std::vector<Field>& head = {}) {
   if (json) {
-    out << "{\n  \"file\": " << JsonString(path) << ",\n  \"count\": " << entries.size()
-        << ",\n  " << JsonString(kind) << ": [";
+    out << "{\n  \"file\": " << JsonString(path);
+    for (const Field& f : head) out << ",\n  " << JsonString(f.key) << ": " << f.json;
+    out << ",\n  \"count\": " << entries.size() << ",\n  " << JsonString(kind) << ": [";
     for (std::size_t i = 0; i < entries.size(); ++i) {
       out << (i ? ",\n    " : "\n    ") << JsonObject(entries[i], "    ");
     }
@@ -224,6 +229,7 @@ void PrintEntries(std::ostream& out, const std::string& path, const std::string&
     return;
   }
   out << path << ": " << entries.size() << " " << kind << "\n";
+  for (const Field& f : head) out << "  " << f.key << " " << f.text << "\n";
   for (std::size_t i = 0; i < entries.size(); ++i) {
     out << "\n" << (i + 1) << "\n";
     for (const Field& f : entries[i]) {
@@ -381,7 +387,8 @@ bool LoadForUpdate(const std::string& path, Table& table, Load load, const Catal
 // what ORB21 writes.
 template <typename Table, typename Load, typename Fields>
 int ListCatalogue(std::ostream& out, std::ostream& err, const std::string& path, Table& table,
-                  Load load, Fields fields, const CatalogueKind& kind, bool json) {
+                  Load load, Fields fields, const CatalogueKind& kind, bool json,
+                  const std::vector<Field>& head = {}) {
   std::string error;
   core::LoadNotes notes;
   if (!load(path, table, error, notes)) {
@@ -393,8 +400,27 @@ int ListCatalogue(std::ostream& out, std::ostream& err, const std::string& path,
   if (!ReportRecordCheck(err, path, check, notes, kind)) return kExitBadInput;
   std::vector<Entry> entries;
   for (const auto& r : table) entries.push_back(fields(r));
-  PrintEntries(out, path, kind.listed, entries, json);
+  PrintEntries(out, path, kind.listed, entries, json, head);
   return kExitOk;
+}
+
+// The satellite's fields with the age of its elements at the time after the epoch day.
+std::vector<Field> ObjectFieldsWithAge(const core::ObjectRecord& r,
+                                       const platform::DateTime& at_utc) {
+  std::vector<Field> fields = ObjectFields(r);
+  const double age_days = ElementAgeDays(r, at_utc);
+  char number[40];
+  std::snprintf(number, sizeof number, "%.2f", age_days);
+  std::string text = number;
+  if (age_days > kElementAgeWarningDays) {
+    text += " (older than 30 days)";
+  } else if (age_days < 0.0) {
+    text += " (the epoch is later)";
+  }
+  const auto after_epoch = std::find_if(fields.begin(), fields.end(),
+                                        [](const Field& f) { return f.key == "epoch_day"; });
+  fields.insert(after_epoch + 1, Field{"element_age_days", number, text});
+  return fields;
 }
 
 }  // namespace
@@ -420,6 +446,9 @@ std::string CatalogueUsage() {
          "      Shows every field as ORB21 loads it; reals with 12 significant digits.\n"
          "      Records ORB21 would not have written are reported; a file with no valid\n"
          "      record (a text file, say) gives exit code 1.\n"
+         "  orbtool list objects PATH --age [--at YYYY-MM-DDTHH:MM:SS] [--json]\n"
+         "      Adds each satellite's element age: days from its epoch to the time (UTC;\n"
+         "      default now, or ORBTOOL_NOW), marked when older than 30 days.\n"
          "  orbtool list maps DIR [--json]\n"
          "      Shows every map and globe record of the map directory DIR (missing ones\n"
          "      too) and its image files with their size. A damaged or missing file of a\n"
@@ -667,9 +696,24 @@ int RunImportObservers(const std::vector<std::string>& args, std::ostream& out,
 
 int RunList(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   bool json = false;
+  bool age = false;
+  std::string at_text;
+  bool at_given = false;
   std::vector<std::string> positional;
-  for (const std::string& arg : args) {
-    if (arg == "--json") {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string value, error;
+    bool matched = false;
+    if (!FlagValue(args, i, "--at", value, matched, error)) {
+      err << "orbtool list: " << error << "\n";
+      return kExitBadUsage;
+    }
+    if (matched) {
+      at_text = value;
+      at_given = true;
+    } else if (arg == "--age") {
+      age = true;
+    } else if (arg == "--json") {
       json = true;
     } else if (arg.rfind("--", 0) == 0) {
       err << "orbtool list: unknown option " << arg << "\n";
@@ -685,11 +729,45 @@ int RunList(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const std::string& kind = positional[0];
   const std::string& path = positional[1];
   std::string error;
+  if ((age || at_given) && kind != "objects") {
+    err << "orbtool list: --age and --at go with objects only\n";
+    return kExitBadUsage;
+  }
+  if (at_given && !age) {
+    err << "orbtool list: --at gives the time of --age\n";
+    return kExitBadUsage;
+  }
   if (kind == "objects") {
     core::ObjectTable table;
     const auto load = [](const std::string& p, core::ObjectTable& t, std::string& e,
                          core::LoadNotes& n) { return core::LoadObjectTable(p, t, e, n); };
-    return ListCatalogue(out, err, path, table, load, &ObjectFields, kObjectFile, json);
+    if (!age) return ListCatalogue(out, err, path, table, load, &ObjectFields, kObjectFile, json);
+    platform::DateTime at_utc;
+    if (at_given) {
+      const std::optional<platform::DateTime> parsed = ParseDateTime(at_text);
+      if (!parsed) {
+        err << "orbtool list: --at \"" << at_text
+            << "\" is not a date and time YYYY-MM-DDTHH:MM:SS[.hh]\n";
+        return kExitBadUsage;
+      }
+      at_utc = *parsed;
+    } else {
+      std::int64_t now_s = 0;
+      if (!CurrentUtcSeconds(now_s, error)) {
+        err << "orbtool list: " << error << "\n";
+        return kExitBadUsage;
+      }
+      at_utc = DateTimeOfUtcSeconds(now_s);
+    }
+    char at_shown[40];
+    std::snprintf(at_shown, sizeof at_shown, "%04d-%02d-%02dT%02d:%02d:%02d", at_utc.year,
+                  at_utc.month, at_utc.day, at_utc.hour, at_utc.minute, at_utc.second);
+    const std::vector<Field> head = {
+        {"ages_at", JsonString(at_shown), std::string(at_shown) + " UTC"}};
+    const auto fields = [&at_utc](const core::ObjectRecord& r) {
+      return ObjectFieldsWithAge(r, at_utc);
+    };
+    return ListCatalogue(out, err, path, table, load, fields, kObjectFile, json, head);
   } else if (kind == "observers") {
     core::ObserverTable table;
     const auto load = [](const std::string& p, core::ObserverTable& t, std::string& e,

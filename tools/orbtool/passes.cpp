@@ -25,6 +25,7 @@
 #include "orbit/time_record.h"
 #include "orbit/working_records.h"
 #include "platform/display/cp437.h"
+#include "element_age.h"
 #include "satellite_names.h"
 #include "text_fields.h"
 #include "track/track.h"
@@ -39,8 +40,6 @@ constexpr int kExitBadUsage = 2;
 // A satellite counts as visible when it is lit at its highest point while the Sun stands at
 // least this far below the observer's horizon (civil twilight or darker).
 constexpr double kVisibleSunElevationDeg = -6.0;
-// Elements farther than this from the searched times get a warning.
-constexpr double kElementAgeWarningDays = 30.0;
 // The years the calendar (every fourth year a leap year) and the Sun's formulas hold for.
 constexpr int kFirstYear = 1901;
 constexpr int kLastYear = 2099;

@@ -25,6 +25,7 @@
 #include "orbit/time_record.h"
 #include "orbit/working_records.h"
 #include "platform/display/cp437.h"
+#include "element_age.h"
 #include "satellite_names.h"
 #include "text_fields.h"
 #include "track/print.h"
@@ -43,9 +44,6 @@ constexpr int kExitBadUsage = 2;
 // normalisation makes.
 constexpr double kMaxStepSeconds = 365.0 * 86400.0;
 
-// Elements farther than this from the predicted times get a warning: the model's accuracy falls
-// off with the time from the epoch.
-constexpr double kElementAgeWarningDays = 30.0;
 
 struct PredictOptions {
   std::string objects_path;
