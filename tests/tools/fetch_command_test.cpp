@@ -505,6 +505,9 @@ TEST_F(FetchTest, TheProgramTakesItsTimeFromOrbtoolNow) {
   EXPECT_EQ(s.server.Requests().size(), 2u);
   EXPECT_EQ(run("yesterday"), 2);
   EXPECT_NE(ReadFile("err.txt").find("ORBTOOL_NOW"), std::string::npos);
+  EXPECT_EQ(std::system(("'" + tool + "' --help >out.txt").c_str()), 0);
+  EXPECT_NE(ReadFile("out.txt").find("orbtool fetch URL... --objects PATH"), std::string::npos);
+  EXPECT_NE(ReadFile("out.txt").find("orbtool list objects PATH --age"), std::string::npos);
 }
 
 }  // namespace

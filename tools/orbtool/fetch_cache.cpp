@@ -148,6 +148,10 @@ bool ParseKeptResponse(std::string_view text, KeptResponse& kept, std::string& e
     return false;
   }
   read.has_body = body_bytes.has_value();
+  if (!read.has_body && (!read.etag.empty() || !read.last_modified.empty())) {
+    error = "validators without a body";
+    return false;
+  }
   if (read.has_body) read.body = text.substr(consumed);
   kept = std::move(read);
   return true;
