@@ -419,6 +419,21 @@ TEST_F(FetchTest, BadCommandLinesSendNothing) {
   EXPECT_FALSE(fs::exists("OBJECTS.DAT"));
 }
 
+// Without a place to keep the request time, the interval could not hold: nothing is sent.
+TEST_F(FetchTest, NoRequestWhenTheKeptCopiesHaveNoPlace) {
+  ScratchDir dir("fetch_no_place");
+  ElementServer s;
+  test::Write("OBJECTS.FETCH", "a file where the directory belongs\n");
+  for (const char* objects : {"OBJECTS.DAT", "missing/OBJECTS.DAT"}) {
+    SCOPED_TRACE(objects);
+    const Outcome o = Fetch({s.server.Url("/iss.tle"), "--objects", objects}, T0());
+    EXPECT_EQ(o.code, kExitBadInput);
+    EXPECT_NE(o.err.find("nothing sent, nothing written"), std::string::npos) << o.err;
+  }
+  EXPECT_TRUE(s.server.Requests().empty());
+  EXPECT_FALSE(fs::exists("OBJECTS.DAT"));
+}
+
 TEST(FetchDuration, ParsesAndShowsDurations) {
   const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
       {"2h", 7200},   {"90m", 5400},  {"45s", 45},        {"1d", 86400},

@@ -302,6 +302,13 @@ int RunFetchAt(const std::vector<std::string>& args, std::int64_t now_utc_s, std
     jobs.push_back(std::move(job));
   }
 
+  // A place to keep the request times must exist before anything is asked of a server.
+  const bool any_server = std::any_of(jobs.begin(), jobs.end(),
+                                      [](const Job& job) { return !job.is_file; });
+  if (any_server && !MakeCacheDir(cache_dir, error)) {
+    err << kCommand << ": " << error << "\norbtool: nothing sent, nothing written\n";
+    return kExitBadInput;
+  }
   bool failed = false;
   for (Job& job : jobs) {
     if (!Obtain(job, now_utc_s, options, err)) failed = true;

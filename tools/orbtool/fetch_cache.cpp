@@ -184,8 +184,7 @@ KeptLoad LoadKeptResponse(const std::string& cache_dir, const std::string& url,
   return KeptLoad::kLoaded;
 }
 
-bool SaveKeptResponse(const std::string& cache_dir, const KeptResponse& kept,
-                      std::string& error) {
+bool MakeCacheDir(const std::string& cache_dir, std::string& error) {
   std::error_code ec;
   if (!std::filesystem::is_directory(cache_dir, ec)) {
     if (std::filesystem::exists(cache_dir, ec)) {
@@ -198,7 +197,13 @@ bool SaveKeptResponse(const std::string& cache_dir, const KeptResponse& kept,
       return false;
     }
   }
-  return core::SaveTextFile(KeptResponseFileName(cache_dir, kept.url), FormatKeptResponse(kept),
+  return true;
+}
+
+bool SaveKeptResponse(const std::string& cache_dir, const KeptResponse& kept,
+                      std::string& error) {
+  return MakeCacheDir(cache_dir, error) &&
+         core::SaveTextFile(KeptResponseFileName(cache_dir, kept.url), FormatKeptResponse(kept),
                             error);
 }
 

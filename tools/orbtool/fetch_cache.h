@@ -38,6 +38,9 @@ enum class KeptLoad { kMissing, kLoaded, kDamaged };
 // not such a file or was written for another URL.
 KeptLoad LoadKeptResponse(const std::string& cache_dir, const std::string& url,
                           KeptResponse& kept, std::string& error);
+// Creates the directory when it is missing; false with a message when it cannot be made (or a
+// file stands there).
+bool MakeCacheDir(const std::string& cache_dir, std::string& error);
 // Replaces the URL's file whole (a temporary file renamed over it), creating the directory when
 // needed; false with a message, the old file then left as it was.
 bool SaveKeptResponse(const std::string& cache_dir, const KeptResponse& kept,
