@@ -266,6 +266,21 @@ TEST_F(FetchTest, FailuresLeaveTheCatalogueAndTheKeptCopyAsTheyWere) {
                        0};
     }
     if (r.target == "/to-file") return Reply(302, "Found", "", {"Location: " + secret});
+    if (r.target == "/chunks") {
+      // One chunk of 16 bytes, then the connection closes before the last chunk.
+      return HttpReply{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                       "10\r\n0123456789abcdef\r\n",
+                       0};
+    }
+    if (r.target == "/announced-huge") {
+      return HttpReply{"HTTP/1.1 200 OK\r\nContent-Length: 20000000\r\n\r\n" + iss, 0};
+    }
+    if (r.target == "/endless") {
+      // No length given, more than the cap sent.
+      return HttpReply{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" +
+                           std::string(kMaxFetchBodyBytes + 4096, 'x'),
+                       0};
+    }
     if (r.target == "/slow") {
       return HttpReply{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(iss.size()) +
                            "\r\nConnection: close\r\n\r\n" + iss.substr(0, 10),
@@ -286,6 +301,9 @@ TEST_F(FetchTest, FailuresLeaveTheCatalogueAndTheKeptCopyAsTheyWere) {
                    " announced; the download is incomplete", {}},
       {"/to-file", "redirected to " + secret + ", which is not followed", {}},
       {"/slow", "no complete answer within 1 seconds", {"--timeout", "1"}},
+      {"/chunks", "the connection closed after 16 bytes; the download is incomplete", {}},
+      {"/announced-huge", "larger than 16 MB", {}},
+      {"/endless", "larger than 16 MB", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
@@ -318,6 +336,23 @@ TEST_F(FetchTest, FailuresLeaveTheCatalogueAndTheKeptCopyAsTheyWere) {
   EXPECT_NE(o.err.find("nothing written"), std::string::npos) << o.err;
   EXPECT_EQ(ReadFile("OBJECTS.DAT"), catalogue);
   EXPECT_EQ(Kept(junk).body, "not element data\n");
+}
+
+// A request that found no server did not reach one: it does not count against the interval.
+TEST_F(FetchTest, NoConnectionIsNoRequest) {
+  ScratchDir dir("fetch_no_connection");
+  std::string url;
+  {
+    const LoopbackHttpServer gone([](const HttpRequestSeen&) { return Reply(200, "OK", ""); });
+    url = gone.Url("/iss.tle");
+  }
+  const Outcome o = Fetch({url, "--objects", "OBJECTS.DAT"}, T0());
+  EXPECT_EQ(o.code, kExitBadInput);
+  EXPECT_NE(o.err.find(url + ": cannot connect"), std::string::npos) << o.err;
+  KeptResponse kept;
+  std::string error;
+  EXPECT_EQ(LoadKeptResponse("OBJECTS.FETCH", url, kept, error), KeptLoad::kMissing);
+  EXPECT_FALSE(fs::exists("OBJECTS.DAT"));
 }
 
 TEST_F(FetchTest, FailureAfterADownloadKeepsTheOldCopyAndMovesOnlyTheRequestTime) {
