@@ -200,6 +200,9 @@ TEST_F(FetchTest, WithinTheMinimumIntervalNothingIsSentAndTheKeptCopyIsUsed) {
       {kHour, {"--min-interval", "30m"}, true},
       {kHour, {"--min-interval=0"}, true},
       {3 * kHour, {"--min-interval", "1d"}, false},  // counted from the request just before
+      // A clock set back: a request time ahead of it holds by less than the interval only.
+      {-kHour, {}, false},
+      {-3 * kHour, {}, true},
   };
   std::int64_t last_request_s = T0();
   for (const Case& c : cases) {

@@ -21,17 +21,14 @@ struct FetchOptions {
   long timeout_s = kDefaultFetchTimeoutS;
 };
 
-// What one URL gave, and what is kept of it.
-enum class Got { kDownloaded, kNotModified, kKeptWithinInterval, kFailed };
-
+// One URL: what is kept of it, and the element data it gave.
 struct Job {
   std::string url;
   bool is_file = false;
-  KeptResponse kept;       // as loaded; updated when the request is made
-  bool has_kept = false;   // a file of this URL was loaded
-  Got got = Got::kFailed;
+  KeptResponse kept;          // as loaded; updated when a request is made
+  bool has_kept = false;      // a file of this URL was loaded
   bool keep_changed = false;  // the kept file is to be written
-  std::string text;        // the element data to import
+  std::string text;           // the element data to import
 };
 
 // A URL orbtool takes: http://HOST..., https://HOST... or file:///PATH, printable, no blanks.
@@ -130,7 +127,6 @@ bool Obtain(Job& job, std::int64_t now_s, const FetchOptions& options, std::ostr
       }
       err << prefix << when << "; the copy downloaded at " << At(job.kept.downloaded_utc_s)
           << " is used\n";
-      job.got = Got::kKeptWithinInterval;
       job.text = job.kept.body;
       return true;
     }
@@ -150,7 +146,6 @@ bool Obtain(Job& job, std::int64_t now_s, const FetchOptions& options, std::ostr
       err << prefix << result.error << "\n";
       return false;
     }
-    job.got = Got::kDownloaded;
     job.text = std::move(result.body);
     return true;
   }
@@ -178,7 +173,6 @@ bool Obtain(Job& job, std::int64_t now_s, const FetchOptions& options, std::ostr
       if (!result.last_modified.empty()) job.kept.last_modified = result.last_modified;
       err << prefix << "not modified since the copy downloaded at "
           << At(job.kept.downloaded_utc_s) << "; that copy is used\n";
-      job.got = Got::kNotModified;
       job.text = job.kept.body;
       return true;
     case TransferOutcome::kBody:
@@ -190,7 +184,6 @@ bool Obtain(Job& job, std::int64_t now_s, const FetchOptions& options, std::ostr
   job.kept.last_modified = result.last_modified;
   job.kept.body = std::move(result.body);
   err << prefix << job.kept.body.size() << " bytes downloaded\n";
-  job.got = Got::kDownloaded;
   job.text = job.kept.body;
   return true;
 }
