@@ -14,6 +14,7 @@
 #include "satellite_names.h"
 #include "text_fields.h"
 #include "element_age.h"
+#include "element_formats.h"
 #include "element_import.h"
 #include "element_side_file.h"
 #include "tle_import.h"
@@ -328,9 +329,15 @@ RecordCheck CheckRecordTexts(const std::string& path, const CatalogueKind& kind)
   std::vector<TleSet> sets;
   std::vector<TleError> errors;
   ParseTleText(head, sets, errors);
+  const ElementFormat format = DetectElementFormat(head);
   if (!sets.empty()) {
-    check.hint = "it holds two-line element sets: orbtool import-tle " + path +
+    check.hint = "it holds two-line element sets: orbtool import " + path +
                  " --objects OBJECTS.DAT makes a satellite file of them";
+  } else if (format != ElementFormat::kTle && (head.find("NORAD_CAT_ID") != std::string::npos ||
+                                               head.find("MEAN_MOTION") != std::string::npos)) {
+    check.hint = "it holds element sets as " + std::string(ElementFormatName(format)) +
+                 ": orbtool import " + path + " --objects OBJECTS.DAT makes a satellite file of "
+                 "them";
   } else if (Trim(head.substr(0, head.find('\n'))) == kObserverCsvHeader) {
     check.hint = "it holds observers as CSV: orbtool import-observers " + path +
                  " --observers OBSERVER.DAT makes an observer file of them";
@@ -426,17 +433,30 @@ std::vector<Field> ObjectFieldsWithAge(const core::ObjectRecord& r,
 }  // namespace
 
 std::string CatalogueUsage() {
-  return "  orbtool import-tle FILE... --objects PATH [--freq NAME=MHZ]...\n"
-         "      Reads two- and three-line element sets (an optional name line, with or\n"
-         "      without a leading \"0 \"), checks both checksums and adds them to the\n"
-         "      satellite file PATH (created when missing). A satellite whose catalogue\n"
-         "      number is already there gets the new elements and keeps its name and\n"
-         "      frequency. --freq sets the base frequency (MHz) of every set NAME names: its\n"
-         "      catalogue number, its name line or that line's first 10 characters (case and\n"
-         "      trailing blanks do not matter), or the name before a part in brackets (ISS\n"
-         "      for \"ISS (ZARYA)\"). Names are cut to the 10 characters ORB21 keeps.\n"
-         "      Bad lines are reported as FILE:LINE (the first 20, and how many in all) and\n"
-         "      nothing is written.\n"
+  return "  orbtool import FILE... --objects PATH [--freq NAME=MHZ]...\n"
+         "      Reads element sets into the satellite file PATH (created when missing).\n"
+         "      Each FILE holds one form, found from its text: two- and three-line sets\n"
+         "      (an optional name line, with or without a leading \"0 \"; both checksums\n"
+         "      are checked), or the Orbit Mean-Elements Message (OMM) as the element\n"
+         "      catalogues serve it: JSON (an array of objects, or one object), CSV (a\n"
+         "      header row of the OMM names, quoted fields allowed) or XML (<ndm> of\n"
+         "      <omm>, or one <omm>). OMM entries need NORAD_CAT_ID, EPOCH, MEAN_MOTION,\n"
+         "      ECCENTRICITY, INCLINATION, RA_OF_ASC_NODE, ARG_OF_PERICENTER, MEAN_ANOMALY,\n"
+         "      BSTAR and MEAN_MOTION_DOT; MEAN_MOTION_DDOT, REV_AT_EPOCH, OBJECT_NAME,\n"
+         "      OBJECT_ID, ELEMENT_SET_NO, EPHEMERIS_TYPE and CLASSIFICATION_TYPE are read\n"
+         "      when given. Catalogue numbers up to 999999 are kept; the side file of\n"
+         "      element sets (PATH with .TLE) holds an OMM entry as the two lines of its\n"
+         "      values, to the lines' precision, and no set for a number above 339999.\n"
+         "      A file that mixes forms is refused at the line where the second starts.\n"
+         "      A satellite whose catalogue number is already there gets the new elements\n"
+         "      and keeps its name and frequency. --freq sets the base frequency (MHz) of\n"
+         "      every set NAME names: its catalogue number, its name or that name's first\n"
+         "      10 characters (case and trailing blanks do not matter), or the name before\n"
+         "      a part in brackets (ISS for \"ISS (ZARYA)\"). Names are cut to the 10\n"
+         "      characters ORB21 keeps. Faults are reported as FILE:LINE (the first 20,\n"
+         "      and how many in all), with the OMM field named, and nothing is written.\n"
+         "  orbtool import-tle FILE... --objects PATH [--freq NAME=MHZ]...\n"
+         "      The same command as orbtool import.\n"
          "  orbtool import-observers FILE --observers PATH\n"
          "      Reads observers from CSV with the header\n"
          "        " + std::string(kObserverCsvHeader) + "\n"
@@ -488,7 +508,12 @@ bool ReadElementSourceFile(const std::string& path, std::string& text, std::stri
 }
 
 int RunImportTle(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const std::string command = "orbtool import-tle";
+  return RunImport("import-tle", args, out, err);
+}
+
+int RunImport(const std::string& name, const std::vector<std::string>& args, std::ostream& out,
+              std::ostream& err) {
+  const std::string command = "orbtool " + name;
   std::vector<std::string> files;
   ImportRequest request;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -532,18 +557,19 @@ int ImportElementSources(const std::vector<ElementSource>& sources, const Import
   bool bad = false;
   for (const ElementSource& source : sources) {
     const std::string& file = source.label;
-    std::vector<TleSet> file_sets;
-    std::vector<TleError> errors;
-    std::size_t error_count = 0;
-    if (!ParseTleText(source.text, file_sets, errors, error_count)) {
-      ReportErrors(err, file, errors, error_count);
+    ElementParse parse;
+    if (!ParseElementText(source.text, parse)) {
+      ReportErrors(err, file, parse.errors, parse.error_count);
       bad = true;
     }
-    if (file_sets.empty() && errors.empty()) {
+    for (const TleError& note : parse.notes) {
+      err << file << ":" << note.line_number << ": note: " << note.message << "\n";
+    }
+    if (parse.sets.empty() && parse.errors.empty()) {
       err << file << ": holds no element sets\n";
       bad = true;
     }
-    sets.insert(sets.end(), file_sets.begin(), file_sets.end());
+    sets.insert(sets.end(), parse.sets.begin(), parse.sets.end());
   }
   if (bad) {
     err << "orbtool: nothing written\n";

@@ -45,6 +45,11 @@ std::vector<Entry> ReadEntries(std::string_view text) {
 std::string MergeElementSets(const std::string& old_text, const std::vector<TleSet>& sets) {
   std::vector<Entry> entries = ReadEntries(old_text);
   for (const TleSet& set : sets) {
+    if (set.line1.empty()) {
+      // No lines hold this set (its number is beyond them): an older set of the number goes.
+      std::erase_if(entries, [&set](const Entry& e) { return e.number == set.catalogue_number; });
+      continue;
+    }
     Entry fresh{set.catalogue_number, set.name, set.line1, set.line2};
     bool replaced = false;
     for (Entry& e : entries) {

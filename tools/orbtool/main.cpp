@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
     return orb::tools::kExitOk;
   }
   int code = orb::tools::kExitBadUsage;
-  if (command == "import-tle") {
-    code = orb::tools::RunImportTle(args, std::cout, std::cerr);
+  if (command == "import" || command == "import-tle") {
+    code = orb::tools::RunImport(command, args, std::cout, std::cerr);
   } else if (command == "import-observers") {
     code = orb::tools::RunImportObservers(args, std::cout, std::cerr);
   } else if (command == "fetch") {

@@ -13,7 +13,8 @@ namespace orb::tools {
 // One element set as the two lines give it.
 struct TleSet {
   std::string name;            // the name line, trimmed, without a leading "0 "; may be empty
-  long catalogue_number = 0;   // five digits, or the letter-first form (A0000 = 100000)
+  long catalogue_number = 0;   // five digits, or the letter-first form (A0000 = 100000); an
+                               // OMM entry may give up to 999999 (then line1, line2 are empty)
   int epoch_year = 0;          // four digits: 57-99 are 19xx, 00-56 are 20xx
   double epoch_day = 0.0;      // 1.0 = 00:00 UTC on 1 January
   double mean_motion_dot_half = 0.0;  // the first derivative of mean motion / 2, rev/day^2
@@ -25,7 +26,7 @@ struct TleSet {
   double mean_motion_rev_per_day = 0.0;
   long revolution_number = 0;
   int line_number = 0;         // of its first element line
-  std::string line1, line2;    // the element lines as read (69 characters each)
+  std::string line1, line2;    // the element lines as read, or made of an OMM entry (69 each)
 };
 
 struct TleError {
