@@ -260,7 +260,7 @@ TEST(Orbtool, ListOfAFileThatIsNoCatalogueSaysSo) {
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("are not satellite records as ORB21 writes them"), std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("orbtool import-tle some.tle"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("orbtool import some.tle"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("holds no valid satellite record"), std::string::npos) << r.err;
 
   Write("sites.csv", "description,longitude_w,latitude,time_zone_h,min_elevation_deg,height_m\n"

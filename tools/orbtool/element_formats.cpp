@@ -83,6 +83,21 @@ std::optional<ElementFormat> FormatStartedBy(std::string_view line) {
   return std::nullopt;
 }
 
+// The same for line l of a text, where a name line followed by an element line 1 starts
+// two-line sets.
+std::optional<ElementFormat> FormatStartedAt(const LineIndex& lines, int l) {
+  const std::optional<ElementFormat> f = FormatStartedBy(lines.Line(l));
+  if (f == ElementFormat::kTle || Trim(lines.Line(l)).empty()) return f;
+  int next = l + 1;
+  while (next <= lines.Count() && Trim(lines.Line(next)).empty()) ++next;
+  if (next > lines.Count()) return std::nullopt;
+  const std::string_view following = lines.Line(next);
+  if (following.size() >= 60 && following[0] == '1' && following[1] == ' ') {
+    return ElementFormat::kTle;
+  }
+  return f;
+}
+
 std::string MixedFormatMessage(ElementFormat found, ElementFormat file) {
   std::string found_name(ElementFormatName(found));
   const bool plural = found == ElementFormat::kTle;
@@ -313,13 +328,14 @@ ElementFormat DetectElementFormat(std::string_view text) {
   text = SkipByteOrderMark(text);
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return ElementFormat::kTle;
+  // A name line followed by an element line 1 starts two-line sets, whatever the name is.
+  const LineIndex lines(text);
+  const int first_line = lines.LineOf(first);
+  if (FormatStartedAt(lines, first_line) == ElementFormat::kTle) return ElementFormat::kTle;
   const char c = text[first];
   if (c == '[' || c == '{') return ElementFormat::kOmmJson;
   if (c == '<') return ElementFormat::kOmmXml;
-  const std::size_t end = text.find('\n', first);
-  const std::string_view line =
-      text.substr(first, end == std::string_view::npos ? std::string_view::npos : end - first);
-  return IsOmmCsvHeader(line) ? ElementFormat::kOmmCsv : ElementFormat::kTle;
+  return IsOmmCsvHeader(lines.Line(first_line)) ? ElementFormat::kOmmCsv : ElementFormat::kTle;
 }
 
 std::optional<double> ParseOmmNumber(std::string_view text) {
@@ -510,8 +526,9 @@ bool OmmEntryToSet(const std::vector<OmmField>& fields, int entry_line, const st
                               const char* range) {
     return r.Number(r.Required(name), low, high, open, range);
   };
+  // Below 0.5e-8 the lines' eight decimals show 0.
   const std::optional<double> motion =
-      number_of("MEAN_MOTION", 0.0, 100.0, true, "above 0, below 100 rev/day");
+      number_of("MEAN_MOTION", 0.5e-8, 100.0, true, "above 0, below 100 rev/day");
   const std::optional<double> eccentricity =
       number_of("ECCENTRICITY", 0.0, 1.0, true, "0 to below 1");
   const std::optional<double> inclination =
@@ -690,7 +707,6 @@ class EntryCollector : public nlohmann::json_sax<nlohmann::json> {
   };
   std::vector<Entry> entries;
   bool top_array = false;
-  bool top_scalar = false;
   std::size_t error_position = 0;
   std::string error_message;
 
@@ -739,9 +755,7 @@ class EntryCollector : public nlohmann::json_sax<nlohmann::json> {
     return true;
   }
   bool Scalar(std::optional<std::string> value) {
-    if (depth_ == 0) {
-      top_scalar = true;
-    } else if (top_array && depth_ == 1) {
+    if (top_array && depth_ == 1) {
       entries.push_back({false, {}});
     } else if (depth_ == EntryDepth() && !entries.empty() && entries.back().object && value &&
                !Trim(*value).empty()) {
@@ -751,8 +765,8 @@ class EntryCollector : public nlohmann::json_sax<nlohmann::json> {
   }
 };
 
-std::string EntryWhere(std::size_t index, const std::vector<OmmField>& fields) {
-  std::string where = "entry " + std::to_string(index + 1);
+std::string EntryWhere(std::size_t number, const std::vector<OmmField>& fields) {
+  std::string where = "entry " + std::to_string(number);
   for (const OmmField& f : fields) {
     if (f.name == "NORAD_CAT_ID" && f.single) {
       where += " (" + FieldShown(f.value) + ")";
@@ -762,10 +776,12 @@ std::string EntryWhere(std::size_t index, const std::vector<OmmField>& fields) {
   return where + ": ";
 }
 
+// The entries' sets; numbers[i] is entry i's number in its source, or 0 where the line alone
+// tells which entry it is.
 void ReadEntries(const std::vector<std::vector<OmmField>>& entries, const std::vector<int>& lines,
-                 bool entry_words, ElementParse& parse) {
+                 const std::vector<std::size_t>& numbers, ElementParse& parse) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::string where = entry_words ? EntryWhere(i, entries[i]) : "";
+    const std::string where = numbers[i] ? EntryWhere(numbers[i], entries[i]) : "";
     TleSet set;
     if (OmmEntryToSet(entries[i], lines[i], where, set, parse.errors, parse.notes)) {
       parse.sets.push_back(std::move(set));
@@ -781,8 +797,7 @@ void ParseJson(std::string_view text, const LineIndex& lines, ElementParse& pars
     const std::size_t after = text.find_first_not_of(" \t\r\n", layout.end);
     if (after != std::string_view::npos) {
       const int line = lines.LineOf(after);
-      const std::optional<ElementFormat> other =
-          FormatStartedBy(text.substr(after, text.find('\n', after) - after));
+      const std::optional<ElementFormat> other = FormatStartedAt(lines, line);
       parse.errors.push_back(
           {line, other ? MixedFormatMessage(*other, ElementFormat::kOmmJson)
                        : std::string("text after the end of the JSON document")});
@@ -802,12 +817,9 @@ void ParseJson(std::string_view text, const LineIndex& lines, ElementParse& pars
                             "not valid JSON: " + message});
     return;
   }
-  if (collector.top_scalar) {
-    parse.errors.push_back({lines.LineOf(start), "the JSON holds no OMM object or array of them"});
-    return;
-  }
   std::vector<std::vector<OmmField>> entries;
   std::vector<int> entry_lines;
+  std::vector<std::size_t> numbers;
   for (std::size_t i = 0; i < collector.entries.size(); ++i) {
     const JsonLayout::Entry* place =
         i < layout.entries.size() ? &layout.entries[i] : nullptr;
@@ -827,8 +839,9 @@ void ParseJson(std::string_view text, const LineIndex& lines, ElementParse& pars
     }
     entries.push_back(std::move(fields));
     entry_lines.push_back(entry_line);
+    numbers.push_back(i + 1);
   }
-  ReadEntries(entries, entry_lines, true, parse);
+  ReadEntries(entries, entry_lines, numbers, parse);
 }
 
 // ---- CSV -------------------------------------------------------------------------------
@@ -853,10 +866,11 @@ void ParseCsv(std::string_view text, const LineIndex& lines, ElementParse& parse
   }
   std::vector<std::vector<OmmField>> entries;
   std::vector<int> entry_lines;
+  std::vector<std::size_t> numbers;
   for (std::size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& record = records[r];
     if (record.fields.size() != header.size()) {
-      const std::optional<ElementFormat> other = FormatStartedBy(lines.Line(record.line_number));
+      const std::optional<ElementFormat> other = FormatStartedAt(lines, record.line_number);
       if (other && *other != ElementFormat::kOmmCsv) {
         parse.errors.insert(parse.errors.begin(), {record.line_number,
                             MixedFormatMessage(*other, ElementFormat::kOmmCsv)});
@@ -875,7 +889,7 @@ void ParseCsv(std::string_view text, const LineIndex& lines, ElementParse& parse
     entries.push_back(std::move(fields));
     entry_lines.push_back(record.line_number);
   }
-  ReadEntries(entries, entry_lines, false, parse);
+  ReadEntries(entries, entry_lines, std::vector<std::size_t>(entries.size(), 0), parse);
 }
 
 // ---- XML -------------------------------------------------------------------------------
@@ -915,8 +929,13 @@ void ParseXml(std::string_view text, const LineIndex& lines, ElementParse& parse
   for (pugi::xml_node c = document.first_child(); c; c = c.next_sibling()) {
     if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
       if (Trim(c.value()).empty()) continue;
-      const std::optional<ElementFormat> other = FormatStartedBy(c.value());
-      parse.errors.push_back({line_of(c), other && *other != ElementFormat::kOmmXml
+      // The text's first visible character, in the source (the node's value is normalised).
+      const std::ptrdiff_t offset = c.offset_debug();
+      const std::size_t first = text.find_first_not_of(
+          " \t\r\n", offset < 0 ? 0 : std::min(static_cast<std::size_t>(offset), text.size()));
+      const int line = first == std::string_view::npos ? line_of(c) : lines.LineOf(first);
+      const std::optional<ElementFormat> other = FormatStartedAt(lines, line);
+      parse.errors.push_back({line, other && *other != ElementFormat::kOmmXml
                                               ? MixedFormatMessage(*other, ElementFormat::kOmmXml)
                                               : std::string("text outside the XML document")});
       return;
@@ -947,6 +966,7 @@ void ParseXml(std::string_view text, const LineIndex& lines, ElementParse& parse
   }
   std::vector<std::vector<OmmField>> entries;
   std::vector<int> entry_lines;
+  std::vector<std::size_t> numbers;
   for (const pugi::xml_node& omm : messages) {
     const pugi::xml_node body = Child(omm, "body");
     bool any_segment = false;
@@ -969,12 +989,13 @@ void ParseXml(std::string_view text, const LineIndex& lines, ElementParse& parse
       }
       entries.push_back(std::move(fields));
       entry_lines.push_back(line_of(segment));
+      numbers.push_back(entries.size());
     }
     if (!any_segment) {
       parse.errors.push_back({line_of(omm), "<omm> holds no <body><segment>"});
     }
   }
-  ReadEntries(entries, entry_lines, true, parse);
+  ReadEntries(entries, entry_lines, numbers, parse);
 }
 
 // ---- two-line sets ----------------------------------------------------------------------
