@@ -24,12 +24,14 @@ else
   cmake --build "$build" --target orb21_fuzzers -j "$jobs"
 fi
 
-# Seeds: the shipped text sources for the text readers; the record readers start from nothing
-# (any bytes make records). The key parsers start from a line of what they read.
+# Seeds: the shipped text sources for the text readers (a directory: each of its files); the
+# record readers start from nothing (any bytes make records). The key parsers start from a line
+# of what they read.
 declare -A seeds=(
   [fuzz_tle]=data/satellites.tle
   [fuzz_sgp4]=data/satellites.tle
   [fuzz_observer_csv]=data/observers.csv
+  [fuzz_element_formats]=tests/tools/element_samples
   [fuzz_hershey]=/usr/share/hershey-fonts/rowmans.jhf
 )
 declare -A seed_texts=(
@@ -50,6 +52,7 @@ for fuzzer in "$build"/fuzz/fuzz_*; do
   corpus="$build/fuzz-corpus/$name"
   artifacts="$build/fuzz-artifacts"
   mkdir -p "$corpus" "$artifacts"
+  if [[ -n "${seeds[$name]:-}" && -d "${seeds[$name]}" ]]; then cp "${seeds[$name]}"/* "$corpus/"; fi
   if [[ -n "${seeds[$name]:-}" && -f "${seeds[$name]}" ]]; then cp "${seeds[$name]}" "$corpus/seed"; fi
   if [[ -n "${seed_texts[$name]:-}" ]]; then printf '%s' "${seed_texts[$name]}" >"$corpus/seed"; fi
   "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=20000 \

@@ -9,6 +9,7 @@ packages=(
   tmux clang libclang-rt-14-dev
   libsdl2-dev libfreetype-dev libpng-dev fonts-pc fonts-pc-extra hershey-fonts-data
   libsixel-dev libchafa-dev nlohmann-json3-dev libcurl4-openssl-dev ca-certificates
+  libpugixml-dev
   xvfb xdotool x11-apps libx11-dev
   dpkg-dev
   python3-sgp4

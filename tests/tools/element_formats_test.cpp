@@ -12,6 +12,7 @@
 #include "element_formats.h"
 #include "orbit/sgp4/sgp4.h"
 #include "orbtool_calls.h"
+#include "sgp4_commands.h"
 #include "support/scratch_dir.h"
 
 namespace orb::tools {
@@ -482,6 +483,11 @@ TEST(CsvRecords, QuotesCommasLineBreaksAndLineEnds) {
     EXPECT_EQ(records[i].fields, fields[i]) << i;
     EXPECT_EQ(records[i].line_number, lines[i]) << i;
   }
+  ASSERT_TRUE(ReadCsvRecords("a,b\r1,2\r\n3,4", records, error));
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[1].fields, (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(records[1].line_number, 1);
+  EXPECT_EQ(records[2].line_number, 2);
   EXPECT_FALSE(ReadCsvRecords("a,b\n1,\"open\n2,3\n", records, error));
   EXPECT_EQ(error.line_number, 2);
   EXPECT_EQ(error.message, "the quote opened on this line is not closed");
@@ -505,8 +511,41 @@ TEST(ElementFormats, CsvWithQuotedNamesAndAShortRow) {
   EXPECT_FALSE(ParseElementText(header + "X,1\r\n\"open,2\r\n", p));
   EXPECT_EQ(ErrorsOf(p), "3: the quote opened on this line is not closed\n"
                          "2: 2 fields, the header has 11\n");
+  // Lone CRs end records; lines are counted by LF.
+  EXPECT_FALSE(ParseElementText("NORAD_CAT_ID,EPOCH\rX\rY,1,2\r", p));
+  EXPECT_EQ(ErrorsOf(p), "1: 1 fields, the header has 2\n1: 3 fields, the header has 2\n");
   EXPECT_FALSE(ParseElementText("NORAD_CAT_ID,EPOCH,norad_cat_id\n1,2,3\n", p));
   EXPECT_EQ(ErrorsOf(p), "1: the header names NORAD_CAT_ID twice\n");
+}
+
+// Both models, run from what each import wrote, give the same numbers for an OMM entry as for
+// its two-line set; a six-digit number without lines has the secular model only.
+TEST(ElementFormats, ModelsOfAnOmmImportEqualThoseOfItsTwoLineSet) {
+  ScratchDir dir("omm_models");
+  Write("stations.tle", Sample("stations.tle"));
+  Write("stations.json", Sample("stations.json"));
+  Write("six.json", Sample("six_digit.json"));
+  ASSERT_EQ(Import({"stations.tle", "--objects", "TLE.DAT"}).code, kExitOk);
+  ASSERT_EQ(Import({"stations.json", "six.json", "--objects", "OMM.DAT"}).code, kExitOk);
+  for (const char* sat : {"ISS", "NOAA 18", "AO-07", "GOES 16"}) {
+    const auto compare = [sat](const char* objects) {
+      return test::Call(&RunCompareModels, {"--objects", objects, "--sat", sat, "--days", "2",
+                                            "--step", "90", "--format=csv"});
+    };
+    const Outcome from_lines = compare("TLE.DAT");
+    const Outcome from_omm = compare("OMM.DAT");
+    ASSERT_EQ(from_lines.code, kExitOk) << sat << from_lines.err;
+    EXPECT_EQ(from_omm.out, from_lines.out) << sat;
+    EXPECT_GT(from_omm.out.size(), 500u) << sat;
+  }
+  EXPECT_EQ(test::Call(&RunCompareModels, {"--objects", "OMM.DAT", "--sat", "270083", "--days",
+                                           "1"}).code,
+            kExitOk);
+  const Outcome big = test::Call(&RunCompareModels,
+                                 {"--objects", "OMM.DAT", "--sat", "412001", "--days", "1"});
+  EXPECT_EQ(big.code, kExitBadInput);
+  EXPECT_NE(big.err.find("holds no element set of \"OBJECT 412\""), std::string::npos)
+      << big.err;
 }
 
 TEST(ElementFormats, ImportAndImportTleAreOneCommand) {

@@ -55,10 +55,11 @@ bool ReadCsvRecords(std::string_view text, std::vector<CsvRecord>& records, CsvR
       } else if (text[i] == ',') {
         ++i;
       } else {
-        // A line end: CRLF, LF, or a lone CR.
+        // A line end: CRLF, LF, or a lone CR (which ends the record; lines are counted by LF,
+        // as every other reader of these files counts them).
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (text[i] == '\n') ++line;
         ++i;
-        ++line;
         record_done = true;
       }
     }

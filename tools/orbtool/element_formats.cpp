@@ -50,6 +50,7 @@ class LineIndex {
   std::size_t StartOf(int line) const { return starts_[static_cast<std::size_t>(line - 1)]; }
   int Count() const { return static_cast<int>(starts_.size()); }
   std::string_view Line(int line) const {
+    if (line < 1 || line > Count()) return {};
     const std::size_t start = StartOf(line);
     const std::size_t end = line < Count() ? StartOf(line + 1) - 1 : text_.size();
     std::string_view l = text_.substr(start, end - start);

@@ -282,7 +282,7 @@ int RunCompareModels(const std::vector<std::string>& args, std::ostream& out, st
   if (!model.sgp4) {
     err << "orbtool compare-models: " << core::ElementSideFileName(objects_path)
         << " holds no element set of \"" << shown
-        << "\" with its epoch that SGP4 can compute (orbtool import-tle writes it)\n";
+        << "\" with its epoch that SGP4 can compute (orbtool import writes it)\n";
     return kExitBadInput;
   }
   if (orbit::CheckOrbitElements(copy.values) != orbit::OrbitStatus::kOk) {
