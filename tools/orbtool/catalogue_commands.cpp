@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 
 #include "core/printer_codes.h"
 #include "core/record_codec.h"
@@ -581,18 +582,21 @@ int ImportElementSources(const std::vector<ElementSource>& sources, const Import
                        core::LoadNotes& n) { return core::LoadObjectTable(p, t, e, n); };
   if (!LoadForUpdate(objects_path, table, load, kObjectFile, err)) return kExitBadInput;
   int added = 0, updated = 0;
+  // The first record of each catalogue number, by number: a whole catalogue of thousands of
+  // sets is matched in one pass.
+  std::unordered_map<double, std::size_t> by_number;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    by_number.emplace(table[i].catalogue_number.ToDouble(), i);
+  }
   for (const TleSet& set : sets) {
     core::ObjectRecord* entry = nullptr;
-    for (core::ObjectRecord& r : table) {
-      if (r.catalogue_number.ToDouble() == static_cast<double>(set.catalogue_number)) {
-        entry = &r;
-        break;
-      }
-    }
-    if (entry) {
+    const auto found = by_number.find(static_cast<double>(set.catalogue_number));
+    if (found != by_number.end()) {
+      entry = &table[found->second];
       UpdateElements(set, *entry);
       ++updated;
     } else {
+      by_number.emplace(static_cast<double>(set.catalogue_number), table.size());
       table.push_back(ToObjectRecord(set));
       entry = &table.back();
       ++added;
