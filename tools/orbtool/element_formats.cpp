@@ -396,7 +396,7 @@ std::optional<std::string> ImpliedExponentText(double value) {
     }
   }
   if (mantissa == 0) return std::string(" 00000+0");  // as the catalogues write zero today
-  char out[16];
+  char out[48];
   std::snprintf(out, sizeof out, "%c%05ld%c%d", sign, mantissa, exponent < 0 ? '-' : '+',
                 std::abs(exponent));
   return std::string(out);
@@ -433,7 +433,7 @@ bool FormatElementLines(const ElementLineValues& v, std::string& line1, std::str
   std::string designator = v.international_designator.substr(0, 8);
   designator.resize(8, ' ');
 
-  char epoch[32];
+  char epoch[64];
   std::snprintf(epoch, sizeof epoch, "%02d%03ld.%08ld", v.epoch_year % 100,
                 v.epoch_day_e8 / 100000000L, v.epoch_day_e8 % 100000000L);
 
@@ -456,7 +456,7 @@ bool FormatElementLines(const ElementLineValues& v, std::string& line1, std::str
     error = "EPHEMERIS_TYPE does not fit its column";
     return false;
   }
-  char tail[16];
+  char tail[48];
   std::snprintf(tail, sizeof tail, " %d %4ld", v.ephemeris_type, v.element_set_number % 10000);
 
   line1 = "1 " + number + v.classification + " " + designator + " " + epoch + " " + dot_text +
@@ -476,7 +476,7 @@ bool FormatElementLines(const ElementLineValues& v, std::string& line1, std::str
     error = "ECCENTRICITY does not fit its columns";
     return false;
   }
-  char revolution[16];
+  char revolution[48];
   std::snprintf(revolution, sizeof revolution, "%5ld", v.revolution_number % 100000);
   line2 = "2 " + number + " " + inclination + " " + node + " " + (eccentricity + 2) + " " +
           perigee + " " + anomaly + " " + motion + revolution;
