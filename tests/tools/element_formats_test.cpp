@@ -10,6 +10,7 @@
 #include "core/record_codec.h"
 #include "csv_records.h"
 #include "element_formats.h"
+#include "fetch.h"
 #include "orbit/sgp4/sgp4.h"
 #include "orbtool_calls.h"
 #include "sgp4_commands.h"
@@ -546,6 +547,30 @@ TEST(ElementFormats, ModelsOfAnOmmImportEqualThoseOfItsTwoLineSet) {
   EXPECT_EQ(big.code, kExitBadInput);
   EXPECT_NE(big.err.find("holds no element set of \"OBJECT 412\""), std::string::npos)
       << big.err;
+}
+
+// A download goes through the same import: OMM bodies and their faults as from files.
+TEST(ElementFormats, FetchedOmmIsImportedLikeAFile) {
+  ScratchDir dir("omm_fetch");
+  Write("stations.xml", Sample("stations.xml"));
+  std::string bad = Sample("spacetrack.json");
+  const std::string motion = "\"MEAN_MOTION\":\"15.49815437\"";
+  bad.replace(bad.find(motion), motion.size(), "\"MEAN_MOTION\":\"15.4981543x\"");
+  Write("bad.json", bad);
+  const std::string url = "file://" + fs::absolute("stations.xml").string();
+  Outcome r = test::Call(&RunFetch, {url, "--objects", "OBJECTS.DAT"});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("OBJECTS.DAT: 4 added"), std::string::npos) << r.out;
+  EXPECT_EQ(ReadFile("OBJECTS.TLE"), Sample("stations.tle").replace(
+                                         Sample("stations.tle").find("0 AO-07"), 2, ""));
+  const std::string before = Catalogue("OBJECTS.DAT");
+  const std::string bad_url = "file://" + fs::absolute("bad.json").string();
+  r = test::Call(&RunFetch, {bad_url, "--objects", "OBJECTS.DAT"});
+  EXPECT_EQ(r.code, kExitBadInput);
+  EXPECT_NE(r.err.find(":1: entry 1 (25544): MEAN_MOTION \"15.4981543x\" is not a number"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(Catalogue("OBJECTS.DAT"), before);
 }
 
 TEST(ElementFormats, ImportAndImportTleAreOneCommand) {
