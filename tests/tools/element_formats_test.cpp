@@ -417,6 +417,9 @@ TEST(ElementFormats, JsonValuesAndPlaces) {
   } cases[] = {
       {"[1, \"x\"]", "1: entry 1 is not an object of OMM fields\n"
                      "1: entry 2 is not an object of OMM fields\n"},
+      {"[{\"LAUNCH\": \"1998-11-20\"}]",
+       "1: entry 1: holds no OMM mean elements (NORAD_CAT_ID, EPOCH, MEAN_MOTION, ... are "
+       "missing)\n"},
       {"[{\"NORAD_CAT_ID\": 5,\n }]",
        "2: not valid JSON: syntax error while parsing object key - unexpected '}'; expected "
        "string literal\n"},

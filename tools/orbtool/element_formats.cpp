@@ -488,6 +488,17 @@ bool FormatElementLines(const ElementLineValues& v, std::string& line1, std::str
 bool OmmEntryToSet(const std::vector<OmmField>& fields, int entry_line, const std::string& where,
                    TleSet& set, std::vector<TleError>& errors, std::vector<TleError>& notes) {
   EntryReader r(fields, entry_line, where, errors);
+  // An entry of something else (a catalogue of launches, say) gets one message, not ten.
+  constexpr const char* kRequired[] = {"NORAD_CAT_ID",   "EPOCH",        "MEAN_MOTION",
+                                       "ECCENTRICITY",   "INCLINATION",  "RA_OF_ASC_NODE",
+                                       "ARG_OF_PERICENTER", "MEAN_ANOMALY", "BSTAR",
+                                       "MEAN_MOTION_DOT"};
+  if (std::none_of(std::begin(kRequired), std::end(kRequired),
+                   [&r](const char* name) { return r.Find(name) != nullptr; })) {
+    r.Fail(nullptr, "holds no OMM mean elements (NORAD_CAT_ID, EPOCH, MEAN_MOTION, ... are "
+                    "missing)");
+    return false;
+  }
   // Only SGP4 mean elements make a two-line set; other theories' elements mean other things.
   if (const OmmField* f = r.Optional("MEAN_ELEMENT_THEORY")) {
     const std::string theory = Upper(Trim(f->value));
