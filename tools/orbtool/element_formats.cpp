@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
@@ -386,8 +385,10 @@ std::optional<std::string> ImpliedExponentText(double value) {
     std::snprintf(text, sizeof text, "%.4e", magnitude);
     const std::string_view t(text);
     const std::size_t e = t.find('e');
-    mantissa = (t[0] - '0') * 10000L + std::stol(std::string(t.substr(2, 4)));
-    exponent = std::stoi(std::string(t.substr(e + 1))) + 1;
+    const char* power = t.data() + e + 1 + (t[e + 1] == '+' ? 1 : 0);
+    std::from_chars(power, t.data() + t.size(), exponent);
+    mantissa = (t[0] - '0') * 10000L + DigitsAt(t, 2, 4).value_or(0);
+    exponent += 1;
     if (exponent > 9) return std::nullopt;
     if (exponent < -9) {
       // Below what the columns can show at full precision: the digits that remain at 10^-9.
