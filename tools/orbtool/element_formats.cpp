@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
@@ -311,6 +312,17 @@ std::string DesignatorColumns(std::string_view object_id) {
 }
 
 bool SameText(std::string_view a, std::string_view b) { return Upper(Trim(a)) == Upper(b); }
+
+// Whether text, in upper case, is upper (which is upper case already).
+bool SameUpper(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A')
+                                                     : text[i];
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -651,7 +663,7 @@ namespace {
 struct JsonLayout {
   struct Entry {
     std::size_t offset = 0;
-    std::vector<std::pair<std::string, std::size_t>> keys;  // upper-case name, offset
+    std::vector<std::pair<std::string_view, std::size_t>> keys;  // name as written, offset
   };
   std::vector<Entry> entries;
   std::size_t end = std::string_view::npos;  // just past the top-level value, when it closes
@@ -685,8 +697,7 @@ JsonLayout ScanJson(std::string_view text, std::size_t start) {
           ++next;
         }
         if (next < text.size() && text[next] == ':') {
-          layout.entries.back().keys.emplace_back(Upper(text.substr(open + 1, i - open - 1)),
-                                                  open);
+          layout.entries.back().keys.emplace_back(text.substr(open + 1, i - open - 1), open);
         }
       }
       continue;
@@ -710,16 +721,14 @@ JsonLayout ScanJson(std::string_view text, std::size_t start) {
   return layout;
 }
 
-// Builds the entries' fields from the parser's events: every value of the top array (or the
-// single top object) is an entry; a number keeps its text as written.
+// Gives each entry's fields as the parser's events close it: every value of the top array (or
+// the single top object) is an entry; a number keeps its text as written.
 class EntryCollector : public nlohmann::json_sax<nlohmann::json> {
  public:
-  struct Entry {
-    bool object = false;
-    std::vector<OmmField> fields;
-  };
-  std::vector<Entry> entries;
-  bool top_array = false;
+  // number: from 1; object: whether the entry is an object (else it has no fields).
+  using Finish = std::function<void(std::size_t number, bool object, std::vector<OmmField>&)>;
+  explicit EntryCollector(Finish finish) : finish_(std::move(finish)) {}
+
   std::size_t error_position = 0;
   std::string error_message;
 
@@ -746,33 +755,45 @@ class EntryCollector : public nlohmann::json_sax<nlohmann::json> {
   }
 
  private:
+  Finish finish_;
+  bool top_array_ = false;
   int depth_ = 0;
+  std::size_t count_ = 0;
+  bool object_ = false;  // the open entry is an object
   std::string key_;
+  std::vector<OmmField> fields_;
 
-  int EntryDepth() const { return top_array ? 2 : 1; }
+  int EntryDepth() const { return top_array_ ? 2 : 1; }
+  void Begin(bool object) {
+    ++count_;
+    object_ = object;
+    fields_.clear();
+  }
+  void End() { finish_(count_, object_, fields_); }
 
   bool Open(bool object) {
     if (depth_ == 0) {
-      top_array = !object;
-      if (object) entries.push_back({true, {}});
-    } else if (top_array && depth_ == 1) {
-      entries.push_back({object, {}});
-    } else if (depth_ == EntryDepth() && !entries.empty() && entries.back().object) {
-      entries.back().fields.push_back({key_, "", 0, false});
+      top_array_ = !object;
+      if (object) Begin(true);
+    } else if (top_array_ && depth_ == 1) {
+      Begin(object);
+    } else if (depth_ == EntryDepth() && object_) {
+      fields_.push_back({key_, "", 0, false});
     }
     ++depth_;
     return true;
   }
   bool Close() {
     --depth_;
+    if (depth_ == EntryDepth() - 1) End();  // an entry closed (not the top array)
     return true;
   }
   bool Scalar(std::optional<std::string> value) {
-    if (top_array && depth_ == 1) {
-      entries.push_back({false, {}});
-    } else if (depth_ == EntryDepth() && !entries.empty() && entries.back().object && value &&
-               !Trim(*value).empty()) {
-      entries.back().fields.push_back({key_, std::move(*value), 0, true});
+    if (top_array_ && depth_ == 1) {
+      Begin(false);
+      End();
+    } else if (depth_ == EntryDepth() && object_ && value && !Trim(*value).empty()) {
+      fields_.push_back({key_, std::move(*value), 0, true});
     }
     return true;
   }
@@ -789,17 +810,16 @@ std::string EntryWhere(std::size_t number, const std::vector<OmmField>& fields) 
   return where + ": ";
 }
 
-// The entries' sets; numbers[i] is entry i's number in its source, or 0 where the line alone
-// tells which entry it is.
-void ReadEntries(const std::vector<std::vector<OmmField>>& entries, const std::vector<int>& lines,
-                 const std::vector<std::size_t>& numbers, ElementParse& parse) {
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::string where = numbers[i] ? EntryWhere(numbers[i], entries[i]) : "";
-    TleSet set;
-    if (OmmEntryToSet(entries[i], lines[i], where, set, parse.errors, parse.notes)) {
-      parse.sets.push_back(std::move(set));
-    }
+// The set of one entry; number is the entry's number in its source, or 0 where the line
+// alone tells which entry it is. Only the first errors are kept as they come.
+void ReadEntry(const std::vector<OmmField>& fields, int line, std::size_t number,
+               ElementParse& parse) {
+  const std::string where = number ? EntryWhere(number, fields) : "";
+  TleSet set;
+  if (OmmEntryToSet(fields, line, where, set, parse.errors, parse.notes)) {
+    parse.sets.push_back(std::move(set));
   }
+  KeepListedErrors(parse.errors, parse.error_count);
 }
 
 void ParseJson(std::string_view text, const LineIndex& lines, ElementParse& parse) {
@@ -817,7 +837,27 @@ void ParseJson(std::string_view text, const LineIndex& lines, ElementParse& pars
       document = text.substr(0, layout.end);
     }
   }
-  EntryCollector collector;
+  // The entries' results count only when the whole text is JSON.
+  ElementParse read;
+  EntryCollector collector([&](std::size_t number, bool object, std::vector<OmmField>& fields) {
+    const JsonLayout::Entry* place =
+        number <= layout.entries.size() ? &layout.entries[number - 1] : nullptr;
+    const int entry_line = lines.LineOf(place ? place->offset : start);
+    if (!object) {
+      read.errors.push_back(
+          {entry_line, "entry " + std::to_string(number) + " is not an object of OMM fields"});
+      KeepListedErrors(read.errors, read.error_count);
+      return;
+    }
+    for (OmmField& f : fields) {
+      f.line_number = entry_line;
+      if (!place) continue;
+      for (const auto& [name, offset] : place->keys) {
+        if (SameUpper(name, f.name)) f.line_number = lines.LineOf(offset);
+      }
+    }
+    ReadEntry(fields, entry_line, number, read);
+  });
   if (!nlohmann::json::sax_parse(document.begin(), document.end(), &collector)) {
     std::string message = collector.error_message;
     // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..."
@@ -830,31 +870,10 @@ void ParseJson(std::string_view text, const LineIndex& lines, ElementParse& pars
                             "not valid JSON: " + message});
     return;
   }
-  std::vector<std::vector<OmmField>> entries;
-  std::vector<int> entry_lines;
-  std::vector<std::size_t> numbers;
-  for (std::size_t i = 0; i < collector.entries.size(); ++i) {
-    const JsonLayout::Entry* place =
-        i < layout.entries.size() ? &layout.entries[i] : nullptr;
-    const int entry_line = lines.LineOf(place ? place->offset : start);
-    if (!collector.entries[i].object) {
-      parse.errors.push_back(
-          {entry_line, "entry " + std::to_string(i + 1) + " is not an object of OMM fields"});
-      continue;
-    }
-    std::vector<OmmField> fields = std::move(collector.entries[i].fields);
-    for (OmmField& f : fields) {
-      f.line_number = entry_line;
-      if (!place) continue;
-      for (const auto& [name, offset] : place->keys) {
-        if (name == f.name) f.line_number = lines.LineOf(offset);
-      }
-    }
-    entries.push_back(std::move(fields));
-    entry_lines.push_back(entry_line);
-    numbers.push_back(i + 1);
-  }
-  ReadEntries(entries, entry_lines, numbers, parse);
+  parse.sets = std::move(read.sets);
+  parse.notes = std::move(read.notes);
+  parse.errors.insert(parse.errors.end(), read.errors.begin(), read.errors.end());
+  parse.error_count += read.error_count;
 }
 
 // ---- CSV -------------------------------------------------------------------------------
@@ -877,11 +896,8 @@ void ParseCsv(std::string_view text, const LineIndex& lines, ElementParse& parse
       }
     }
   }
-  std::vector<std::vector<OmmField>> entries;
-  std::vector<int> entry_lines;
-  std::vector<std::size_t> numbers;
   for (std::size_t r = 1; r < records.size(); ++r) {
-    const CsvRecord& record = records[r];
+    CsvRecord& record = records[r];
     if (record.fields.size() != header.size()) {
       const std::optional<ElementFormat> other = FormatStartedAt(lines, record.line_number);
       if (other && *other != ElementFormat::kOmmCsv) {
@@ -892,17 +908,16 @@ void ParseCsv(std::string_view text, const LineIndex& lines, ElementParse& parse
       parse.errors.push_back({record.line_number,
                               std::to_string(record.fields.size()) + " fields, the header has " +
                                   std::to_string(header.size())});
+      KeepListedErrors(parse.errors, parse.error_count);
       continue;
     }
     std::vector<OmmField> fields;
     for (std::size_t c = 0; c < header.size(); ++c) {
       if (header[c].empty() || Trim(record.fields[c]).empty()) continue;
-      fields.push_back({header[c], record.fields[c], record.line_number, true});
+      fields.push_back({header[c], std::move(record.fields[c]), record.line_number, true});
     }
-    entries.push_back(std::move(fields));
-    entry_lines.push_back(record.line_number);
+    ReadEntry(fields, record.line_number, 0, parse);
   }
-  ReadEntries(entries, entry_lines, std::vector<std::size_t>(entries.size(), 0), parse);
 }
 
 // ---- XML -------------------------------------------------------------------------------
@@ -977,9 +992,7 @@ void ParseXml(std::string_view text, const LineIndex& lines, ElementParse& parse
                                                "> is neither <ndm> nor <omm>"});
     return;
   }
-  std::vector<std::vector<OmmField>> entries;
-  std::vector<int> entry_lines;
-  std::vector<std::size_t> numbers;
+  std::size_t number = 0;
   for (const pugi::xml_node& omm : messages) {
     const pugi::xml_node body = Child(omm, "body");
     bool any_segment = false;
@@ -1000,15 +1013,13 @@ void ParseXml(std::string_view text, const LineIndex& lines, ElementParse& parse
           fields.push_back({Upper(LocalName(f)), value, line_of(f), single});
         }
       }
-      entries.push_back(std::move(fields));
-      entry_lines.push_back(line_of(segment));
-      numbers.push_back(entries.size());
+      ReadEntry(fields, line_of(segment), ++number, parse);
     }
     if (!any_segment) {
       parse.errors.push_back({line_of(omm), "<omm> holds no <body><segment>"});
+      KeepListedErrors(parse.errors, parse.error_count);
     }
   }
-  ReadEntries(entries, entry_lines, numbers, parse);
 }
 
 // ---- two-line sets ----------------------------------------------------------------------
