@@ -345,6 +345,20 @@ TEST(ElementFormats, FaultsInEveryFormAreReportedAtTheirLinesAndNothingIsWritten
   }
 }
 
+TEST(ElementFormats, ManyFaultsAreCountedAndTheFirstListed) {
+  ScratchDir dir("omm_many_faults");
+  std::string entries;
+  for (int i = 0; i < 30; ++i) entries += std::string(i ? "," : "") + "{\"NORAD_CAT_ID\": 1}";
+  Write("many.json", "[" + entries + "]");
+  const Outcome r = Import({"many.json", "--objects", "OBJECTS.DAT"});
+  EXPECT_EQ(r.code, kExitBadInput);
+  EXPECT_NE(r.err.find("many.json:1: entry 2 (1): EPOCH is missing\n"), std::string::npos);
+  EXPECT_NE(r.err.find("many.json: 270 faults in all; the first 20 are shown\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists("OBJECTS.DAT"));
+}
+
 TEST(ElementFormats, AFileOfMixedFormsIsRefusedWhereTheSecondStarts) {
   const std::string tle = Sample("stations.tle");  // 12 lines
   const std::string json = Sample("stations.json");  // 78 lines

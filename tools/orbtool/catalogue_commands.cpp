@@ -284,10 +284,10 @@ bool FrequencyMatches(const FrequencyOption& f, const TleSet& set, const core::O
 // The listed errors of one source, and how many there were when not all are listed.
 template <typename Error>
 void ReportErrors(std::ostream& err, const std::string& file, const std::vector<Error>& errors,
-                  std::size_t error_count) {
+                  std::size_t error_count, const char* faults = "bad lines") {
   for (const Error& e : errors) err << file << ":" << e.line_number << ": " << e.message << "\n";
   if (error_count > errors.size()) {
-    err << file << ": " << error_count << " bad lines in all; the first " << errors.size()
+    err << file << ": " << error_count << " " << faults << " in all; the first " << errors.size()
         << " are shown\n";
   }
 }
@@ -561,7 +561,9 @@ int ImportElementSources(const std::vector<ElementSource>& sources, const Import
     const std::string& file = source.label;
     ElementParse parse;
     if (!ParseElementText(source.text, parse)) {
-      ReportErrors(err, file, parse.errors, parse.error_count);
+      // An OMM entry on one line may have several faults.
+      ReportErrors(err, file, parse.errors, parse.error_count,
+                   parse.format == ElementFormat::kTle ? "bad lines" : "faults");
       bad = true;
     }
     for (const TleError& note : parse.notes) {
