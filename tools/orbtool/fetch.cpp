@@ -241,7 +241,7 @@ std::string FetchUsage() {
   return "  orbtool fetch URL... --objects PATH [--freq NAME=MHZ]... [--min-interval DURATION]\n"
          "                [--timeout SECONDS]\n"
          "      Downloads element data (http, https and file URLs) and imports it as\n"
-         "      import-tle does: all URLs first, then one import; any failure leaves the\n"
+         "      import does: all URLs first, then one import; any failure leaves the\n"
          "      satellite file as it was. Each URL's last download is kept with its ETag and\n"
          "      Last-Modified in PATH's .FETCH directory (OBJECTS.DAT -> OBJECTS.FETCH/), so a\n"
          "      repeat asks the server only whether the data changed and imports the kept copy\n"
