@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/home_directory.h"
@@ -42,6 +43,18 @@ std::string UsageText() {
          "  --mono             emulate the monochrome display adapter\n"
          "  --model=MODEL      secular (default) or sgp4: SGP4 for the satellites whose\n"
          "                     element set of the same epoch is in the side file (.TLE)\n"
+         "  --rotator=HOST:PORT  while a track runs, point the antenna rotator of a hamlib\n"
+         "                     rotctld at the selected satellite while it is above the\n"
+         "                     minimum elevation ($ORB21_ROTATOR; off unless given)\n"
+         "  --radio=HOST:PORT  tune the radio of a hamlib rigctld to the satellite's\n"
+         "                     Doppler-shifted base frequency meanwhile ($ORB21_RADIO)\n"
+         "  --rotator-interval=SECONDS, --radio-interval=SECONDS\n"
+         "                     least time between two updates (default 1)\n"
+         "  --rotator-min-change=DEGREES  least move worth sending (default 1)\n"
+         "  --radio-min-change=HZ         least retune worth sending (default 10)\n"
+         "  --rotator-park=AZ,EL|none     where the rotator goes when the satellite sets\n"
+         "                     (default 0,0); each also from $ORB21_ROTATOR_INTERVAL,\n"
+         "                     $ORB21_RADIO_INTERVAL, $ORB21_ROTATOR_MIN_CHANGE, ...\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
 }
@@ -88,12 +101,31 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.monochrome = true;
     } else if (name == "--model" && (value == "secular" || value == "sgp4")) {
       o.model = value == "sgp4" ? track::OrbitModel::kSgp4 : track::OrbitModel::kSecular;
+    } else if (const hamlib::OptionResult link =
+                   hamlib::ParseLinkOption(name, value, has_value, o.link, error);
+               link != hamlib::OptionResult::kNotLink) {
+      if (link == hamlib::OptionResult::kBad) return false;
     } else if (name == "--help" && !has_value) {
       o.show_help = true;
     } else if (name == "--version" && !has_value) {
       o.show_version = true;
     } else {
       error = "unknown option: " + arg;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ApplyLinkEnvironment(const std::function<const char*(const char*)>& getenv, Options& o,
+                          std::string& error) {
+  for (const hamlib::LinkVariable& v : hamlib::LinkVariables()) {
+    const char* value = getenv(v.variable);
+    if (value == nullptr || *value == '\0') continue;
+    std::string message;
+    if (hamlib::ParseLinkOption(v.option, value, true, o.link, message) !=
+        hamlib::OptionResult::kTaken) {
+      error = std::string(v.variable) + ": " + message;
       return false;
     }
   }
@@ -178,7 +210,8 @@ bool Program::ChooseDisplay(const Options& o, std::string& error) {
 int Program::Run(const std::vector<std::string>& args) {
   Options options;
   std::string error;
-  if (!ParseOptions(args, options, error)) {
+  if (!ApplyLinkEnvironment([](const char* name) { return std::getenv(name); }, options, error) ||
+      !ParseOptions(args, options, error)) {
     std::fprintf(stderr, "orb21: %s\n\n%s", error.c_str(), UsageText().c_str());
     return 2;
   }
@@ -205,6 +238,7 @@ int Program::Run(const std::vector<std::string>& args) {
   }
   platform.monochrome = options.monochrome;
   track.Model = options.model;
+  if (options.link.Any()) track.Link = std::make_shared<hamlib::TrackLink>(options.link);
   core.arguments = options.arguments;
   if (!ChooseDisplay(options, error)) {
     std::fprintf(stderr, "orb21: %s\n", error.c_str());
