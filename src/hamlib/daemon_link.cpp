@@ -26,6 +26,15 @@ std::string StatusWords(const LinkStatus& status) {
   return "";
 }
 
+std::string BriefWords(const LinkStatus& status) {
+  switch (status.state) {
+    case LinkState::kConnecting: return "WAIT";
+    case LinkState::kOnline: return "OK";
+    case LinkState::kRejected: return "ERR" + std::to_string(status.code);
+    default: return "RETRY";
+  }
+}
+
 DaemonLink::DaemonLink(Endpoint endpoint, LinkTimings timings)
     : endpoint_(std::move(endpoint)), timings_(timings) {}
 

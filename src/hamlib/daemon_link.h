@@ -39,6 +39,8 @@ struct LinkStatus {
 
 // A few words for the screens: "ON LINE", "REFUSED, RETRYING", "RPRT -1 INVALID PARAMETER".
 std::string StatusWords(const LinkStatus& status);
+// One word where there is little room: "OK", "WAIT" (connecting), "RETRY", "ERR-1".
+std::string BriefWords(const LinkStatus& status);
 
 struct LinkTimings {
   int connect_ms = 2000;  // longest wait for a connection

@@ -33,6 +33,13 @@ std::string TrackLink::RadioStatus() const {
   return radio_ ? "RADIO: " + StatusWords(radio_->Status()) : "";
 }
 
+std::string TrackLink::BriefStatus() const {
+  std::string text;
+  if (rotator_) text = "ROT " + BriefWords(rotator_->Status());
+  if (radio_) text += (text.empty() ? "RIG " : "  RIG ") + BriefWords(radio_->Status());
+  return text;
+}
+
 std::uint64_t TrackLink::StatusGeneration() const {
   return (rotator_ ? rotator_->StatusGeneration() : 0) +
          (radio_ ? radio_->StatusGeneration() : 0);

@@ -25,6 +25,8 @@ class TrackLink {
   // The status texts of the screens ("ROTATOR: ON LINE"); empty for a link not asked for.
   std::string RotatorStatus() const;
   std::string RadioStatus() const;
+  // Both in a few characters ("ROT OK  RIG RETRY"), for the graphics screens.
+  std::string BriefStatus() const;
   // Changes whenever either status text may have changed.
   std::uint64_t StatusGeneration() const;
 
