@@ -30,7 +30,7 @@ std::string BriefWords(const LinkStatus& status) {
   switch (status.state) {
     case LinkState::kConnecting: return "WAIT";
     case LinkState::kOnline: return "OK";
-    case LinkState::kRejected: return "ERR" + std::to_string(status.code);
+    case LinkState::kRejected: return "E" + std::to_string(status.code);
     default: return "RETRY";
   }
 }

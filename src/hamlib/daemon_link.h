@@ -39,7 +39,7 @@ struct LinkStatus {
 
 // A few words for the screens: "ON LINE", "REFUSED, RETRYING", "RPRT -1 INVALID PARAMETER".
 std::string StatusWords(const LinkStatus& status);
-// One word where there is little room: "OK", "WAIT" (connecting), "RETRY", "ERR-1".
+// One word where there is little room: "OK", "WAIT" (connecting), "RETRY", "E-1" (the daemon's error code).
 std::string BriefWords(const LinkStatus& status);
 
 struct LinkTimings {

@@ -91,7 +91,7 @@ TEST(HamlibProtocol, StatusWordsSayWhatHappened) {
   EXPECT_EQ(StatusWords({LinkState::kRejected, -1, "P 10 -5"}), "RPRT -1 INVALID PARAMETER");
   EXPECT_EQ(BriefWords({LinkState::kConnecting, 0, ""}), "WAIT");
   EXPECT_EQ(BriefWords({LinkState::kLost, 0, ""}), "RETRY");
-  EXPECT_EQ(BriefWords({LinkState::kRejected, -11, ""}), "ERR-11");
+  EXPECT_EQ(BriefWords({LinkState::kRejected, -11, ""}), "E-11");
 }
 
 TEST(HamlibSettings, OptionsAreParsedOrRefusedWithTheReason) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <regex>
 #include <sstream>
 
 #include "graphics/track_maps.h"
 #include "hamlib/daemons.h"
+#include "platform/gfx/graphics.h"
 #include "support/program_run.h"
 #include "track/track_fixture.h"
 
@@ -65,6 +67,61 @@ std::vector<PrintedPoint> PrintedPoints(const std::string& table) {
     if (std::regex_search(line, m, kLine)) points.push_back({m[1], m[2], m[3], m[4]});
   }
   return points;
+}
+
+TEST(LinkOptions, TheCommandLineWinsOverTheEnvironment) {
+  const std::map<std::string, std::string> environment = {
+      {"ORB21_ROTATOR", "rotor.lan:4533"},
+      {"ORB21_RADIO", "radio.lan:4532"},
+      {"ORB21_ROTATOR_PARK", "none"},
+      {"ORB21_RADIO_MIN_CHANGE", "25"}};
+  auto getenv = [&](const char* name) -> const char* {
+    const auto found = environment.find(name);
+    return found == environment.end() ? nullptr : found->second.c_str();
+  };
+  app::Options options;
+  std::string error;
+  ASSERT_TRUE(app::ApplyLinkEnvironment(getenv, options, error)) << error;
+  ASSERT_TRUE(app::ParseOptions({"--rotator=127.0.0.1:4600", "--radio-interval=0.5", "A", "B"},
+                                options, error))
+      << error;
+  EXPECT_EQ(options.link.rotator.Text(), "127.0.0.1:4600");
+  EXPECT_EQ(options.link.radio.Text(), "radio.lan:4532");
+  EXPECT_FALSE(options.link.park);
+  EXPECT_EQ(options.link.radio_min_change_hz, 25.0);
+  EXPECT_EQ(options.link.radio_interval_s, 0.5);
+  EXPECT_EQ(options.arguments, (std::vector<std::string>{"A", "B"}));
+
+  app::Options none;
+  ASSERT_TRUE(app::ParseOptions({}, none, error));
+  EXPECT_FALSE(none.link.Any()) << "off unless asked for";
+}
+
+TEST(LinkOptions, BadValuesAreRefusedWithTheirSource) {
+  app::Options options;
+  std::string error;
+  EXPECT_FALSE(app::ParseOptions({"--radio=4532"}, options, error));
+  EXPECT_NE(error.find("--radio"), std::string::npos) << error;
+  EXPECT_FALSE(app::ParseOptions({"--rotator-min-change=-2"}, options, error));
+  EXPECT_NE(error.find("-2"), std::string::npos) << error;
+  auto bad = [](const char* name) -> const char* {
+    return std::string_view(name) == "ORB21_ROTATOR_PARK" ? "north" : nullptr;
+  };
+  EXPECT_FALSE(app::ApplyLinkEnvironment(bad, options, error));
+  EXPECT_NE(error.find("ORB21_ROTATOR_PARK"), std::string::npos) << error;
+}
+
+TEST(LinkStatusPlace, TheLongestBriefStatusFitsRightOfThePausingLabel) {
+  // The graphics track writes it from x 372 up to the time bar's right edge at 468.
+  platform::Canvas canvas;
+  platform::gfx::Graphics graphics{
+      canvas, platform::gfx::GraphicsHost{[](platform::ScreenMode) {},
+                                          [](std::string_view) {}}};
+  graphics.InitGraph(platform::gfx::kEgaDriver, platform::gfx::kEgaHighMode, "");
+  graphics.SetTextStyle(platform::gfx::Font::kSmall, platform::gfx::Direction::kHorizontal, 4);
+  for (const char* text : {"ROT RETRY  RIG RETRY", "ROT E-11  RIG E-11", "ROT WAIT  RIG WAIT"}) {
+    EXPECT_LE(graphics.TextWidth(text), 94) << text;
+  }
 }
 
 TEST(LinkProgram, TheDaemonsStandWhereTheTextTracksLastStepShowed) {
