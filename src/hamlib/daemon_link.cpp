@@ -40,7 +40,6 @@ DaemonLink::DaemonLink(Endpoint endpoint, LinkTimings timings)
 
 DaemonLink::~DaemonLink() {
   if (!thread_.joinable()) return;
-  Flush(kCloseFlushMs);
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
@@ -73,6 +72,12 @@ bool DaemonLink::Flush(int timeout_ms) {
 LinkStatus DaemonLink::Status() const {
   std::lock_guard lock(mutex_);
   return status_;
+}
+
+bool DaemonLink::Reachable() const {
+  std::lock_guard lock(mutex_);
+  return status_.state == LinkState::kConnecting || status_.state == LinkState::kOnline ||
+         status_.state == LinkState::kRejected;
 }
 
 void DaemonLink::SetStatus(LinkState state, int code, std::string detail) {

@@ -54,10 +54,8 @@ class DaemonLink {
   DaemonLink(Endpoint endpoint, LinkTimings timings = {});
   DaemonLink(const DaemonLink&) = delete;
   DaemonLink& operator=(const DaemonLink&) = delete;
-  // Gives a waiting command up to kCloseFlushMs to be done, then stops the thread.
+  // Stops the thread at once; what still waits is dropped (Flush first to deliver it).
   ~DaemonLink();
-
-  static constexpr int kCloseFlushMs = 1000;
 
   // Starts connecting (once); never waits for the network.
   void Start();
@@ -67,6 +65,8 @@ class DaemonLink {
   bool Flush(int timeout_ms);
 
   LinkStatus Status() const;
+  // Connected or still making the first connection: a Flush has a chance.
+  bool Reachable() const;
   // Counts the changes of the status, so a screen redraws it only when it changed.
   std::uint64_t StatusGeneration() const { return generation_.load(); }
   const Endpoint& Where() const { return endpoint_; }

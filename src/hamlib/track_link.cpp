@@ -10,6 +10,8 @@ TrackLink::TrackLink(const LinkSettings& settings, LinkTimings timings)
   if (!settings.radio.Empty()) radio_ = std::make_unique<DaemonLink>(settings.radio, timings);
 }
 
+TrackLink::~TrackLink() { Flush(kCloseFlushMs, true); }
+
 void TrackLink::BeginTrack() {
   planner_.BeginTrack();
   if (rotator_) rotator_->Start();
@@ -45,7 +47,7 @@ std::uint64_t TrackLink::StatusGeneration() const {
          (radio_ ? radio_->StatusGeneration() : 0);
 }
 
-bool TrackLink::Flush(int timeout_ms) {
+bool TrackLink::Flush(int timeout_ms, bool reachable_only) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   auto left_ms = [&] {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -53,8 +55,10 @@ bool TrackLink::Flush(int timeout_ms) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
   };
   bool done = true;
-  if (rotator_) done = rotator_->Flush(left_ms()) && done;
-  if (radio_) done = radio_->Flush(left_ms()) && done;
+  for (DaemonLink* link : {rotator_.get(), radio_.get()}) {
+    if (link == nullptr || (reachable_only && !link->Reachable())) continue;
+    done = link->Flush(left_ms()) && done;
+  }
   return done;
 }
 

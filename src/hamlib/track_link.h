@@ -16,6 +16,13 @@ namespace orb::hamlib {
 class TrackLink {
  public:
   explicit TrackLink(const LinkSettings& settings, LinkTimings timings = {});
+  // Gives what was sent to a reachable daemon up to kCloseFlushMs in all to be done (the last
+  // position of a track ended just before the program), then closes.
+  ~TrackLink();
+  TrackLink(const TrackLink&) = delete;
+  TrackLink& operator=(const TrackLink&) = delete;
+
+  static constexpr int kCloseFlushMs = 1000;
 
   void BeginTrack();
   // Once per step; never waits for the network.
@@ -30,8 +37,9 @@ class TrackLink {
   // Changes whenever either status text may have changed.
   std::uint64_t StatusGeneration() const;
 
-  // Waits up to timeout_ms until both daemons answered everything sent.
-  bool Flush(int timeout_ms);
+  // Waits up to timeout_ms in all until both daemons answered everything sent; with
+  // reachable_only, a daemon that is being retried is not waited for.
+  bool Flush(int timeout_ms, bool reachable_only = false);
 
   const LinkSettings& Settings() const { return settings_; }
 

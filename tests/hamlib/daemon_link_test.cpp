@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "hamlib/daemon_link.h"
@@ -150,18 +151,30 @@ TEST(DaemonLink, ADaemonThatNeverAnswersNeverHoldsAStepUp) {
   settings.rotator = Loopback(silent.Port());
   settings.rotator_interval_s = 0.0;
   settings.rotator_min_change_deg = 0.0;
-  const auto made = Steady::now();
-  {
-    TrackLink link(settings, kQuick);
-    link.BeginTrack();
-    const auto longest = FeedSteps(link, 400, [](int) {});
-    EXPECT_LT(longest.count(), 20000) << "microseconds of the slowest step";
-    EXPECT_TRUE(Eventually([&] { return link.RotatorStatus() == "ROTATOR: NO ANSWER, RETRYING"; }))
-        << link.RotatorStatus();
-    EXPECT_FALSE(link.Flush(100)) << "nothing was answered";
-  }
-  const double whole_s = std::chrono::duration<double>(Steady::now() - made).count();
-  EXPECT_LT(whole_s, 10.0) << "closing a silent link is bounded";
+  auto link = std::make_unique<TrackLink>(settings, kQuick);
+  link->BeginTrack();
+  const auto longest = FeedSteps(*link, 400, [](int) {});
+  EXPECT_LT(longest.count(), 20000) << "microseconds of the slowest step";
+  EXPECT_TRUE(Eventually([&] { return link->RotatorStatus() == "ROTATOR: NO ANSWER, RETRYING"; }))
+      << link->RotatorStatus();
+  EXPECT_FALSE(link->Flush(100)) << "nothing was answered";
+  const auto closing = Steady::now();
+  link.reset();
+  EXPECT_LT(std::chrono::duration<double>(Steady::now() - closing).count(),
+            TrackLink::kCloseFlushMs / 1000.0 + 0.5)
+      << "closing waits at most its bound";
+}
+
+TEST(DaemonLink, ClosingWaitsForNoDaemonThatIsBeingRetried) {
+  LinkSettings settings;
+  settings.radio = Loopback(testing::FreeLoopbackPort());
+  auto link = std::make_unique<TrackLink>(settings, kQuick);
+  link->BeginTrack();
+  link->Step(Up(0, 10.0, 10.0, 145800000));
+  ASSERT_TRUE(Eventually([&] { return link->RadioStatus() == "RADIO: REFUSED, RETRYING"; }));
+  const auto closing = Steady::now();
+  link.reset();
+  EXPECT_LT(std::chrono::duration<double>(Steady::now() - closing).count(), 0.5);
 }
 
 }  // namespace

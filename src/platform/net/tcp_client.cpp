@@ -10,7 +10,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace orb::platform::net {
 namespace {
@@ -36,6 +40,55 @@ NetStatus FromErrno(int error_number, std::string& error) {
   }
 }
 
+// A name lookup can take the resolver's whole timeout, and cannot be interrupted: it runs on a
+// thread of its own that owns its result, and the caller waits at most timeout_ms for it.
+struct Lookup {
+  std::mutex mutex;
+  std::condition_variable done_cv;
+  bool done = false;
+  int result = EAI_AGAIN;
+  addrinfo* found = nullptr;
+  ~Lookup() {
+    if (found != nullptr) ::freeaddrinfo(found);
+  }
+};
+
+int Resolve(const std::string& host, int port, int timeout_ms, addrinfo*& found,
+            std::string& error) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV | AI_NUMERICHOST;
+  const std::string service = std::to_string(port);
+  // An address needs no resolver.
+  if (::getaddrinfo(host.c_str(), service.c_str(), &hints, &found) == 0) return 0;
+  found = nullptr;
+  hints.ai_flags = AI_NUMERICSERV;
+  auto lookup = std::make_shared<Lookup>();
+  std::thread([lookup, host, service, hints] {
+    addrinfo* result = nullptr;
+    const int code = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &result);
+    std::lock_guard lock(lookup->mutex);
+    lookup->result = code;
+    lookup->found = code == 0 ? result : nullptr;
+    lookup->done = true;
+    lookup->done_cv.notify_all();
+  }).detach();
+  std::unique_lock lock(lookup->mutex);
+  if (!lookup->done_cv.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                                [&] { return lookup->done; })) {
+    error = "the name lookup took too long";
+    return EAI_AGAIN;
+  }
+  if (lookup->result != 0) {
+    error = ::gai_strerror(lookup->result);
+    return lookup->result;
+  }
+  found = lookup->found;  // the caller frees it
+  lookup->found = nullptr;
+  return 0;
+}
+
 }  // namespace
 
 bool TcpClient::WaitFor(short events, int timeout_ms, const std::atomic<bool>* stop) const {
@@ -54,17 +107,9 @@ bool TcpClient::WaitFor(short events, int timeout_ms, const std::atomic<bool>* s
 NetStatus TcpClient::Connect(const std::string& host, int port, int timeout_ms,
                              const std::atomic<bool>* stop, std::string& error) {
   Close();
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV;
   addrinfo* found = nullptr;
-  const std::string service = std::to_string(port);
-  const int lookup = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
-  if (lookup != 0) {
-    error = ::gai_strerror(lookup);
-    return NetStatus::kNoAddress;
-  }
+  const int lookup = Resolve(host, port, timeout_ms, found, error);
+  if (lookup != 0) return NetStatus::kNoAddress;
   NetStatus status = NetStatus::kFailed;
   error = "no usable address";
   const Steady::time_point deadline = Steady::now() + std::chrono::milliseconds(timeout_ms);

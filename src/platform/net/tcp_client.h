@@ -25,8 +25,7 @@ class TcpClient {
   TcpClient& operator=(const TcpClient&) = delete;
   ~TcpClient() { Close(); }
 
-  // Connects to host:port within timeout_ms. The name lookup itself may take the resolver's
-  // own time: call this off the screen's thread.
+  // Connects to host:port within timeout_ms (the name lookup within timeout_ms too).
   NetStatus Connect(const std::string& host, int port, int timeout_ms,
                     const std::atomic<bool>* stop, std::string& error);
   // Sends every byte within timeout_ms.
