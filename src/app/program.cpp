@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "app/home_directory.h"
@@ -13,6 +14,7 @@
 #include "graphics/map_images.h"
 #include "graphics/screen_pieces.h"
 #include "graphics/track_pictures.h"
+#include "platform/dos/log_file.h"
 #include "platform/display/headless.h"
 #include "platform/display/terminal.h"
 #include "platform/display/window.h"
@@ -240,7 +242,14 @@ int Program::Run(const std::vector<std::string>& args) {
   }
   platform.monochrome = options.monochrome;
   track.Model = options.model;
-  if (options.link.Any()) track.Link = std::make_shared<hamlib::TrackLink>(options.link);
+  if (options.link.Any()) {
+    // Why a daemon cannot be reached goes to the log, as a printer's failures do.
+    const std::string log_path = std::filesystem::absolute(platform::kLogFileName).string();
+    track.Link = std::make_shared<hamlib::TrackLink>(
+        options.link, hamlib::LinkTimings{}, [log_path](const std::string& line) {
+          platform::AppendLogLine(log_path, "link", line);
+        });
+  }
   core.arguments = options.arguments;
   if (!ChooseDisplay(options, error)) {
     std::fprintf(stderr, "orb21: %s\n", error.c_str());

@@ -35,8 +35,11 @@ std::string BriefWords(const LinkStatus& status) {
   }
 }
 
-DaemonLink::DaemonLink(Endpoint endpoint, LinkTimings timings)
-    : endpoint_(std::move(endpoint)), timings_(timings) {}
+DaemonLink::DaemonLink(std::string name, Endpoint endpoint, LinkTimings timings, LinkLog log)
+    : name_(std::move(name)),
+      endpoint_(std::move(endpoint)),
+      timings_(timings),
+      log_(std::move(log)) {}
 
 DaemonLink::~DaemonLink() {
   if (!thread_.joinable()) return;
@@ -81,10 +84,21 @@ bool DaemonLink::Reachable() const {
 }
 
 void DaemonLink::SetStatus(LinkState state, int code, std::string detail) {
-  std::lock_guard lock(mutex_);
-  if (status_.state == state && status_.code == code && status_.detail == detail) return;
-  status_ = {state, code, std::move(detail)};
-  ++generation_;
+  LinkStatus changed;
+  {
+    std::lock_guard lock(mutex_);
+    if (status_.state == state && status_.code == code && status_.detail == detail) return;
+    status_ = {state, code, std::move(detail)};
+    changed = status_;
+    ++generation_;
+  }
+  if (!log_) return;
+  std::string line = name_ + " " + endpoint_.Text() + ": " + StatusWords(changed);
+  if (!changed.detail.empty()) {
+    line += changed.state == LinkState::kRejected ? " (to \"" + changed.detail + "\")"
+                                                  : " (" + changed.detail + ")";
+  }
+  log_(line);
 }
 
 void DaemonLink::PauseBeforeRetry(int& retry_ms) {

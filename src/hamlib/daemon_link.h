@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ std::string StatusWords(const LinkStatus& status);
 // One word where there is little room: "OK", "WAIT" (connecting), "RETRY", "E-1" (the daemon's error code).
 std::string BriefWords(const LinkStatus& status);
 
+// Where a status change is told with its reason (the program's log); may be empty.
+using LinkLog = std::function<void(const std::string& line)>;
+
 struct LinkTimings {
   int connect_ms = 2000;  // longest wait for a connection
   int reply_ms = 2000;    // longest wait for the whole reply of one command
@@ -51,7 +55,8 @@ struct LinkTimings {
 
 class DaemonLink {
  public:
-  DaemonLink(Endpoint endpoint, LinkTimings timings = {});
+  // name ("rotator", "radio") starts the log lines.
+  DaemonLink(std::string name, Endpoint endpoint, LinkTimings timings = {}, LinkLog log = {});
   DaemonLink(const DaemonLink&) = delete;
   DaemonLink& operator=(const DaemonLink&) = delete;
   // Stops the thread at once; what still waits is dropped (Flush first to deliver it).
@@ -77,8 +82,10 @@ class DaemonLink {
   // Waits the retry pause (or until stop); the next pause is twice as long.
   void PauseBeforeRetry(int& retry_ms);
 
+  const std::string name_;
   const Endpoint endpoint_;
   const LinkTimings timings_;
+  const LinkLog log_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;  // a command came, or stop
   std::condition_variable done_;  // the worker finished a command

@@ -4,10 +4,14 @@
 
 namespace orb::hamlib {
 
-TrackLink::TrackLink(const LinkSettings& settings, LinkTimings timings)
+TrackLink::TrackLink(const LinkSettings& settings, LinkTimings timings, LinkLog log)
     : settings_(settings), planner_(settings) {
-  if (!settings.rotator.Empty()) rotator_ = std::make_unique<DaemonLink>(settings.rotator, timings);
-  if (!settings.radio.Empty()) radio_ = std::make_unique<DaemonLink>(settings.radio, timings);
+  if (!settings.rotator.Empty()) {
+    rotator_ = std::make_unique<DaemonLink>("rotator", settings.rotator, timings, log);
+  }
+  if (!settings.radio.Empty()) {
+    radio_ = std::make_unique<DaemonLink>("radio", settings.radio, timings, log);
+  }
 }
 
 TrackLink::~TrackLink() { Flush(kCloseFlushMs, true); }

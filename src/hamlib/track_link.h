@@ -15,7 +15,7 @@ namespace orb::hamlib {
 
 class TrackLink {
  public:
-  explicit TrackLink(const LinkSettings& settings, LinkTimings timings = {});
+  explicit TrackLink(const LinkSettings& settings, LinkTimings timings = {}, LinkLog log = {});
   // Gives what was sent to a reachable daemon up to kCloseFlushMs in all to be done (the last
   // position of a track ended just before the program), then closes.
   ~TrackLink();

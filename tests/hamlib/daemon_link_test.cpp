@@ -5,6 +5,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "hamlib/daemon_link.h"
@@ -81,7 +84,7 @@ TEST(DaemonLink, ARejectedCommandIsShownWithTheDaemonsCode) {
   ORB21_NEED_DAEMONS();
   Daemon rotator("rotctld");
   ASSERT_TRUE(rotator.Running());
-  DaemonLink link(Loopback(rotator.Port()), kQuick);
+  DaemonLink link("rotator", Loopback(rotator.Port()), kQuick);
   link.Send("P 10.00 95.00\n");  // the dummy's elevation ends at 90
   ASSERT_TRUE(link.Flush(5000));
   EXPECT_EQ(link.Status().state, LinkState::kRejected);
@@ -95,7 +98,12 @@ TEST(DaemonLink, ARefusedConnectionIsRetriedUntilTheDaemonIsThere) {
   ORB21_NEED_DAEMONS();
   Daemon radio("rigctld");
   radio.Kill();
-  DaemonLink link(Loopback(radio.Port()), kQuick);
+  std::mutex log_mutex;
+  std::vector<std::string> log;
+  DaemonLink link("radio", Loopback(radio.Port()), kQuick, [&](const std::string& line) {
+    std::lock_guard lock(log_mutex);
+    log.push_back(line);
+  });
   link.Send("F 435000000\n");
   ASSERT_TRUE(Eventually([&] { return link.Status().state == LinkState::kRefused; }))
       << StatusWords(link.Status());
@@ -104,10 +112,15 @@ TEST(DaemonLink, ARefusedConnectionIsRetriedUntilTheDaemonIsThere) {
   ASSERT_TRUE(link.Flush(5000)) << "the waiting command goes once the daemon listens";
   EXPECT_EQ(StatusWords(link.Status()), "ON LINE");
   EXPECT_EQ(radio.Ask("f\n", 1), std::vector<std::string>{"435000000"});
+  std::lock_guard lock(log_mutex);
+  const std::string where = "radio 127.0.0.1:" + std::to_string(radio.Port()) + ": ";
+  EXPECT_EQ(log, (std::vector<std::string>{where + "REFUSED, RETRYING (Connection refused)",
+                                           where + "ON LINE"}))
+      << "each change once, with the system's reason";
 }
 
 TEST(DaemonLink, AnUnknownHostIsToldAndRetried) {
-  DaemonLink link({"no-such-host.invalid", 4533}, kQuick);
+  DaemonLink link("rotator", {"no-such-host.invalid", 4533}, kQuick);
   link.Start();
   ASSERT_TRUE(Eventually([&] { return link.Status().state == LinkState::kNoAddress; }));
   EXPECT_EQ(StatusWords(link.Status()), "UNKNOWN HOST, RETRYING");
