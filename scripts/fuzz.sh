@@ -36,6 +36,7 @@ declare -A seeds=(
 )
 declare -A seed_texts=(
   [fuzz_kept_response]=$'ORB21 kept response 1\nurl: https://example.org/gp?GROUP=amateur\nrequested: 2026-12-22T12:00:00\ndownloaded: 2026-12-22T10:00:00\netag: "v1"\nlast-modified: Tue, 22 Dec 2026 06:00:00 GMT\nbody-bytes: 4\n\nISS\n'
+  [fuzz_hamlib_text]='RPRT -11'
   [fuzz_key_script]='Enter Esc "typed text" wait=3s wait=250ms snap=a F1 Alt+F10 Ctrl+F7 Ctrl+Left Alt+X'
   [fuzz_term_input]=$'\eOP\e[21~\e[18;3~\e[18;5~\e[1;5D\e[H\e[1~\e[[A\e\e[A\e[27;5;120~\e[120;3u\e[57399u\xc3\xa9\ex\e_Gi=31;OK\e\\\e[6;14;8t\e[4;350;640t\e[?62;4c\e'
 )

@@ -13,6 +13,7 @@ packages=(
   xvfb xdotool x11-apps libx11-dev
   dpkg-dev
   python3-sgp4
+  libhamlib-utils
 )
 # The map data comes from npm at build time; a machine with its own Node.js keeps its npm.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -1,6 +1,8 @@
 #include "app/program.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "app/home_directory.h"
@@ -12,6 +14,7 @@
 #include "graphics/map_images.h"
 #include "graphics/screen_pieces.h"
 #include "graphics/track_pictures.h"
+#include "platform/dos/log_file.h"
 #include "platform/display/headless.h"
 #include "platform/display/terminal.h"
 #include "platform/display/window.h"
@@ -42,6 +45,20 @@ std::string UsageText() {
          "  --mono             emulate the monochrome display adapter\n"
          "  --model=MODEL      secular (default) or sgp4: SGP4 for the satellites whose\n"
          "                     element set of the same epoch is in the side file (.TLE)\n"
+         "  --rotator=HOST:PORT\n"
+         "                     while a track runs, point the antenna rotator of a hamlib\n"
+         "                     rotctld at the selected satellite while it is above the\n"
+         "                     minimum elevation (off unless given)\n"
+         "  --radio=HOST:PORT  and tune the radio of a hamlib rigctld to its\n"
+         "                     Doppler-shifted base frequency (off unless given)\n"
+         "  --rotator-interval=SECONDS, --radio-interval=SECONDS\n"
+         "                     least time between two updates (default 1; 0: every step)\n"
+         "  --rotator-min-change=DEGREES, --radio-min-change=HZ\n"
+         "                     least move (default 1) and retune (default 10) to send\n"
+         "  --rotator-park=AZ,EL|none\n"
+         "                     where the rotator goes when the satellite sets (default\n"
+         "                     0,0). These also come from ORB21_ROTATOR, ORB21_RADIO,\n"
+         "                     ORB21_ROTATOR_INTERVAL, ..., ORB21_ROTATOR_PARK\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
 }
@@ -88,12 +105,31 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.monochrome = true;
     } else if (name == "--model" && (value == "secular" || value == "sgp4")) {
       o.model = value == "sgp4" ? track::OrbitModel::kSgp4 : track::OrbitModel::kSecular;
+    } else if (const hamlib::OptionResult link =
+                   hamlib::ParseLinkOption(name, value, has_value, o.link, error);
+               link != hamlib::OptionResult::kNotLink) {
+      if (link == hamlib::OptionResult::kBad) return false;
     } else if (name == "--help" && !has_value) {
       o.show_help = true;
     } else if (name == "--version" && !has_value) {
       o.show_version = true;
     } else {
       error = "unknown option: " + arg;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ApplyLinkEnvironment(const std::function<const char*(const char*)>& getenv, Options& o,
+                          std::string& error) {
+  for (const hamlib::LinkVariable& v : hamlib::LinkVariables()) {
+    const char* value = getenv(v.variable);
+    if (value == nullptr || *value == '\0') continue;
+    std::string message;
+    if (hamlib::ParseLinkOption(v.option, value, true, o.link, message) !=
+        hamlib::OptionResult::kTaken) {
+      error = std::string(v.variable) + ": " + message;
       return false;
     }
   }
@@ -178,7 +214,8 @@ bool Program::ChooseDisplay(const Options& o, std::string& error) {
 int Program::Run(const std::vector<std::string>& args) {
   Options options;
   std::string error;
-  if (!ParseOptions(args, options, error)) {
+  if (!ApplyLinkEnvironment([](const char* name) { return std::getenv(name); }, options, error) ||
+      !ParseOptions(args, options, error)) {
     std::fprintf(stderr, "orb21: %s\n\n%s", error.c_str(), UsageText().c_str());
     return 2;
   }
@@ -205,6 +242,14 @@ int Program::Run(const std::vector<std::string>& args) {
   }
   platform.monochrome = options.monochrome;
   track.Model = options.model;
+  if (options.link.Any()) {
+    // Why a daemon cannot be reached goes to the log, as a printer's failures do.
+    const std::string log_path = std::filesystem::absolute(platform::kLogFileName).string();
+    track.Link = std::make_shared<hamlib::TrackLink>(
+        options.link, hamlib::LinkTimings{}, [log_path](const std::string& line) {
+          platform::AppendLogLine(log_path, "link", line);
+        });
+  }
   core.arguments = options.arguments;
   if (!ChooseDisplay(options, error)) {
     std::fprintf(stderr, "orb21: %s\n", error.c_str());

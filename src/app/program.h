@@ -2,11 +2,13 @@
 // creates one; tests create as many as they like, one after another.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/core.h"
+#include "hamlib/settings.h"
 #include "graphics/graphics.h"
 #include "help/help.h"
 #include "track/track.h"
@@ -27,6 +29,7 @@ struct Options {
   std::string printer;  // file, or |command
   bool monochrome = false;
   track::OrbitModel model = track::OrbitModel::kSecular;  // --model=secular|sgp4
+  hamlib::LinkSettings link;  // --rotator=, --radio= and their settings
   bool show_help = false;
   bool show_version = false;
   std::vector<std::string> arguments;  // what is left once the options are removed
@@ -34,6 +37,10 @@ struct Options {
 
 // Parses the command line (without the program name); false with a message for bad usage.
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+// The link settings of the environment (ORB21_ROTATOR, ORB21_RADIO, ...), which the command
+// line then overrides; getenv is the lookup. False with a message for a bad value.
+bool ApplyLinkEnvironment(const std::function<const char*(const char*)>& getenv, Options& options,
+                          std::string& error);
 std::string UsageText();
 std::string VersionText();
 

@@ -30,6 +30,10 @@ struct Point {
   int x, y;
 };
 
+// Where the link status goes: the time bar's bottom row right of the PAUSING label.
+constexpr int kLinkStatusX = 372;
+constexpr int kLinkStatusWidth = 94;
+
 void SmallText(gfx::Graphics& g, int size) {
   g.SetTextStyle(gfx::Font::kSmall, gfx::Direction::kHorizontal, size);
   g.SetTextJustify(gfx::HorizontalJustify::kLeft, gfx::VerticalJustify::kTop);
@@ -155,6 +159,7 @@ bool GraphicsTrack::Begin(int map, int globe) {
                         state_.track_time, Base(), orbits_[i]);
     models_[i] = track::ChooseModel(env_.shared.Model, env_.shared.ElementSets, satellites_[i]);
   }
+  track::BeginLink(env_.shared);
   return true;
 }
 
@@ -202,6 +207,9 @@ void GraphicsTrack::Step() {
   }
   const int selected = state_.selected_slot;
   const auto sel = static_cast<std::size_t>(selected - 1);
+  track::FeedLink(env_.shared, SlotHolds(selected) ? &satellites_[sel] : nullptr, states_[sel],
+                  core.ui.platform.clock.NowCentiseconds());
+  DrawLinkStatus();
   if (state_.automatic && SlotHolds(selected)) {
     if (state_.Display() == TrackDisplay::kGlobe) {
       AutoSelectGlobe(*this, points_[sel]);
@@ -244,6 +252,7 @@ void GraphicsTrack::Step() {
 }
 
 void GraphicsTrack::End() {
+  track::EndLink(env_.shared);
   gfx_.RestoreCrtMode();
   for (const std::string& name : stopped_) {
     ui::ShowAttention(env_.core.ui, {"SORRY...TRACKING OF " + name + " HAS STOPPED!",
@@ -496,6 +505,7 @@ void GraphicsTrack::DrawTrackScreen() {
       break;
   }
   ResetMarkers(true);
+  link_generation_ = UINT64_MAX;
 }
 
 void GraphicsTrack::ResetMarkers(bool also_chart) {
@@ -573,6 +583,17 @@ void GraphicsTrack::DrawStatusLabels() {
   label({515, 250}, {179, 335}, "G.T. (IR)", GroundTrackLabel(state_.ground_track_mode),
         state_.ground_track_mode != 2);
   label({570, 250}, {254, 335}, "AUTOMAP", AutomaticLabel(state_.automatic), state_.automatic);
+}
+
+void GraphicsTrack::DrawLinkStatus() {
+  if (!track::LinkStatusChanged(env_.shared, link_generation_)) return;
+  // The time bar's bottom row right of the PAUSING label is blank on every display.
+  const ui::ColorSet& c = env_.core.ui.colors;
+  SmallText(gfx_, 4);
+  gfx_.SetFillStyle(gfx::kSolidFill, c.normal_bg);
+  gfx_.Bar(kLinkStatusX, 335, kLinkStatusX + kLinkStatusWidth, 335 + gfx_.TextHeight("R"));
+  gfx_.SetColor(c.normal_fg);
+  gfx_.OutTextXY(kLinkStatusX, 335, env_.shared.Link->BriefStatus());
 }
 
 void GraphicsTrack::DrawTimeField(const std::string& text, int x, int width, int field) {

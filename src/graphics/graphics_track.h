@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,6 +104,7 @@ class GraphicsTrack {
  private:
   void DrawTrackScreen();
   void DrawStatusLabels();
+  void DrawLinkStatus();  // the rotator and radio link's status, when there is a link
   void DrawTimeField(const std::string& text, int x, int width, int field);
   void DrawDateTime();
   void DrawIncrement();
@@ -136,6 +138,7 @@ class GraphicsTrack {
   // The data rows and the time bar's fields (ids 100 + field number).
   TextFields fields_{gfx_};
   MarkerTracks marker_tracks_;
+  std::uint64_t link_generation_ = UINT64_MAX;  // the link status drawn
 };
 
 // The working satellite of a slot whose angles are already in radians.

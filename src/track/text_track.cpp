@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kFieldRow = 7;
 constexpr int kStatusRow = 19;
+constexpr int kLinkRow = 13;  // the rotator and radio link's status, when there is a link
 
 struct Field {
   int column;
@@ -48,6 +49,7 @@ class TextTrackRun {
   void DrawDateFields(const orbit::TimeRecord& time);
   void DrawModeWord();
   void ShowValues();
+  void ShowLinkStatus();
   void TimeStep(bool start);
   ui::CommandCode KeyStep(bool pausing);
   void ChangeField(bool up);
@@ -71,6 +73,7 @@ class TextTrackRun {
   orbit::GroundPoint point_;
   orbit::SatelliteState look_;
   Real6 revolution_ = 0.0;
+  std::uint64_t link_generation_ = UINT64_MAX;
 };
 
 void TextTrackRun::At(int column, int row, std::uint8_t attr, int blanks, const std::string& text) {
@@ -204,6 +207,13 @@ void TextTrackRun::ShowValues() {
     }
   }
   DrawDateFields(point_.time);
+}
+
+void TextTrackRun::ShowLinkStatus() {
+  if (!LinkStatusChanged(shared_, link_generation_)) return;
+  const std::uint8_t value = ui_.colors.Highlight();
+  At(5, kLinkRow, value, 35, shared_.Link->RotatorStatus().substr(0, 35));
+  At(40, kLinkRow, value, 36, shared_.Link->RadioStatus().substr(0, 36));
 }
 
 void TextTrackRun::ChangeField(bool up) {
@@ -346,6 +356,7 @@ void TextTrackRun::Run() {
   LoadElementSets(core_.defaults.data_path + core_.satellite_file_name, shared_);
   const SatelliteModel model = ChooseModel(shared_.Model, shared_.ElementSets, satellite_);
   bool failed = false;
+  BeginLink(shared_);
   while (!ui_.AbortRequested) {
     const orbit::OrbitStatus step = ComputeModelState(
         model, orbit::kRederiveEveryStep, revolution_, shared_.CurrentObserver.values, satellite_.values,
@@ -355,6 +366,8 @@ void TextTrackRun::Run() {
       break;
     }
     ShowValues();
+    FeedLink(shared_, &satellite_, look_, ui_.platform.clock.NowCentiseconds());
+    ShowLinkStatus();
     UiPrinter printer(ui_);
     const PrintSettings print_settings{core_.defaults, ui_.factors, printer};
     PrintPredictionPoint(print_settings, shared_, print_, increment_, satellite_,
@@ -368,6 +381,7 @@ void TextTrackRun::Run() {
     }
     TimeStep(false);
   }
+  EndLink(shared_);
   ui::CloseWindowPair(ui_, ui::window::kTextTrack);
   ui::SelectWindow(ui_, remembered);
   if (failed) {

@@ -1,7 +1,10 @@
 #include "track/track.h"
 
+#include <cmath>
+
 #include "core/record_codec.h"
 #include "orbit/constants.h"
+#include "orbit/geometry.h"
 
 namespace orb::track {
 
@@ -106,6 +109,43 @@ void LoadElementSets(const std::string& satellite_path, TrackShared& shared) {
   std::string text, error;
   if (!core::LoadTextFile(side, text, error)) return;
   shared.ElementSets = orbit::sgp4::ParseElementText(text);
+}
+
+void BeginLink(TrackShared& shared) {
+  if (shared.Link) shared.Link->BeginTrack();
+}
+
+void FeedLink(TrackShared& shared, const SatelliteCopy* satellite,
+              const orbit::SatelliteState& state, std::int64_t clock_cs) {
+  if (!shared.Link) return;
+  hamlib::LinkStep step;
+  step.clock_cs = clock_cs;
+  // The same test as the screens' tracking data.
+  step.visible = satellite != nullptr &&
+                 state.elevation_rad > shared.CurrentObserver.values.minimum_elevation_rad;
+  if (step.visible) {
+    step.azimuth_deg = state.azimuth_rad * orbit::DegreesPerRadian;
+    step.elevation_deg = state.elevation_rad * orbit::DegreesPerRadian;
+    const double base_mhz = satellite->values.base_frequency_mhz;
+    step.has_frequency = base_mhz > 0.0;
+    if (step.has_frequency) {
+      step.frequency_hz = std::llround(
+          orbit::DopplerFrequency(base_mhz, state.range_rate_km_s) * 1.0e6);
+    }
+  }
+  shared.Link->Step(step);
+}
+
+void EndLink(TrackShared& shared) {
+  if (shared.Link) shared.Link->EndTrack();
+}
+
+bool LinkStatusChanged(const TrackShared& shared, std::uint64_t& drawn_generation) {
+  if (!shared.Link) return false;
+  const std::uint64_t now = shared.Link->StatusGeneration();
+  if (now == drawn_generation) return false;
+  drawn_generation = now;
+  return true;
 }
 
 }  // namespace orb::track

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/records.h"
+#include "hamlib/track_link.h"
 #include "orbit/geometry.h"
 #include "orbit/propagation.h"
 #include "orbit/sgp4/sgp4_step.h"
@@ -36,7 +38,18 @@ struct TrackShared {
   bool PrintAllPoints = false;
   OrbitModel Model = OrbitModel::kSecular;
   std::vector<orbit::sgp4::ElementSet> ElementSets;  // of the side file, when Model is kSgp4
+  std::shared_ptr<hamlib::TrackLink> Link;  // the rotator and radio, when asked for
 };
+
+// The rotator and radio link, when there is one: a track begins its stream of steps, feeds it
+// once per step with the selected satellite (none when no slot holds it) and ends it. Nothing
+// here waits for the network.
+void BeginLink(TrackShared& shared);
+void FeedLink(TrackShared& shared, const SatelliteCopy* satellite,
+              const orbit::SatelliteState& state, std::int64_t clock_cs);
+void EndLink(TrackShared& shared);
+// True when the link's status texts changed since the generation drawn (which it updates).
+bool LinkStatusChanged(const TrackShared& shared, std::uint64_t& drawn_generation);
 
 // How one satellite is propagated for a track: both tracks take their steps through
 // ChooseModel once per track and ComputeModelState once per step.

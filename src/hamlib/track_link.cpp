@@ -1,0 +1,69 @@
+#include "hamlib/track_link.h"
+
+#include <chrono>
+
+namespace orb::hamlib {
+
+TrackLink::TrackLink(const LinkSettings& settings, LinkTimings timings, LinkLog log)
+    : settings_(settings), planner_(settings) {
+  if (!settings.rotator.Empty()) {
+    rotator_ = std::make_unique<DaemonLink>("rotator", settings.rotator, timings, log);
+  }
+  if (!settings.radio.Empty()) {
+    radio_ = std::make_unique<DaemonLink>("radio", settings.radio, timings, log);
+  }
+}
+
+TrackLink::~TrackLink() { Flush(kCloseFlushMs, true); }
+
+void TrackLink::BeginTrack() {
+  planner_.BeginTrack();
+  if (rotator_) rotator_->Start();
+  if (radio_) radio_->Start();
+}
+
+void TrackLink::Step(const LinkStep& step) { Send(planner_.Step(step)); }
+
+void TrackLink::EndTrack() { Send(planner_.EndTrack()); }
+
+void TrackLink::Send(const LinkPlan& plan) {
+  if (plan.rotator && rotator_) rotator_->Send(*plan.rotator);
+  if (plan.radio && radio_) radio_->Send(*plan.radio);
+}
+
+std::string TrackLink::RotatorStatus() const {
+  return rotator_ ? "ROTATOR: " + StatusWords(rotator_->Status()) : "";
+}
+
+std::string TrackLink::RadioStatus() const {
+  return radio_ ? "RADIO: " + StatusWords(radio_->Status()) : "";
+}
+
+std::string TrackLink::BriefStatus() const {
+  std::string text;
+  if (rotator_) text = "ROT " + BriefWords(rotator_->Status());
+  if (radio_) text += (text.empty() ? "RIG " : "  RIG ") + BriefWords(radio_->Status());
+  return text;
+}
+
+std::uint64_t TrackLink::StatusGeneration() const {
+  return (rotator_ ? rotator_->StatusGeneration() : 0) +
+         (radio_ ? radio_->StatusGeneration() : 0);
+}
+
+bool TrackLink::Flush(int timeout_ms, bool reachable_only) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  auto left_ms = [&] {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+  };
+  bool done = true;
+  for (DaemonLink* link : {rotator_.get(), radio_.get()}) {
+    if (link == nullptr || (reachable_only && !link->Reachable())) continue;
+    done = link->Flush(left_ms()) && done;
+  }
+  return done;
+}
+
+}  // namespace orb::hamlib

@@ -1,0 +1,55 @@
+// The rotator and radio link of the tracks: what the user asked for, the rules of what to
+// send, and the two daemon connections. One lives for the whole program run, so a connection
+// outlasts a track; each track begins and ends its own stream of steps.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "hamlib/daemon_link.h"
+#include "hamlib/planner.h"
+#include "hamlib/settings.h"
+
+namespace orb::hamlib {
+
+class TrackLink {
+ public:
+  explicit TrackLink(const LinkSettings& settings, LinkTimings timings = {}, LinkLog log = {});
+  // Gives what was sent to a reachable daemon up to kCloseFlushMs in all to be done (the last
+  // position of a track ended just before the program), then closes.
+  ~TrackLink();
+  TrackLink(const TrackLink&) = delete;
+  TrackLink& operator=(const TrackLink&) = delete;
+
+  static constexpr int kCloseFlushMs = 1000;
+
+  void BeginTrack();
+  // Once per step; never waits for the network.
+  void Step(const LinkStep& step);
+  void EndTrack();
+
+  // The status texts of the screens ("ROTATOR: ON LINE"); empty for a link not asked for.
+  std::string RotatorStatus() const;
+  std::string RadioStatus() const;
+  // Both in a few characters ("ROT OK  RIG RETRY"), for the graphics screens.
+  std::string BriefStatus() const;
+  // Changes whenever either status text may have changed.
+  std::uint64_t StatusGeneration() const;
+
+  // Waits up to timeout_ms in all until both daemons answered everything sent; with
+  // reachable_only, a daemon that is being retried is not waited for.
+  bool Flush(int timeout_ms, bool reachable_only = false);
+
+  const LinkSettings& Settings() const { return settings_; }
+
+ private:
+  void Send(const LinkPlan& plan);
+
+  LinkSettings settings_;
+  LinkPlanner planner_;
+  std::unique_ptr<DaemonLink> rotator_;
+  std::unique_ptr<DaemonLink> radio_;
+};
+
+}  // namespace orb::hamlib

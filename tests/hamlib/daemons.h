@@ -1,0 +1,72 @@
+// hamlib's daemons with their dummy models (rotctld -m 1, rigctld -m 1) on a free loopback
+// port for one test, and a listener that takes connections and never answers.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orb::testing {
+
+// True when the program is on the PATH.
+bool OnPath(const std::string& program);
+
+// Skips the test, with the reason, when rotctld or rigctld is missing.
+#define ORB21_NEED_DAEMONS()                                                               \
+  do {                                                                                      \
+    if (!::orb::testing::OnPath("rotctld") || !::orb::testing::OnPath("rigctld")) {         \
+      GTEST_SKIP() << "rotctld or rigctld not installed (Debian package libhamlib-utils)"; \
+    }                                                                                       \
+  } while (false)
+
+// A loopback port nobody listens on at the moment.
+int FreeLoopbackPort();
+
+class Daemon {
+ public:
+  // program: "rotctld" or "rigctld"; started with its dummy model on a free loopback port,
+  // ready once it accepts a connection.
+  explicit Daemon(std::string program);
+  ~Daemon();
+  Daemon(const Daemon&) = delete;
+  Daemon& operator=(const Daemon&) = delete;
+
+  bool Running() const { return pid_ > 0; }
+  int Port() const { return port_; }
+  pid_t Pid() const { return pid_; }
+  std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+  // Starts it again on the same port (after Kill).
+  bool Start();
+  void Kill();
+
+  // Sends the command on a connection of its own and reads `lines` reply lines.
+  std::vector<std::string> Ask(std::string_view command, int lines) const;
+  // The dummy rotator slews at about 12 degrees a second: reads "p" until two readings a
+  // quarter second apart agree (at most timeout_s), and gives the last "AZ EL".
+  std::vector<std::string> SettledPosition(double timeout_s = 45.0) const;
+
+ private:
+  std::string program_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+};
+
+// Listens on a free loopback port and never accepts, reads or answers: the kernel completes
+// the connection and takes what is sent, nothing comes back.
+class SilentListener {
+ public:
+  SilentListener();
+  ~SilentListener();
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+  int Port() const { return port_; }
+  std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace orb::testing
