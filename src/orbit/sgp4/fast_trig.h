@@ -3,7 +3,9 @@
 // turn, good to a few units in the last place; larger arguments go to the library.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace orb::orbit::sgp4::detail {
 
@@ -19,7 +21,13 @@ struct SinCos {
   constexpr double kHi = 1.5707963267341256;
   constexpr double kMid = 6.077100506303966e-11;
   constexpr double kLo = 2.0222662487959506e-21;
-  const double k = std::trunc(x * kTwoOverPi + (x >= 0.0 ? 0.5 : -0.5));
+  // The nearest whole number of quarter turns: adding 1.5 * 2^52 leaves no fraction bits, and
+  // the low bits of the sum are the quadrant (two's complement, so below zero too). Exact as
+  // long as the compiler keeps floating-point additions in order (no -ffast-math).
+  constexpr double kShift = 6755399441055744.0;
+  const double shifted = x * kTwoOverPi + kShift;
+  const double k = shifted - kShift;
+  const auto quadrant = static_cast<unsigned>(std::bit_cast<std::uint64_t>(shifted) & 3u);
   const double r = ((x - k * kHi) - k * kMid) - k * kLo;
   const double r2 = r * r;
   constexpr double f3 = 1.0 / 6.0, f5 = 1.0 / 120.0, f7 = 1.0 / 5040.0, f9 = 1.0 / 362880.0;
@@ -36,16 +44,12 @@ struct SinCos {
   const double c_lo = (-f2 + r2 * f4) + r4 * (-f6 + r2 * f8);
   const double c_hi = (-f10 + r2 * f12) + r4 * (-f14 + r2 * f16);
   const double c = 1.0 + r2 * (c_lo + r8 * c_hi);
-  switch (static_cast<long long>(k) & 3) {
-    case 0:
-      return {s, c};
-    case 1:
-      return {c, -s};
-    case 2:
-      return {-s, -c};
-    default:
-      return {-c, s};
-  }
+  // The quadrant by selection rather than by a branch a step could mispredict.
+  const bool odd = (quadrant & 1u) != 0;
+  const double sin_abs = odd ? c : s;
+  const double cos_abs = odd ? s : c;
+  return {(quadrant & 2u) != 0 ? -sin_abs : sin_abs,
+          ((quadrant + 1u) & 2u) != 0 ? -cos_abs : cos_abs};
 }
 
 // Sine and cosine of an angle below 0.12 rad (the short-period turns, the last Kepler

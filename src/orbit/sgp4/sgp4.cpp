@@ -668,7 +668,6 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   }
   const double am = a_of_n * tempa * tempa;
   if (!(am > 0.0)) return Sgp4Status::kDecayed;
-  nm = kXke / (am * std::sqrt(am));
   em -= tempe;
   if (!(em < 1.0) || !(em >= -0.001)) return Sgp4Status::kMeanEccentricityOutOfRange;
   if (em < 1.0e-6) em = 1.0e-6;
@@ -700,42 +699,57 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
     xlcof = -0.25 * kJ3OverJ2 * sinip * (3.0 + 5.0 * cosip) / one_plus_cos;
   }
 
-  // Long-period periodics.
+  // Long-period periodics. One division gives 1 / (a (1 - e^2)) before Kepler's equation and
+  // 1 / a^1.5 (the mean motion over xke) after it.
+  const double sqrt_am = std::sqrt(am);
+  const double one_minus_ep2 = 1.0 - ep * ep;
+  const double inv_am_ep_rt = 1.0 / (am * sqrt_am * one_minus_ep2);
   const SinCos pp = Of(argpp);
   const double axnl = ep * pp.c;
-  double temp = 1.0 / (am * (1.0 - ep * ep));
+  double temp = inv_am_ep_rt * sqrt_am;
   const double aynl = ep * pp.s + temp * aycof;
   const double xl = mp + argpp + nodep + temp * xlcof * axnl;
 
-  // Kepler's equation in the equinoctial form.
+  // Kepler's equation in the equinoctial form, E - axnl sin E + aynl cos E = u, by Newton's
+  // method from the first-order solution. Newton's next correction is below d^2 / (2 slope),
+  // so a step of d with d^2 < 1e-13 slope leaves below 5e-14 rad and ends the solve; the sine
+  // and cosine follow E by turning, not by computing them again.
   const double u = Wrap(xl - nodep);
-  double eo1 = u;
-  double tem5 = 9999.9;
-  double sineo1 = 0.0, coseo1 = 0.0;
-  // A small correction turns the previous sine and cosine instead of computing them again.
-  SinCos eo = Of(eo1);
-  for (int pass = 1; std::fabs(tem5) >= 1.0e-12 && pass <= 10; ++pass) {
-    if (pass > 1) eo = std::fabs(tem5) < detail::kSmallAngleRad ? detail::Turned(eo, detail::SmallSinCos(tem5)) : Of(eo1);
-    sineo1 = eo.s;
-    coseo1 = eo.c;
-    tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
-    tem5 = (u - aynl * coseo1 + axnl * sineo1 - eo1) / tem5;
+  SinCos eo = Of(u);
+  double tem5 = axnl * eo.s - aynl * eo.c;
+  double eo1 = u + tem5;
+  eo = std::fabs(tem5) < detail::kSmallAngleRad ? detail::Turned(eo, detail::SmallSinCos(tem5))
+                                                : Of(eo1);
+  for (int pass = 1; pass <= 10; ++pass) {
+    const double slope = 1.0 - eo.c * axnl - eo.s * aynl;
+    tem5 = (u - aynl * eo.c + axnl * eo.s - eo1) / slope;
     if (std::fabs(tem5) >= 0.95) tem5 = tem5 > 0.0 ? 0.95 : -0.95;
     eo1 += tem5;
+    if (tem5 * tem5 < 1.0e-13 * slope) {
+      eo = detail::Turned(eo, {tem5, 1.0 - 0.5 * tem5 * tem5});
+      break;
+    }
+    eo = std::fabs(tem5) < detail::kSmallAngleRad
+             ? detail::Turned(eo, detail::SmallSinCos(tem5))
+             : Of(eo1);
   }
+  const double sineo1 = eo.s, coseo1 = eo.c;
 
   // Short-period periodics.
   const double ecose = axnl * coseo1 + aynl * sineo1;
   const double esine = axnl * sineo1 - aynl * coseo1;
   const double el2 = axnl * axnl + aynl * aynl;
-  const double pl = am * (1.0 - el2);
-  if (!(pl >= 0.0)) return Sgp4Status::kSemiLatusRectumNegative;
+  const double one_minus_el2 = 1.0 - el2;
+  if (!(one_minus_el2 >= 0.0)) return Sgp4Status::kSemiLatusRectumNegative;  // p = a (1 - el2)
   const double rl = am * (1.0 - ecose);
-  const double one_over_rl = 1.0 / rl;
-  const double rdotl = std::sqrt(am) * esine * one_over_rl;
-  const double rvdotl = std::sqrt(pl) * one_over_rl;
-  const double betal = std::sqrt(1.0 - el2);
-  temp = esine / (1.0 + betal);
+  const double betal = std::sqrt(one_minus_el2);
+  // 1 / r, 1 / (1 + beta) and 1 / (1 - el2) from one division.
+  const double one_plus_betal = 1.0 + betal;
+  const double inv_all = 1.0 / (rl * one_plus_betal * one_minus_el2);
+  const double one_over_rl = inv_all * one_plus_betal * one_minus_el2;
+  const double rdotl = sqrt_am * esine * one_over_rl;
+  const double rvdotl = sqrt_am * betal * one_over_rl;  // sqrt(p) / r
+  temp = esine * (inv_all * rl * one_minus_el2);
   // The sine and cosine of the argument of latitude (of unit length by construction); the
   // short-period term below turns it by a small angle.
   const double a_over_r = am * one_over_rl;
@@ -743,7 +757,7 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   const double cosu = a_over_r * (coseo1 - axnl + aynl * temp);
   const double sin2u = (cosu + cosu) * sinu;
   const double cos2u = 1.0 - 2.0 * sinu * sinu;
-  temp = 1.0 / pl;
+  temp = inv_am_ep_rt * sqrt_am * one_minus_ep2 * (inv_all * rl * one_plus_betal);  // 1 / p
   const double temp1 = 0.5 * kJ2 * temp;
   const double temp2 = temp1 * temp;
   if (o.deep_space) {
@@ -759,7 +773,7 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   const double cossu = cosu * turn.c + sinu * turn.s;
   const double xnode = nodep + 1.5 * temp2 * cosip * sin2u;
   const double xinc = xincp + 1.5 * temp2 * cosip * sinip * cos2u;
-  const double n_over_xke = nm / kXke;
+  const double n_over_xke = inv_am_ep_rt * one_minus_ep2;  // a^-1.5
   const double mvt = rdotl - n_over_xke * temp1 * x1mth2 * sin2u;
   const double rvdot = rvdotl + n_over_xke * temp1 * (x1mth2 * cos2u + 1.5 * con41);
 
