@@ -52,6 +52,11 @@ struct SinCos {
           ((quadrant + 1u) & 2u) != 0 ? -cos_abs : cos_abs};
 }
 
+// The angle a turned by the angle b.
+inline SinCos Turned(SinCos a, SinCos b) {
+  return {a.s * b.c + a.c * b.s, a.c * b.c - a.s * b.s};
+}
+
 // Sine and cosine of an angle below 0.12 rad (the short-period turns, the last Kepler
 // corrections, the lunar-solar phase terms): the series to the 10th power leave below 1e-17.
 inline SinCos SmallSinCos(double d) {
@@ -64,9 +69,26 @@ inline SinCos SmallSinCos(double d) {
 }
 inline constexpr double kSmallAngleRad = 0.12;
 
-// The angle a turned by the angle b.
-inline SinCos Turned(SinCos a, SinCos b) {
-  return {a.s * b.c + a.c * b.s, a.c * b.c - a.s * b.s};
+// Below 1/64 rad (most of the turns of a near-circular orbit) the series to the 8th power
+// leave below 1e-22.
+inline SinCos TinySinCos(double d) {
+  const double d2 = d * d;
+  return {d * (1.0 - d2 * (1.0 / 6.0 - d2 * (1.0 / 120.0 - d2 * (1.0 / 5040.0)))),
+          1.0 - d2 * (0.5 - d2 * (1.0 / 24.0 - d2 * (1.0 / 720.0 - d2 * (1.0 / 40320.0))))};
+}
+inline constexpr double kTinyAngleRad = 1.0 / 64.0;
+
+// Sine and cosine of an angle expected small, by the cheapest form its size allows.
+[[gnu::always_inline]] inline SinCos TurnSinCos(double d) {
+  const double size = std::fabs(d);
+  if (size < kTinyAngleRad) return TinySinCos(d);
+  if (size < kSmallAngleRad) return SmallSinCos(d);
+  return SinCosOf(d);
+}
+
+// The angle a turned by an angle d.
+[[gnu::always_inline]] inline SinCos TurnedBy(SinCos a, double d) {
+  return Turned(a, TurnSinCos(d));
 }
 
 }  // namespace orb::orbit::sgp4::detail

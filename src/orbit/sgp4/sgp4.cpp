@@ -1,6 +1,7 @@
 #include "orbit/sgp4/sgp4.h"
 
 #include "orbit/sgp4/fast_trig.h"
+#include "orbit/sgp4/kepler.h"
 
 #include <cmath>
 #include <numbers>
@@ -280,6 +281,10 @@ void DeepInit(const DeepSetup& s, double xpidot, Sgp4Orbit& o) {
     o.d5421 = temp * f542 * g521;
     o.d5433 = temp * f543 * g533;
     o.xlamo = std::fmod(o.mo + o.node + o.node - theta - theta, kTwoPi);
+    o.sin_argp = std::sin(o.argp);
+    o.cos_argp = std::cos(o.argp);
+    o.sin_argp_step = std::sin(o.argpdot * 720.0);
+    o.cos_argp_step = std::cos(o.argpdot * 720.0);
     o.xfact = o.mdot + o.dmdt + 2.0 * (o.nodedot + o.dnodt - kRptim) - o.no;
   } else {
     const double g200 = 1.0 + s.emsq * (-2.5 + 0.8125 * s.emsq);
@@ -314,6 +319,47 @@ const SinCos kG44 = Of(1.8014998);
 const SinCos kG52 = Of(1.0508330);
 const SinCos kG54 = Of(4.4108898);
 
+// The rates of the resonance integration at a mean longitude xli, a mean motion xni and (for
+// the half-day resonance) a perigee omi.
+struct ResonanceRates {
+  double xndt = 0, xnddt = 0, xldot = 0;
+};
+
+ResonanceRates ResonanceRatesAt(const Sgp4Orbit& o, double xli, double xni, SinCos omi) {
+  ResonanceRates r;
+  const SinCos li = Of(xli);
+  r.xldot = xni + o.xfact;
+  if (o.resonance == 1) {
+    const SinCos a1 = Difference(li, kFasx2);
+    const SinCos a2 = Difference(Twice(li), kTwoFasx4);
+    const SinCos li3{li.s * (3.0 - 4.0 * li.s * li.s), li.c * (4.0 * li.c * li.c - 3.0)};
+    const SinCos a3 = Difference(li3, kThreeFasx6);
+    r.xndt = o.del1 * a1.s + o.del2 * a2.s + o.del3 * a3.s;
+    r.xnddt = (o.del1 * a1.c + 2.0 * o.del2 * a2.c + 3.0 * o.del3 * a3.c) * r.xldot;
+  } else {
+    const SinCos omi2 = Twice(omi);
+    const SinCos li2 = Twice(li);
+    const SinCos t1 = Difference(Sum(omi2, li), kG22);
+    const SinCos t2 = Difference(li, kG22);
+    const SinCos t3 = Difference(Sum(omi, li), kG32);
+    const SinCos t4 = Difference(Difference(li, omi), kG32);
+    const SinCos t5 = Difference(Sum(omi2, li2), kG44);
+    const SinCos t6 = Difference(li2, kG44);
+    const SinCos t7 = Difference(Sum(omi, li), kG52);
+    const SinCos t8 = Difference(Difference(li, omi), kG52);
+    const SinCos t9 = Difference(Sum(omi, li2), kG54);
+    const SinCos t10 = Difference(Difference(li2, omi), kG54);
+    r.xndt = o.d2201 * t1.s + o.d2211 * t2.s + o.d3210 * t3.s + o.d3222 * t4.s +
+             o.d4410 * t5.s + o.d4422 * t6.s + o.d5220 * t7.s + o.d5232 * t8.s +
+             o.d5421 * t9.s + o.d5433 * t10.s;
+    r.xnddt = o.d2201 * t1.c + o.d2211 * t2.c + o.d3210 * t3.c + o.d3222 * t4.c +
+              o.d5220 * t7.c + o.d5232 * t8.c +
+              2.0 * (o.d4410 * t5.c + o.d4422 * t6.c + o.d5421 * t9.c + o.d5433 * t10.c);
+    r.xnddt *= r.xldot;
+  }
+  return r;
+}
+
 void DeepSecular(const Sgp4Orbit& o, double t, DeepMean& m) {
   m.em += o.dedt * t;
   m.inclm += o.didt * t;
@@ -325,55 +371,23 @@ void DeepSecular(const Sgp4Orbit& o, double t, DeepMean& m) {
   constexpr double step = 720.0, step2 = 259200.0;
   const double theta = Wrap(o.gst_rad + t * kRptim);
   const double delt = t > 0.0 ? step : -step;
-  // Integrated from the epoch each time, in whole steps, then a Taylor step to t.
+  // Integrated from the epoch each time, in whole steps, then a Taylor step to t; the rates
+  // at the epoch are the orbit's.
   double atime = 0.0, xli = o.xlamo, xni = o.no;
-  double xndt = 0.0, xnddt = 0.0, xldot = 0.0, ft = 0.0;
+  ResonanceRates r{o.xndt0, o.xnddt0, o.xldot0};
   // The perigee at each whole step: the epoch's turned by the perigee's motion in one step.
-  SinCos omi = o.resonance == 2 ? Of(o.argp) : SinCos{};
-  const SinCos omi_step = o.resonance == 2 ? Of(o.argpdot * delt) : SinCos{};
-  for (;;) {
-    const SinCos li = Of(xli);
-    if (o.resonance == 1) {
-      const SinCos a1 = Difference(li, kFasx2);
-      const SinCos a2 = Difference(Twice(li), kTwoFasx4);
-      const SinCos li3{li.s * (3.0 - 4.0 * li.s * li.s), li.c * (4.0 * li.c * li.c - 3.0)};
-      const SinCos a3 = Difference(li3, kThreeFasx6);
-      xndt = o.del1 * a1.s + o.del2 * a2.s + o.del3 * a3.s;
-      xldot = xni + o.xfact;
-      xnddt = (o.del1 * a1.c + 2.0 * o.del2 * a2.c + 3.0 * o.del3 * a3.c) * xldot;
-    } else {
-      const SinCos omi2 = Twice(omi);
-      const SinCos li2 = Twice(li);
-      const SinCos t1 = Difference(Sum(omi2, li), kG22);
-      const SinCos t2 = Difference(li, kG22);
-      const SinCos t3 = Difference(Sum(omi, li), kG32);
-      const SinCos t4 = Difference(Difference(li, omi), kG32);
-      const SinCos t5 = Difference(Sum(omi2, li2), kG44);
-      const SinCos t6 = Difference(li2, kG44);
-      const SinCos t7 = Difference(Sum(omi, li), kG52);
-      const SinCos t8 = Difference(Difference(li, omi), kG52);
-      const SinCos t9 = Difference(Sum(omi, li2), kG54);
-      const SinCos t10 = Difference(Difference(li2, omi), kG54);
-      xndt = o.d2201 * t1.s + o.d2211 * t2.s + o.d3210 * t3.s + o.d3222 * t4.s +
-             o.d4410 * t5.s + o.d4422 * t6.s + o.d5220 * t7.s + o.d5232 * t8.s +
-             o.d5421 * t9.s + o.d5433 * t10.s;
-      xldot = xni + o.xfact;
-      xnddt = o.d2201 * t1.c + o.d2211 * t2.c + o.d3210 * t3.c + o.d3222 * t4.c +
-              o.d5220 * t7.c + o.d5232 * t8.c +
-              2.0 * (o.d4410 * t5.c + o.d4422 * t6.c + o.d5421 * t9.c + o.d5433 * t10.c);
-      xnddt *= xldot;
-    }
-    if (std::fabs(t - atime) < step) {
-      ft = t - atime;
-      break;
-    }
-    xli += xldot * delt + xndt * step2;
-    xni += xndt * delt + xnddt * step2;
+  SinCos omi{o.sin_argp, o.cos_argp};
+  const SinCos omi_step{t > 0.0 ? o.sin_argp_step : -o.sin_argp_step, o.cos_argp_step};
+  while (!(std::fabs(t - atime) < step)) {
+    xli += r.xldot * delt + r.xndt * step2;
+    xni += r.xndt * delt + r.xnddt * step2;
     atime += delt;
     if (o.resonance == 2) omi = detail::Turned(omi, omi_step);
+    r = ResonanceRatesAt(o, xli, xni, omi);
   }
-  const double nm = xni + xndt * ft + xnddt * ft * ft * 0.5;
-  const double xl = xli + xldot * ft + xndt * ft * ft * 0.5;
+  const double ft = t - atime;
+  const double nm = xni + r.xndt * ft + r.xnddt * ft * ft * 0.5;
+  const double xl = xli + r.xldot * ft + r.xndt * ft * ft * 0.5;
   if (o.resonance == 1) {
     m.mm = xl - m.nodem - m.argpm + theta;
   } else {
@@ -383,8 +397,9 @@ void DeepSecular(const Sgp4Orbit& o, double t, DeepMean& m) {
 }
 
 // The lunar-solar periodic terms added to the elements at t.
+// The sine and cosine of the perturbed inclination come back in ip.
 void DeepPeriodics(const Sgp4Orbit& o, double t, double& ep, double& inclp, double& nodep,
-                   double& argpp, double& mp) {
+                   double& argpp, double& mp, SinCos& ip) {
   double zm = o.zmos + kZns * t;
   // zf is zm turned by less than 0.034 rad (0.11 for the Moon below).
   SinCos szm = Of(zm);
@@ -416,7 +431,7 @@ void DeepPeriodics(const Sgp4Orbit& o, double t, double& ep, double& inclp, doub
 
   inclp += pinc;
   ep += pe;
-  const SinCos ip = Of(inclp);
+  ip = Of(inclp);
   const double sinip = ip.s, cosip = ip.c;
   if (inclp >= 0.2) {
     ph /= sinip;
@@ -446,9 +461,10 @@ void DeepPeriodics(const Sgp4Orbit& o, double t, double& ep, double& inclp, doub
   }
 }
 
+// Whether every component is finite: an infinite or NaN one makes the sum so (a sum that
+// overflows would need components beyond 1e307 km, no orbit).
 bool Finite(const TemeState& s) {
-  return std::isfinite(s.x_km) && std::isfinite(s.y_km) && std::isfinite(s.z_km) &&
-         std::isfinite(s.vx_km_s) && std::isfinite(s.vy_km_s) && std::isfinite(s.vz_km_s);
+  return std::isfinite(((s.x_km + s.y_km) + s.z_km) + ((s.vx_km_s + s.vy_km_s) + s.vz_km_s));
 }
 
 }  // namespace
@@ -595,6 +611,12 @@ Sgp4Status InitOrbit(const ElementSet& set, Sgp4Orbit& out) {
     DeepSetup setup;
     DeepCommon(epoch_days, ecco, o.argp, o.incl, o.node, o.no, o, setup);
     DeepInit(setup, xpidot, o);
+    if (o.resonance != 0) {
+      const ResonanceRates r = ResonanceRatesAt(o, o.xlamo, o.no, {o.sin_argp, o.cos_argp});
+      o.xndt0 = r.xndt;
+      o.xnddt0 = r.xnddt;
+      o.xldot0 = r.xldot;
+    }
   }
   if (!o.simplified) {
     const double cc1sq = o.cc1 * o.cc1;
@@ -622,26 +644,43 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   double argpm = argpdf;
   double mm = xmdf;
   const double t2 = t * t;
+  const double t3 = t2 * t;
+  const double t4 = t3 * t;
   double nodem = nodedf + o.nodecf * t2;
   double tempa = 1.0 - o.cc1 * t;
   double tempe = o.bstar * o.cc4 * t;
   double templ = o.t2cof * t2;
   if (!o.simplified) {
+    tempa = tempa - o.d2 * t2 - o.d3 * t3 - o.d4 * t4;
+    templ = templ + o.t3cof * t3 + t4 * (o.t4cof + t * o.t5cof);
+  }
+  // The sines and cosines of the perigee, of the lead angle of Kepler's equation (mean anomaly
+  // plus perigee) and of the node. Near the Earth they are those of secular angles, known from
+  // t alone, turned later by small terms: so they are computed first, side by side.
+  SinCos argp_sc, lead_sc, node_sc, mdf;
+  if (!o.deep_space) {
+    argp_sc = Of(argpdf);
+    node_sc = Of(nodem);
+    // mm + argpm, in which the drag terms cancel.
+    if (o.simplified) {
+      lead_sc = Of(xmdf + argpdf + o.no * templ);
+    } else {
+      mdf = Of(xmdf);
+      lead_sc = detail::TurnedBy(detail::Turned(mdf, argp_sc), o.no * templ);
+    }
+  }
+  if (!o.simplified) {
     const double delomg = o.omgcof * t;
-    const SinCos mdf = Of(xmdf);
     const double delmtemp = 1.0 + o.eta * mdf.c;
     const double delm = o.xmcof * (delmtemp * delmtemp * delmtemp - o.delmo);
     const double temp = delomg + delm;
     mm = xmdf + temp;
     argpm = argpdf - temp;
-    const double t3 = t2 * t;
-    const double t4 = t3 * t;
-    tempa = tempa - o.d2 * t2 - o.d3 * t3 - o.d4 * t4;
-    // mm is xmdf turned by the small drag terms.
-    const double sin_mm =
-        std::fabs(temp) < detail::kSmallAngleRad ? detail::Turned(mdf, detail::SmallSinCos(temp)).s : Of(mm).s;
+    // mm is xmdf turned by the drag terms, argpm argpdf turned back by them.
+    const SinCos turn = detail::TurnSinCos(temp);
+    const double sin_mm = detail::Turned(mdf, turn).s;
+    argp_sc = detail::Turned(argp_sc, {-turn.s, turn.c});
     tempe = tempe + o.bstar * o.cc5 * (sin_mm - o.sinmao);
-    templ = templ + o.t3cof * t3 + t4 * (o.t4cof + t * o.t5cof);
   }
   double nm = o.no;
   double em = o.ecc;
@@ -671,32 +710,41 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   em -= tempe;
   if (!(em < 1.0) || !(em >= -0.001)) return Sgp4Status::kMeanEccentricityOutOfRange;
   if (em < 1.0e-6) em = 1.0e-6;
-  mm += o.no * templ;
-  double xlm = mm + argpm + nodem;
-  nodem = Wrap(nodem);
-  argpm = Wrap(argpm);
-  xlm = Wrap(xlm);
-  mm = Wrap(xlm - argpm - nodem);
 
   // Lunar-solar periodics.
-  double ep = em, xincp = inclm, argpp = argpm, nodep = nodem, mp = mm;
+  double ep = em, xincp = inclm;
+  double nodep = nodem;  // the node's value itself counts only far from the Earth
   double sinip = o.sin_incl, cosip = o.cos_incl;  // near Earth the inclination stays
   double aycof = o.aycof, xlcof = o.xlcof, con41 = o.con41, x1mth2 = o.x1mth2;
   double x7thm1 = o.x7thm1;
   if (o.deep_space) {
-    DeepPeriodics(o, t, ep, xincp, nodep, argpp, mp);
+    // The angles as the lunar-solar terms take them: reduced to within a turn of zero with
+    // the sign they have (the low-inclination form of those terms uses the node's value).
+    mm += o.no * templ;
+    double xlm = mm + argpm + nodem;
+    nodem = Wrap(nodem);
+    argpm = Wrap(argpm);
+    xlm = Wrap(xlm);
+    mm = Wrap(xlm - argpm - nodem);
+    double argpp = argpm, mp = mm;
+    nodep = nodem;
+    SinCos ip;
+    DeepPeriodics(o, t, ep, xincp, nodep, argpp, mp, ip);
     if (xincp < 0.0) {
       xincp = -xincp;
       nodep += kPi;
       argpp -= kPi;
+      ip.s = -ip.s;
     }
     if (ep < 0.0 || ep > 1.0) return Sgp4Status::kPerturbedEccentricityOutOfRange;
-    const SinCos ip = Of(xincp);
     sinip = ip.s;
     cosip = ip.c;
     aycof = -0.5 * kJ3OverJ2 * sinip;
     const double one_plus_cos = std::fabs(cosip + 1.0) > kSmall ? 1.0 + cosip : kSmall;
     xlcof = -0.25 * kJ3OverJ2 * sinip * (3.0 + 5.0 * cosip) / one_plus_cos;
+    argp_sc = Of(argpp);
+    lead_sc = Of(mp + argpp);
+    node_sc = Of(nodep);
   }
 
   // Long-period periodics. One division gives 1 / (a (1 - e^2)) before Kepler's equation and
@@ -704,35 +752,14 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   const double sqrt_am = std::sqrt(am);
   const double one_minus_ep2 = 1.0 - ep * ep;
   const double inv_am_ep_rt = 1.0 / (am * sqrt_am * one_minus_ep2);
-  const SinCos pp = Of(argpp);
-  const double axnl = ep * pp.c;
+  const double axnl = ep * argp_sc.c;
   double temp = inv_am_ep_rt * sqrt_am;
-  const double aynl = ep * pp.s + temp * aycof;
-  const double xl = mp + argpp + nodep + temp * xlcof * axnl;
-
-  // Kepler's equation in the equinoctial form, E - axnl sin E + aynl cos E = u, by Newton's
-  // method from the first-order solution. Newton's next correction is below d^2 / (2 slope),
-  // so a step of d with d^2 < 1e-13 slope leaves below 5e-14 rad and ends the solve; the sine
-  // and cosine follow E by turning, not by computing them again.
-  const double u = Wrap(xl - nodep);
-  SinCos eo = Of(u);
-  double tem5 = axnl * eo.s - aynl * eo.c;
-  double eo1 = u + tem5;
-  eo = std::fabs(tem5) < detail::kSmallAngleRad ? detail::Turned(eo, detail::SmallSinCos(tem5))
-                                                : Of(eo1);
-  for (int pass = 1; pass <= 10; ++pass) {
-    const double slope = 1.0 - eo.c * axnl - eo.s * aynl;
-    tem5 = (u - aynl * eo.c + axnl * eo.s - eo1) / slope;
-    if (std::fabs(tem5) >= 0.95) tem5 = tem5 > 0.0 ? 0.95 : -0.95;
-    eo1 += tem5;
-    if (tem5 * tem5 < 1.0e-13 * slope) {
-      eo = detail::Turned(eo, {tem5, 1.0 - 0.5 * tem5 * tem5});
-      break;
-    }
-    eo = std::fabs(tem5) < detail::kSmallAngleRad
-             ? detail::Turned(eo, detail::SmallSinCos(tem5))
-             : Of(eo1);
-  }
+  const double aynl = ep * argp_sc.s + temp * aycof;
+  // Kepler's equation in the equinoctial form, for u = the lead angle and a long-period term
+  // (small but where the inclination nears 180 degrees).
+  const double lead_turn_rad = temp * xlcof * axnl;
+  const SinCos u = detail::TurnedBy(lead_sc, lead_turn_rad);
+  const SinCos eo = detail::SolveKepler(u, axnl, aynl);
   const double sineo1 = eo.s, coseo1 = eo.c;
 
   // Short-period periodics.
@@ -768,21 +795,18 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   }
   const double mrt = rl * (1.0 - 1.5 * temp2 * betal * con41) + 0.5 * temp1 * x1mth2 * cos2u;
   const double turn_rad = 0.25 * temp2 * x7thm1 * sin2u;
-  const SinCos turn = std::fabs(turn_rad) < detail::kSmallAngleRad ? detail::SmallSinCos(turn_rad) : Of(turn_rad);
+  const SinCos turn = detail::TurnSinCos(turn_rad);
   const double sinsu = sinu * turn.c - cosu * turn.s;
   const double cossu = cosu * turn.c + sinu * turn.s;
-  const double xnode = nodep + 1.5 * temp2 * cosip * sin2u;
+  const double node_turn_rad = 1.5 * temp2 * cosip * sin2u;
   const double xinc = xincp + 1.5 * temp2 * cosip * sinip * cos2u;
   const double n_over_xke = inv_am_ep_rt * one_minus_ep2;  // a^-1.5
   const double mvt = rdotl - n_over_xke * temp1 * x1mth2 * sin2u;
   const double rvdot = rvdotl + n_over_xke * temp1 * (x1mth2 * cos2u + 1.5 * con41);
 
   // Orientation vectors.
-  const SinCos node = Of(xnode);
-  const double inc_turn_rad = xinc - xincp;
-  const SinCos inc = std::fabs(inc_turn_rad) < detail::kSmallAngleRad
-                         ? detail::Turned({sinip, cosip}, detail::SmallSinCos(inc_turn_rad))
-                         : Of(xinc);
+  const SinCos node = detail::TurnedBy(node_sc, node_turn_rad);
+  const SinCos inc = detail::TurnedBy({sinip, cosip}, xinc - xincp);
   const double snod = node.s, cnod = node.c;
   const double sini = inc.s, cosi = inc.c;
   const double xmx = -snod * cosi;

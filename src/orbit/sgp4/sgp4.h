@@ -78,6 +78,10 @@ struct Sgp4Orbit {
   double d2201 = 0, d2211 = 0, d3210 = 0, d3222 = 0, d4410 = 0, d4422 = 0, d5220 = 0;
   double d5232 = 0, d5421 = 0, d5433 = 0, del1 = 0, del2 = 0, del3 = 0;
   double xfact = 0, xlamo = 0;
+  // Half-day resonance: the perigee at the epoch and its turn in one 720-minute step.
+  double sin_argp = 0, cos_argp = 1, sin_argp_step = 0, cos_argp_step = 1;
+  // The rates of the resonance integration at the epoch.
+  double xndt0 = 0, xnddt0 = 0, xldot0 = 0;
 };
 
 // Position and velocity in TEME.
