@@ -70,17 +70,26 @@ inline SinCos SmallSinCos(double d) {
 inline constexpr double kSmallAngleRad = 0.12;
 
 // Below 1/64 rad (most of the turns of a near-circular orbit) the series to the 8th power
-// leave below 1e-22.
+// leave below 1e-22; evaluated in pairs, as the step waits on them.
 inline SinCos TinySinCos(double d) {
   const double d2 = d * d;
-  return {d * (1.0 - d2 * (1.0 / 6.0 - d2 * (1.0 / 120.0 - d2 * (1.0 / 5040.0)))),
-          1.0 - d2 * (0.5 - d2 * (1.0 / 24.0 - d2 * (1.0 / 720.0 - d2 * (1.0 / 40320.0))))};
+  const double d4 = d2 * d2;
+  return {d + (d * d2) * ((-1.0 / 6.0 + d2 * (1.0 / 120.0)) + d4 * (-1.0 / 5040.0)),
+          1.0 + d2 * ((-0.5 + d2 * (1.0 / 24.0)) + d4 * (-1.0 / 720.0 + d2 * (1.0 / 40320.0)))};
 }
 inline constexpr double kTinyAngleRad = 1.0 / 64.0;
+
+// Below 1e-3 rad, the series to the 5th power leave below 2e-21.
+inline SinCos MicroSinCos(double d) {
+  const double d2 = d * d;
+  return {d + (d * d2) * (-1.0 / 6.0 + d2 * (1.0 / 120.0)), 1.0 + d2 * (-0.5 + d2 * (1.0 / 24.0))};
+}
+inline constexpr double kMicroAngleRad = 1.0e-3;
 
 // Sine and cosine of an angle expected small, by the cheapest form its size allows.
 [[gnu::always_inline]] inline SinCos TurnSinCos(double d) {
   const double size = std::fabs(d);
+  if (size < kMicroAngleRad) return MicroSinCos(d);
   if (size < kTinyAngleRad) return TinySinCos(d);
   if (size < kSmallAngleRad) return SmallSinCos(d);
   return SinCosOf(d);

@@ -32,8 +32,7 @@ namespace orb::orbit::sgp4::detail {
     if (std::fabs(d) >= 0.95) d = d > 0.0 ? 0.95 : -0.95;
     offset += d;
     if (std::fabs(d) * d * d < 1.0e-13 * slope * slope) {
-      const double d2 = d * d;
-      return Turned(e, {d * (1.0 - d2 * (1.0 / 6.0)), 1.0 - d2 * (0.5 - d2 * (1.0 / 24.0))});
+      return Turned(e, MicroSinCos(d));
     }
     e = std::fabs(d) < kSmallAngleRad ? TurnedBy(e, d) : Turned(u, SinCosOf(offset));
   }

@@ -770,13 +770,12 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   if (!(one_minus_el2 >= 0.0)) return Sgp4Status::kSemiLatusRectumNegative;  // p = a (1 - el2)
   const double rl = am * (1.0 - ecose);
   const double betal = std::sqrt(one_minus_el2);
-  // 1 / r, 1 / (1 + beta) and 1 / (1 - el2) from one division.
-  const double one_plus_betal = 1.0 + betal;
-  const double inv_all = 1.0 / (rl * one_plus_betal * one_minus_el2);
-  const double one_over_rl = inv_all * one_plus_betal * one_minus_el2;
+  // The divisions and the square root do not wait on each other.
+  const double one_over_rl = 1.0 / rl;
+  const double one_over_pl = 1.0 / (am * one_minus_el2);
   const double rdotl = sqrt_am * esine * one_over_rl;
   const double rvdotl = sqrt_am * betal * one_over_rl;  // sqrt(p) / r
-  temp = esine * (inv_all * rl * one_minus_el2);
+  temp = esine / (1.0 + betal);
   // The sine and cosine of the argument of latitude (of unit length by construction); the
   // short-period term below turns it by a small angle.
   const double a_over_r = am * one_over_rl;
@@ -784,7 +783,7 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   const double cosu = a_over_r * (coseo1 - axnl + aynl * temp);
   const double sin2u = (cosu + cosu) * sinu;
   const double cos2u = 1.0 - 2.0 * sinu * sinu;
-  temp = inv_am_ep_rt * sqrt_am * one_minus_ep2 * (inv_all * rl * one_plus_betal);  // 1 / p
+  temp = one_over_pl;
   const double temp1 = 0.5 * kJ2 * temp;
   const double temp2 = temp1 * temp;
   if (o.deep_space) {
