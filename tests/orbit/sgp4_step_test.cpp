@@ -1,5 +1,7 @@
 // The SGP4 step as the tracks take it: element text, epochs, the Earth-fixed turn, and the
 // sine-cosine kernel the step uses.
+#include "orbit/sgp4/sgp4_step.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,7 @@
 
 #include "orbit/constants.h"
 #include "orbit/sgp4/fast_trig.h"
-#include "orbit/sgp4/sgp4_step.h"
+#include "orbit/sgp4/kepler.h"
 
 namespace orb::orbit::sgp4 {
 namespace {
@@ -49,8 +51,7 @@ TEST(Sgp4StepTest, GroundPointAndRangeFollowTheTemePosition) {
 
   TemeState teme;
   // At the minutes the step itself takes (the time record holds its day as a 6-byte real).
-  ASSERT_EQ(Propagate(prepared.orbit, MinutesSinceEpoch(prepared.set, utc), teme),
-            Sgp4Status::kOk);
+  ASSERT_EQ(Propagate(prepared.orbit, MinutesSinceEpoch(prepared.set, utc), teme), Sgp4Status::kOk);
   const double r_km = std::hypot(teme.x_km, teme.y_km, teme.z_km);
   const EarthFixedPosition fixed = TemeToEarthFixed(teme, utc);
   EXPECT_NEAR(std::hypot(fixed.x_km, fixed.y_km, fixed.z_km), r_km, 1e-9);
@@ -65,8 +66,8 @@ TEST(Sgp4StepTest, GroundPointAndRangeFollowTheTemePosition) {
   ASSERT_EQ(ComputeSgp4SatelliteState(prepared, rev1, observer, satellite, utc, TimeBase::kUtc,
                                       station, from_utc, s1),
             Sgp4Status::kOk);
-  ASSERT_EQ(ComputeSgp4SatelliteState(prepared, rev2, observer, satellite, local,
-                                      TimeBase::kLocal, station, from_local, s2),
+  ASSERT_EQ(ComputeSgp4SatelliteState(prepared, rev2, observer, satellite, local, TimeBase::kLocal,
+                                      station, from_local, s2),
             Sgp4Status::kOk);
   EXPECT_NEAR(static_cast<double>(from_utc.altitude_km), r_km - kEarthRadiusKm, 1e-8);
   EXPECT_NEAR(static_cast<double>(from_local.longitude_rad),
@@ -78,19 +79,57 @@ TEST(Sgp4StepTest, GroundPointAndRangeFollowTheTemePosition) {
 }
 
 TEST(Sgp4StepTest, SineAndCosineKernelAgreeWithTheLibrary) {
-  const double angles[] = {0.0,    1e-300, -1e-9,  0.3,     0.7853981, 0.7853982, 1.5707963,
-                           3.1416, -2.5,   6.2832, 100.0,   -733.25,   12345.678, 999999.0,
-                           2e6,    -3e7};
+  const double angles[] = {0.0,  1e-300, -1e-9, 0.3,     0.7853981, 0.7853982, 1.5707963, 3.1416,
+                           -2.5, 6.2832, 100.0, -733.25, 12345.678, 999999.0,  2e6,       -3e7};
   for (double x : angles) {
     const detail::SinCos sc = detail::SinCosOf(x);
     EXPECT_NEAR(sc.s, std::sin(x), 1e-15) << x;
     EXPECT_NEAR(sc.c, std::cos(x), 1e-15) << x;
   }
-  for (double d : {0.0, 1e-5, -0.01, 0.05, -0.11, 0.1199}) {
-    const detail::SinCos sc = detail::SmallSinCos(d);
-    EXPECT_NEAR(sc.s, std::sin(d), 1e-15) << d;
-    EXPECT_NEAR(sc.c, std::cos(d), 1e-15) << d;
+  // Each series on its range, and the choice among them by size.
+  struct Series {
+    const char* name;
+    detail::SinCos (*of)(double);
+    double below_rad;
+  };
+  const Series series[] = {{"small", detail::SmallSinCos, detail::kSmallAngleRad},
+                           {"tiny", detail::TinySinCos, detail::kTinyAngleRad},
+                           {"micro", detail::MicroSinCos, detail::kMicroAngleRad},
+                           {"turn", detail::TurnSinCos, 2.0}};
+  for (const Series& f : series) {
+    for (double part : {0.0, 1e-9, -0.01, 0.3, -0.5, 0.77, -0.999}) {
+      const double d = part * f.below_rad;
+      const detail::SinCos sc = f.of(d);
+      EXPECT_NEAR(sc.s, std::sin(d), 1e-16) << f.name << " " << d;
+      EXPECT_NEAR(sc.c, std::cos(d), 1e-16) << f.name << " " << d;
+    }
   }
+}
+
+// Kepler's equation E - e sin(E - w) = u for eccentricities up to 0.999, every quarter of
+// perigee and many mean anomalies, against bisection (the left side grows with E).
+TEST(Sgp4StepTest, KeplerSolutionSatisfiesTheEquation) {
+  int cases = 0;
+  for (double e : {0.0, 1e-6, 3.9e-4, 0.01, 0.1, 0.3, 0.6877, 0.9, 0.99, 0.999}) {
+    for (double w : {0.0, 1.3, 3.0, 4.5}) {
+      const double axnl = e * std::cos(w), aynl = e * std::sin(w);
+      for (double u = -7.0; u < 20.0; u += 0.173) {
+        const auto g = [&](double x) { return x - axnl * std::sin(x) + aynl * std::cos(x) - u; };
+        double lo = u - 1.0, hi = u + 1.0;  // |E - u| is below e
+        for (int i = 0; i < 200 && hi - lo > 1e-15; ++i) {
+          const double mid = 0.5 * (lo + hi);
+          (g(mid) < 0.0 ? lo : hi) = mid;
+        }
+        const double exact = 0.5 * (lo + hi);
+        const detail::SinCos sc = detail::SolveKepler({std::sin(u), std::cos(u)}, axnl, aynl);
+        EXPECT_NEAR(sc.s, std::sin(exact), 2e-12) << e << " " << w << " " << u;
+        EXPECT_NEAR(sc.c, std::cos(exact), 2e-12) << e << " " << w << " " << u;
+        EXPECT_NEAR(sc.s * sc.s + sc.c * sc.c, 1.0, 1e-14);
+        ++cases;
+      }
+    }
+  }
+  EXPECT_GT(cases, 5000);
 }
 
 }  // namespace

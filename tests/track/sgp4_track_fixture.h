@@ -34,7 +34,9 @@ inline std::string Orbtool() {
   return std::string(std::getenv("ORB21_BINARY_DIR")) + "/tools/orbtool/orbtool";
 }
 
-inline double Degrees(double rad) { return rad / orbit::RadiansPerDegree; }
+inline double Degrees(double rad) {
+  return rad / orbit::RadiansPerDegree;
+}
 
 // An angle difference in degrees, across the 0/360 seam of azimuths.
 inline double AngleApart(double a_deg, double b_deg) {
@@ -163,9 +165,8 @@ class Sgp4TrackTest : public ::testing::Test {
     // passes overhead, where a few kilometres between the models turn the look angles most.
     Look under;
     ASSERT_TRUE(models_.At(true, StepTime(360), Site("X", 0, 0, 0, -90, 0), under));
-    site_ = Site("UNDER", under.lon_w_deg > 180.0 ? under.lon_w_deg - 360.0
-                                                           : under.lon_w_deg,
-                          under.lat_deg, 0, -90, 0);
+    site_ = Site("UNDER", under.lon_w_deg > 180.0 ? under.lon_w_deg - 360.0 : under.lon_w_deg,
+                 under.lat_deg, 0, -90, 0);
     std::string error;
     ASSERT_TRUE(core::SaveObserverTable("OBSERVER.DAT", {site_}, error)) << error;
     core::SystemDefaults d = core::FactorySystemDefaults();
@@ -195,9 +196,10 @@ class Sgp4TrackTest : public ::testing::Test {
       ASSERT_TRUE(models_.At(true, at, site_, sgp4));
       ASSERT_TRUE(models_.At(false, at, site_, secular));
       const std::string what = rows[i].time + ": shown el " + std::to_string(rows[i].el) + " az " +
-                               std::to_string(rows[i].az) + ", SGP4 " + std::to_string(sgp4.el_deg) +
-                               " " + std::to_string(sgp4.az_deg) + ", secular " +
-                               std::to_string(secular.el_deg) + " " + std::to_string(secular.az_deg);
+                               std::to_string(rows[i].az) + ", SGP4 " +
+                               std::to_string(sgp4.el_deg) + " " + std::to_string(sgp4.az_deg) +
+                               ", secular " + std::to_string(secular.el_deg) + " " +
+                               std::to_string(secular.az_deg);
       if (std::fabs(rows[i].el - sgp4.el_deg) > kShownHalfUnitDeg ||
           AngleApart(rows[i].az, sgp4.az_deg) > kShownHalfUnitDeg) {
         if (not_sgp4++ == 0) first_not_sgp4 = what;
@@ -219,7 +221,6 @@ class Sgp4TrackTest : public ::testing::Test {
     EXPECT_GT(models_apart, 100) << "the window shows the models apart";
     EXPECT_GT(models_apart, 100) << "the window shows the models apart";
   }
-
 
   ScratchDir dir_;
   Models models_;

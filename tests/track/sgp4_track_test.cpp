@@ -35,13 +35,16 @@ TEST_F(Sgp4TextTrack, PrintedAndShownLookAnglesAreSgp4s) {
   // orbtool predict --model=sgp4 prints the same lines for the same times.
   char step[64];
   std::snprintf(step, sizeof step, "%.17g", orbit::DaysPerSecond * 86400.0);
-  const std::string command = "'" + Orbtool() + "' predict --objects OBJECTS.DAT --observers "
+  const std::string command = "'" + Orbtool() +
+                              "' predict --objects OBJECTS.DAT --observers "
                               "OBSERVER.DAT --sat ISS --observer UNDER --start 2026-12-22T12:00:00 "
-                              "--step " + step + " --count " + std::to_string(rows.size() + 1) +
+                              "--step " +
+                              step + " --count " + std::to_string(rows.size() + 1) +
                               " --format=print --codes=none --all --model=sgp4 > orbtool.prn";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::vector<std::string> track_lines = testing::PointLines(printed);
-  const std::vector<std::string> tool_lines = testing::PointLines(ReadFile(dir_.Path() / "orbtool.prn"));
+  const std::vector<std::string> tool_lines =
+      testing::PointLines(ReadFile(dir_.Path() / "orbtool.prn"));
   ASSERT_EQ(tool_lines.size(), track_lines.size() + 1);
   for (std::size_t i = 0; i < track_lines.size(); ++i) {
     ASSERT_EQ(tool_lines[i + 1], track_lines[i]) << "point " << i;

@@ -61,11 +61,11 @@ inline SinCos Turned(SinCos a, SinCos b) {
 // corrections, the lunar-solar phase terms): the series to the 10th power leave below 1e-17.
 inline SinCos SmallSinCos(double d) {
   const double d2 = d * d;
-  return {d * (1.0 - d2 * (1.0 / 6.0 -
-                           d2 * (1.0 / 120.0 - d2 * (1.0 / 5040.0 - d2 * (1.0 / 362880.0))))),
-          1.0 - d2 * (0.5 - d2 * (1.0 / 24.0 -
-                                  d2 * (1.0 / 720.0 -
-                                        d2 * (1.0 / 40320.0 - d2 * (1.0 / 3628800.0)))))};
+  return {
+      d * (1.0 -
+           d2 * (1.0 / 6.0 - d2 * (1.0 / 120.0 - d2 * (1.0 / 5040.0 - d2 * (1.0 / 362880.0))))),
+      1.0 - d2 * (0.5 - d2 * (1.0 / 24.0 -
+                              d2 * (1.0 / 720.0 - d2 * (1.0 / 40320.0 - d2 * (1.0 / 3628800.0)))))};
 }
 inline constexpr double kSmallAngleRad = 0.12;
 

@@ -21,8 +21,8 @@ namespace orb::orbit::sgp4::detail {
   double offset = esin_m * (1.0 + ecos_m);  // E - u
   SinCos e = TurnedBy(u, offset);
   for (int pass = 1; pass <= 10; ++pass) {
-    const double bend = axnl * e.s - aynl * e.c;      // g''
-    const double residual = bend - offset;            // -g
+    const double bend = axnl * e.s - aynl * e.c;         // g''
+    const double residual = bend - offset;               // -g
     const double slope = 1.0 - axnl * e.c - aynl * e.s;  // g', above 0
     const double twice_slope_sq = 2.0 * slope * slope;
     double below = twice_slope_sq + residual * bend;

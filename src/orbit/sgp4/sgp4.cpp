@@ -1,10 +1,10 @@
 #include "orbit/sgp4/sgp4.h"
 
-#include "orbit/sgp4/fast_trig.h"
-#include "orbit/sgp4/kepler.h"
-
 #include <cmath>
 #include <numbers>
+
+#include "orbit/sgp4/fast_trig.h"
+#include "orbit/sgp4/kepler.h"
 
 namespace orb::orbit::sgp4 {
 namespace {
@@ -14,8 +14,8 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kTwoThirds = 2.0 / 3.0;
 constexpr double kJ3OverJ2 = kJ3 / kJ2;
 // sqrt(mu / R^3) in per-minute units: the mean motion of an orbit of one Earth radius.
-const double kXke = 60.0 / std::sqrt(kWgs72RadiusKm * kWgs72RadiusKm * kWgs72RadiusKm /
-                                     kEarthMuKm3PerS2);
+const double kXke =
+    60.0 / std::sqrt(kWgs72RadiusKm * kWgs72RadiusKm * kWgs72RadiusKm / kEarthMuKm3PerS2);
 const double kVelocityKmS = kWgs72RadiusKm * kXke / 60.0;  // Earth radii per minute -> km/s
 constexpr double kSmall = 1.5e-12;
 constexpr double kDaysFrom1950 = 2433281.5;  // Julian date of 1950 January 0.0
@@ -28,15 +28,25 @@ constexpr double kRptim = 4.37526908801129966e-3;
 
 // x reduced to (-2 pi, 2 pi) keeping its sign, as fmod does; a step takes several, and the
 // division form costs a fraction of fmod's exact remainder.
-inline double Wrap(double x) { return x - kTwoPi * std::trunc(x * (1.0 / kTwoPi)); }
+inline double Wrap(double x) {
+  return x - kTwoPi * std::trunc(x * (1.0 / kTwoPi));
+}
 
 // Sine and cosine of an angle, of the resonance phase constants, and of the angle sums.
 using detail::SinCos;
-inline SinCos Of(double a) { return detail::SinCosOf(a); }
+inline SinCos Of(double a) {
+  return detail::SinCosOf(a);
+}
 // a + b and a - b from the sines and cosines of a and b.
-SinCos Sum(SinCos a, SinCos b) { return {a.s * b.c + a.c * b.s, a.c * b.c - a.s * b.s}; }
-SinCos Difference(SinCos a, SinCos b) { return {a.s * b.c - a.c * b.s, a.c * b.c + a.s * b.s}; }
-SinCos Twice(SinCos a) { return {2.0 * a.s * a.c, a.c * a.c - a.s * a.s}; }
+SinCos Sum(SinCos a, SinCos b) {
+  return {a.s * b.c + a.c * b.s, a.c * b.c - a.s * b.s};
+}
+SinCos Difference(SinCos a, SinCos b) {
+  return {a.s * b.c - a.c * b.s, a.c * b.c + a.s * b.s};
+}
+SinCos Twice(SinCos a) {
+  return {2.0 * a.s * a.c, a.c * a.c - a.s * a.s};
+}
 
 // The lunar-solar coefficients that dscom-style setup hands to the secular and resonance
 // setup; kept only while the orbit is derived.
@@ -127,18 +137,47 @@ void DeepCommon(double epoch_days, double ecc, double argp, double incl, double 
     s6 = x2 * x3 + x1 * x4;
     s7 = x2 * x4 - x1 * x3;
     if (body == 0) {
-      s.ss1 = s1; s.ss2 = s2; s.ss3 = s3; s.ss4 = s4; s.ss5 = s5; ss6 = s6; ss7 = s7;
-      s.sz1 = z1; sz2 = z2; s.sz3 = z3; s.sz11 = z11; sz12 = z12; s.sz13 = z13;
-      s.sz21 = z21; sz22 = z22; s.sz23 = z23; s.sz31 = z31; sz32 = z32; s.sz33 = z33;
-      zcosg = zcosgl; zsing = zsingl; zcosi = zcosil; zsini = zsinil;
+      s.ss1 = s1;
+      s.ss2 = s2;
+      s.ss3 = s3;
+      s.ss4 = s4;
+      s.ss5 = s5;
+      ss6 = s6;
+      ss7 = s7;
+      s.sz1 = z1;
+      sz2 = z2;
+      s.sz3 = z3;
+      s.sz11 = z11;
+      sz12 = z12;
+      s.sz13 = z13;
+      s.sz21 = z21;
+      sz22 = z22;
+      s.sz23 = z23;
+      s.sz31 = z31;
+      sz32 = z32;
+      s.sz33 = z33;
+      zcosg = zcosgl;
+      zsing = zsingl;
+      zcosi = zcosil;
+      zsini = zsinil;
       zcosh = zcoshl * cnodm + zsinhl * snodm;
       zsinh = snodm * zcoshl - cnodm * zsinhl;
       cc = c1l;
     }
   }
-  s.s1 = s1; s.s2 = s2; s.s3 = s3; s.s4 = s4; s.s5 = s5;
-  s.z1 = z1; s.z3 = z3; s.z11 = z11; s.z13 = z13; s.z21 = z21; s.z23 = z23;
-  s.z31 = z31; s.z33 = z33;
+  s.s1 = s1;
+  s.s2 = s2;
+  s.s3 = s3;
+  s.s4 = s4;
+  s.s5 = s5;
+  s.z1 = z1;
+  s.z3 = z3;
+  s.z11 = z11;
+  s.z13 = z13;
+  s.z21 = z21;
+  s.z23 = z23;
+  s.z31 = z31;
+  s.z33 = z33;
   o.zmol = std::fmod(4.7199672 + 0.22997150 * day - gam, kTwoPi);
   o.zmos = std::fmod(6.2565837 + 0.017201977 * day, kTwoPi);
   // Solar periodic coefficients.
@@ -255,10 +294,10 @@ void DeepInit(const DeepSetup& s, double xpidot, Sgp4Orbit& o) {
                          0.33333333 * (-2.0 + 4.0 * cosim + 6.0 * cosisq));
     const double f523 = sinim * (4.92187512 * sini2 * (-2.0 - 4.0 * cosim + 10.0 * cosisq) +
                                  6.56250012 * (1.0 + 2.0 * cosim - 3.0 * cosisq));
-    const double f542 = 29.53125 * sinim *
-                        (2.0 - 8.0 * cosim + cosisq * (-12.0 + 8.0 * cosim + 10.0 * cosisq));
-    const double f543 = 29.53125 * sinim *
-                        (-2.0 - 8.0 * cosim + cosisq * (12.0 + 8.0 * cosim - 10.0 * cosisq));
+    const double f542 =
+        29.53125 * sinim * (2.0 - 8.0 * cosim + cosisq * (-12.0 + 8.0 * cosim + 10.0 * cosisq));
+    const double f543 =
+        29.53125 * sinim * (-2.0 - 8.0 * cosim + cosisq * (12.0 + 8.0 * cosim - 10.0 * cosisq));
     const double xno2 = nm * nm;
     const double ainv2 = aonv * aonv;
     double temp1 = 3.0 * xno2 * ainv2;
@@ -349,11 +388,10 @@ ResonanceRates ResonanceRatesAt(const Sgp4Orbit& o, double xli, double xni, SinC
     const SinCos t8 = Difference(Difference(li, omi), kG52);
     const SinCos t9 = Difference(Sum(omi, li2), kG54);
     const SinCos t10 = Difference(Difference(li2, omi), kG54);
-    r.xndt = o.d2201 * t1.s + o.d2211 * t2.s + o.d3210 * t3.s + o.d3222 * t4.s +
-             o.d4410 * t5.s + o.d4422 * t6.s + o.d5220 * t7.s + o.d5232 * t8.s +
-             o.d5421 * t9.s + o.d5433 * t10.s;
-    r.xnddt = o.d2201 * t1.c + o.d2211 * t2.c + o.d3210 * t3.c + o.d3222 * t4.c +
-              o.d5220 * t7.c + o.d5232 * t8.c +
+    r.xndt = o.d2201 * t1.s + o.d2211 * t2.s + o.d3210 * t3.s + o.d3222 * t4.s + o.d4410 * t5.s +
+             o.d4422 * t6.s + o.d5220 * t7.s + o.d5232 * t8.s + o.d5421 * t9.s + o.d5433 * t10.s;
+    r.xnddt = o.d2201 * t1.c + o.d2211 * t2.c + o.d3210 * t3.c + o.d3222 * t4.c + o.d5220 * t7.c +
+              o.d5232 * t8.c +
               2.0 * (o.d4410 * t5.c + o.d4422 * t6.c + o.d5421 * t9.c + o.d5433 * t10.c);
     r.xnddt *= r.xldot;
   }
@@ -469,7 +507,9 @@ bool Finite(const TemeState& s) {
 
 }  // namespace
 
-int Sgp4StatusCode(Sgp4Status status) { return static_cast<int>(status); }
+int Sgp4StatusCode(Sgp4Status status) {
+  return static_cast<int>(status);
+}
 
 const char* Sgp4StatusText(Sgp4Status status) {
   switch (status) {
@@ -590,8 +630,8 @@ Sgp4Status InitOrbit(const ElementSet& set, Sgp4Orbit& out) {
   o.argpdot = -0.5 * temp1 * con42 + 0.0625 * temp2 * (7.0 - 114.0 * cosio2 + 395.0 * cosio4) +
               temp3 * (3.0 - 36.0 * cosio2 + 49.0 * cosio4);
   const double xhdot1 = -temp1 * cosio;
-  o.nodedot = xhdot1 + (0.5 * temp2 * (4.0 - 19.0 * cosio2) + 2.0 * temp3 * (3.0 - 7.0 * cosio2)) *
-                           cosio;
+  o.nodedot =
+      xhdot1 + (0.5 * temp2 * (4.0 - 19.0 * cosio2) + 2.0 * temp3 * (3.0 - 7.0 * cosio2)) * cosio;
   const double xpidot = o.argpdot + o.nodedot;
   o.omgcof = o.bstar * cc3 * std::cos(o.argp);
   o.xmcof = 0.0;
@@ -701,9 +741,11 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   double a_of_n = o.a_no;
   if (nm != o.no) {
     const double e = o.no / nm - 1.0;
-    a_of_n = std::fabs(e) < 1e-3
-                 ? o.a_no * (1.0 + e * (2.0 / 3.0 - e * (1.0 / 9.0 - e * (4.0 / 81.0 - e * (7.0 / 243.0)))))
-                 : std::pow(kXke / nm, kTwoThirds);
+    a_of_n =
+        std::fabs(e) < 1e-3
+            ? o.a_no *
+                  (1.0 + e * (2.0 / 3.0 - e * (1.0 / 9.0 - e * (4.0 / 81.0 - e * (7.0 / 243.0)))))
+            : std::pow(kXke / nm, kTwoThirds);
   }
   const double am = a_of_n * tempa * tempa;
   if (!(am > 0.0)) return Sgp4Status::kDecayed;
