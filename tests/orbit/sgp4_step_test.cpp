@@ -121,11 +121,16 @@ TEST(Sgp4StepTest, KeplerSolutionSatisfiesTheEquation) {
           (g(mid) < 0.0 ? lo : hi) = mid;
         }
         const double exact = 0.5 * (lo + hi);
-        const detail::SinCos sc = detail::SolveKepler({std::sin(u), std::cos(u)}, axnl, aynl);
-        EXPECT_NEAR(sc.s, std::sin(exact), 2e-12) << e << " " << w << " " << u;
-        EXPECT_NEAR(sc.c, std::cos(exact), 2e-12) << e << " " << w << " " << u;
-        EXPECT_NEAR(sc.s * sc.s + sc.c * sc.c, 1.0, 1e-14);
-        ++cases;
+        // u given whole, or as a lead angle and a turn (small, or large).
+        for (double turn : {0.0, 3e-4, -0.2}) {
+          const double lead = u - turn;
+          const detail::SinCos sc =
+              detail::SolveKepler({std::sin(lead), std::cos(lead)}, turn, axnl, aynl);
+          EXPECT_NEAR(sc.s, std::sin(exact), 2e-12) << e << " " << w << " " << u << " " << turn;
+          EXPECT_NEAR(sc.c, std::cos(exact), 2e-12) << e << " " << w << " " << u << " " << turn;
+          EXPECT_NEAR(sc.s * sc.s + sc.c * sc.c, 1.0, 1e-14);
+          ++cases;
+        }
       }
     }
   }

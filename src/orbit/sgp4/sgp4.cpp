@@ -800,8 +800,7 @@ Sgp4Status Propagate(const Sgp4Orbit& o, double t, TemeState& state) {
   // Kepler's equation in the equinoctial form, for u = the lead angle and a long-period term
   // (small but where the inclination nears 180 degrees).
   const double lead_turn_rad = temp * xlcof * axnl;
-  const SinCos u = detail::TurnedBy(lead_sc, lead_turn_rad);
-  const SinCos eo = detail::SolveKepler(u, axnl, aynl);
+  const SinCos eo = detail::SolveKepler(lead_sc, lead_turn_rad, axnl, aynl);
   const double sineo1 = eo.s, coseo1 = eo.c;
 
   // Short-period periodics.
