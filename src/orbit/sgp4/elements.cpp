@@ -23,11 +23,13 @@ std::string_view Field(std::string_view line, std::size_t first, std::size_t las
 
 bool ReadDouble(std::string_view f, double& value) {
   if (f.empty()) return false;
-  std::string text(f);
-  if (text.front() == '+') text.erase(0, 1);
-  // "-.00000084" and ".5" read as the two-line format writes them.
-  if (text.size() >= 2 && text[0] == '-' && text[1] == '.') text.insert(1, "0");
-  if (!text.empty() && text[0] == '.') text.insert(0, "0");
+  if (f.front() == '+') f.remove_prefix(1);
+  // "-.00000084" and ".5" read as the two-line format writes them: a 0 before the point.
+  const bool negative = !f.empty() && f.front() == '-';
+  if (negative) f.remove_prefix(1);
+  std::string text = negative ? "-" : "";
+  if (!f.empty() && f.front() == '.') text += '0';
+  text += f;
   double v = 0.0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(v)) return false;
