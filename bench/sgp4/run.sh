@@ -3,6 +3,11 @@
 # under node on the same element sets, then ns per step side by side. satellite.js is fetched
 # with npm (pinned by bench/sgp4/package-lock.json) into .deps/sgp4-bench/ of the repository;
 # ORB21 itself never uses it.
+# Both SGP4 figures time the same work: minutes since the epoch in, TEME position and velocity
+# out, for orbits initialised before the timing. ORB21: Propagate on an Sgp4Orbit
+# (BM_Sgp4Step). satellite.js: sgp4(satrec, minutes), with the result objects it makes; its
+# resonance integration keeps its state in satrec from one call to the next, where ORB21's
+# starts from the epoch rates each time.
 #   bench/sgp4/run.sh [BUILD_DIR]   (default build; configure with the default preset first)
 set -euo pipefail
 
