@@ -409,19 +409,34 @@ void DeepSecular(const Sgp4Orbit& o, double t, DeepMean& m) {
   constexpr double step = 720.0, step2 = 259200.0;
   const double theta = Wrap(o.gst_rad + t * kRptim);
   const double delt = t > 0.0 ? step : -step;
-  // Integrated from the epoch each time, in whole steps, then a Taylor step to t; the rates
-  // at the epoch are the orbit's.
+  // Integrated from the epoch in whole steps, then a Taylor step to t; the rates at the epoch
+  // are the orbit's. A time on the far side of the last whole step reached, away from the
+  // epoch, goes on from that step: the same steps, so the same values.
   double atime = 0.0, xli = o.xlamo, xni = o.no;
   ResonanceRates r{o.xndt0, o.xnddt0, o.xldot0};
   // The perigee at each whole step: the epoch's turned by the perigee's motion in one step.
   SinCos omi{o.sin_argp, o.cos_argp};
+  const Sgp4Orbit::ResonanceStep& last = o.last_resonance_step;
+  if (last.atime != 0.0 && (last.atime > 0.0) == (t > 0.0) &&
+      std::fabs(last.atime) <= std::fabs(t)) {
+    atime = last.atime;
+    xli = last.xli;
+    xni = last.xni;
+    r = {last.xndt, last.xnddt, last.xldot};
+    omi = {last.sin_omi, last.cos_omi};
+  }
   const SinCos omi_step{t > 0.0 ? o.sin_argp_step : -o.sin_argp_step, o.cos_argp_step};
+  bool stepped = false;
   while (!(std::fabs(t - atime) < step)) {
     xli += r.xldot * delt + r.xndt * step2;
     xni += r.xndt * delt + r.xnddt * step2;
     atime += delt;
     if (o.resonance == 2) omi = detail::Turned(omi, omi_step);
     r = ResonanceRatesAt(o, xli, xni, omi);
+    stepped = true;
+  }
+  if (stepped) {
+    o.last_resonance_step = {atime, xli, xni, r.xndt, r.xnddt, r.xldot, omi.s, omi.c};
   }
   const double ft = t - atime;
   const double nm = xni + r.xndt * ft + r.xnddt * ft * ft * 0.5;

@@ -14,12 +14,12 @@ namespace orb::orbit::sgp4 {
 // The numeric codes are those the verification ephemerides of the theory use.
 enum class Sgp4Status : std::uint8_t {
   kOk = 0,
-  kMeanEccentricityOutOfRange = 1,     // the drag-updated mean eccentricity left -0.001..1
+  kMeanEccentricityOutOfRange = 1,  // the drag-updated mean eccentricity left -0.001..1
   kMeanMotionNotPositive = 2,
   kPerturbedEccentricityOutOfRange = 3,  // after the lunar-solar periodic terms
   kSemiLatusRectumNegative = 4,
-  kDecayed = 6,                        // the position lies inside the Earth
-  kBadElements = 7,                    // the element set itself: e outside 0..1, n <= 0, not finite
+  kDecayed = 6,      // the position lies inside the Earth
+  kBadElements = 7,  // the element set itself: e outside 0..1, n <= 0, not finite
 };
 
 int Sgp4StatusCode(Sgp4Status status);
@@ -36,11 +36,11 @@ inline constexpr double kMinutesPerDay = 1440.0;
 // Mean elements of one element set.
 struct ElementSet {
   long catalogue_number = 0;
-  int epoch_year = 2000;            // four digits
-  double epoch_day = 1.0;           // 1.0 = 00:00 UTC on 1 January
+  int epoch_year = 2000;   // four digits
+  double epoch_day = 1.0;  // 1.0 = 00:00 UTC on 1 January
   double bstar_per_earth_radius = 0.0;
   double inclination_rad = 0.0;
-  double right_ascension_rad = 0.0; // of the ascending node
+  double right_ascension_rad = 0.0;  // of the ascending node
   double eccentricity = 0.0;
   double argument_of_perigee_rad = 0.0;
   double mean_anomaly_rad = 0.0;
@@ -57,11 +57,11 @@ bool ParseElementLines(std::string_view line1, std::string_view line2, ElementSe
 // Everything the propagation needs, derived once per element set.
 struct Sgp4Orbit {
   bool deep_space = false;
-  bool simplified = false;          // perigee below 220 km: the short drag series
+  bool simplified = false;  // perigee below 220 km: the short drag series
   // Epoch elements (no: the un-Kozai'd mean motion, rad/min).
   double bstar = 0, incl = 0, node = 0, ecc = 0, argp = 0, mo = 0, no = 0;
   double epoch_jd = 0, gst_rad = 0;
-  double a_no = 0;                  // (xke / no)^(2/3), Earth radii
+  double a_no = 0;  // (xke / no)^(2/3), Earth radii
   double sin_incl = 0, cos_incl = 1;
   // Near-Earth secular and drag terms.
   double aycof = 0, con41 = 0, cc1 = 0, cc4 = 0, cc5 = 0, d2 = 0, d3 = 0, d4 = 0, delmo = 0;
@@ -82,6 +82,15 @@ struct Sgp4Orbit {
   double sin_argp = 0, cos_argp = 1, sin_argp_step = 0, cos_argp_step = 1;
   // The rates of the resonance integration at the epoch.
   double xndt0 = 0, xnddt0 = 0, xldot0 = 0;
+  // The last whole step of the resonance integration that Propagate reached: later times on
+  // its side of the epoch go on from it instead of from the epoch (with the same values), so
+  // that a track weeks after the epoch costs no more per step. An orbit is therefore not to be
+  // propagated from two threads at once.
+  struct ResonanceStep {
+    double atime = 0, xli = 0, xni = 0, xndt = 0, xnddt = 0, xldot = 0;
+    double sin_omi = 0, cos_omi = 1;
+  };
+  mutable ResonanceStep last_resonance_step;
 };
 
 // Position and velocity in TEME.
