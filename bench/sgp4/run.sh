@@ -5,9 +5,9 @@
 # ORB21 itself never uses it.
 # Both SGP4 figures time the same work: minutes since the epoch in, TEME position and velocity
 # out, for orbits initialised before the timing. ORB21: Propagate on an Sgp4Orbit
-# (BM_Sgp4Step). satellite.js: sgp4(satrec, minutes), with the result objects it makes; its
-# resonance integration keeps its state in satrec from one call to the next, where ORB21's
-# starts from the epoch rates each time.
+# (BM_Sgp4Step). satellite.js: sgp4(satrec, minutes), with the result objects it makes. Both
+# keep the resonance integration's last step from one call to the next (satrec's atime, xli,
+# xni; Sgp4Orbit's last_resonance_step).
 #   bench/sgp4/run.sh [BUILD_DIR]   (default build; configure with the default preset first)
 set -euo pipefail
 
