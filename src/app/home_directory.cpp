@@ -113,18 +113,18 @@ bool EnterHomeDirectory(Options& options, std::string& error) {
 
 std::string HomeDirectoryNote() {
   std::string text =
-      "\nFiles: ORB21 reads and writes its settings, help and catalogues in its directory:\n"
-      "the current one when it holds SYSTEM.DEF or HELP.TXT, else $ORB21_HOME, else\n"
-      "$XDG_DATA_HOME/orb21 (~/.local/share/orb21), made on first run from the installed\n"
-      "files.";
+      "\nFiles: ORB21 reads and writes its settings, help and catalogues in its\n"
+      "directory: the current one when it holds SYSTEM.DEF or HELP.TXT, else\n"
+      "$ORB21_HOME, else $XDG_DATA_HOME/orb21 (~/.local/share/orb21), made on first\n"
+      "run from the installed files.";
   const fs::path share = InstalledShareDirectory();
   std::error_code ec;
   if (share.empty()) {
-    text += " This copy is not installed: it always uses the current directory.\n";
+    text += "\nThis copy is not installed: it always uses the current directory.\n";
     return text;
   }
   const HomeChoice choice = ChooseHomeDirectory(fs::current_path(ec), HomeEnvironment::FromProcess());
-  text += " Started here it uses " + choice.directory.string() + ".\n";
+  text += "\nStarted here it uses " + choice.directory.string() + ".\n";
   return text;
 }
 

@@ -25,7 +25,8 @@
 namespace orb::app {
 
 std::string UsageText() {
-  return "Usage: orb21 [--display=auto|window|terminal|headless] [options] [SATFILE OBSFILE]\n"
+  return "Usage: orb21 [--display=auto|window|terminal|headless] [options]\n"
+         "             [SATFILE OBSFILE]\n"
          "\n"
          "ORB21 tracks satellites from the catalogue in the data directory. Two arguments\n"
          "name the satellite and observer files (default OBJECTS.DAT and OBSERVER.DAT).\n"

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "support/program_run.h"
@@ -41,6 +42,20 @@ TEST(Program, OptionsAndUsage) {
     EXPECT_EQ(program.Run(c.args), c.exit_code);
   }
   if (!saved_display.empty()) setenv("DISPLAY", saved_display.c_str(), 1);
+}
+
+TEST(Program, HelpFitsAnEightyColumnTerminal) {
+  ::testing::internal::CaptureStdout();
+  app::Program program;
+  EXPECT_EQ(program.Run({"--help"}), 0);
+  const std::string help = ::testing::internal::GetCapturedStdout();
+  std::istringstream lines(help);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    EXPECT_LE(line.size(), 79u) << "line " << number << ": " << line;
+  }
+  EXPECT_GT(number, 20);
 }
 
 TEST(Program, ScriptUsedUpEndsWithCodeThreeAndEndSnapshot) {

@@ -356,6 +356,10 @@ TEST(Orbtool, ProgramUsageAndExitCodes) {
   for (const char* command : {"import-tle", "import-observers", "list", "predict"}) {
     EXPECT_NE(help.find(std::string("orbtool ") + command), std::string::npos) << command;
   }
+  std::istringstream help_lines(help);
+  for (std::string line; std::getline(help_lines, line);) {
+    EXPECT_LE(line.size(), 79u) << line;  // an 80-column terminal shows every line whole
+  }
   EXPECT_EQ(run(""), 2);
   EXPECT_EQ(run("frobnicate"), 2);
   EXPECT_EQ(run("import-tle ao7.tle"), 2);

@@ -238,19 +238,20 @@ std::string DurationText(std::int64_t seconds) {
 }
 
 std::string FetchUsage() {
-  return "  orbtool fetch URL... --objects PATH [--freq NAME=MHZ]... [--min-interval DURATION]\n"
-         "                [--timeout SECONDS]\n"
+  return "  orbtool fetch URL... --objects PATH [--freq NAME=MHZ]...\n"
+         "                [--min-interval DURATION] [--timeout SECONDS]\n"
          "      Downloads element data (http, https and file URLs) and imports it as\n"
          "      import does: all URLs first, then one import; any failure leaves the\n"
-         "      satellite file as it was. Each URL's last download is kept with its ETag and\n"
-         "      Last-Modified in PATH's .FETCH directory (OBJECTS.DAT -> OBJECTS.FETCH/), so a\n"
-         "      repeat asks the server only whether the data changed and imports the kept copy\n"
-         "      when not. No URL is asked again within the minimum interval (default 2h; such\n"
-         "      as 90m, 1h30m, 1d, 0): the kept copy is used, and nothing is sent. Every\n"
-         "      request that reaches the server counts, a failed one too. Redirects are\n"
-         "      followed (at most 5; http may lead to https, https only to https, never to a\n"
-         "      file). A download stops after --timeout seconds (default 120) or at 16 MB;\n"
-         "      HTTP errors and cut bodies are reported. File URLs are read every time.\n"
+         "      satellite file as it was. Each URL's last download is kept with its ETag\n"
+         "      and Last-Modified in PATH's .FETCH directory (OBJECTS.DAT ->\n"
+         "      OBJECTS.FETCH/), so a repeat asks the server only whether the data\n"
+         "      changed and imports the kept copy when not. No URL is asked again within\n"
+         "      the minimum interval (default 2h; such as 90m, 1h30m, 1d, 0): the kept\n"
+         "      copy is used, and nothing is sent. Every request that reaches the server\n"
+         "      counts, a failed one too. Redirects are followed (at most 5; http may\n"
+         "      lead to https, https only to https, never to a file). A download stops\n"
+         "      after --timeout seconds (default 120) or at 16 MB; HTTP errors and cut\n"
+         "      bodies are reported. File URLs are read every time.\n"
          "      ORBTOOL_NOW=YYYY-MM-DDTHH:MM:SS (UTC) stands in for the clock.\n";
 }
 

@@ -16,7 +16,8 @@ std::string HelpText() {
   return "Usage: orbtool COMMAND ...\n"
          "\n"
          "The catalogue tool of ORB21: builds and shows the satellite file (OBJECTS.DAT),\n"
-         "the observer file (OBSERVER.DAT) and the settings files (SYSTEM.DEF, COLORS.DEF).\n"
+         "the observer file (OBSERVER.DAT) and the settings files (SYSTEM.DEF and\n"
+         "COLORS.DEF), imports and downloads element data, and predicts.\n"
          "\n"
          "Commands:\n" +
          orb::tools::CatalogueUsage() + orb::tools::FetchUsage() + orb::tools::PredictUsage() + orb::tools::PassesUsage() +

@@ -355,21 +355,24 @@ std::string TrimmedName(const std::string& stored) {
 }  // namespace
 
 std::string PassesUsage() {
-  return "usage: orbtool passes --objects PATH --observers PATH (--sat NAME|NUMBER)... | --all\n"
-         "                      --observer NAME --start YYYY-MM-DDTHH:MM:SS\n"
-         "                      (--days D | --end YYYY-MM-DDTHH:MM:SS) [--min-el DEG] [--local]\n"
-         "                      [--visible] [--format=text|csv|json] [--model=secular|sgp4]\n"
-         "  Every pass of the satellites (--sat, as often as needed, or --all of the catalogue)\n"
-         "  over the observer, sorted by its rise: rise (AOS), highest point (TCA) and set (LOS)\n"
-         "  with azimuths, the duration and the Doppler-shifted frequency at rise and set. A pass\n"
-         "  under way at the start is marked started, one not over at the end unfinished;\n"
-         "  satellites that stay up or stay down the whole time are said so. At most 366 days.\n"
+  return "usage: orbtool passes --objects PATH --observers PATH (--sat NAME|NUMBER)... |\n"
+         "                      --all --observer NAME --start YYYY-MM-DDTHH:MM:SS\n"
+         "                      (--days D | --end YYYY-MM-DDTHH:MM:SS) [--min-el DEG]\n"
+         "                      [--local] [--visible] [--format=text|csv|json]\n"
+         "                      [--model=secular|sgp4]\n"
+         "  Every pass of the satellites (--sat, as often as needed, or --all of the\n"
+         "  catalogue) over the observer, sorted by its rise: rise (AOS), highest point\n"
+         "  (TCA) and set (LOS) with azimuths, the duration and the Doppler-shifted\n"
+         "  frequency at rise and set. A pass under way at the start is marked started,\n"
+         "  one not over at the end unfinished; satellites that stay up or stay down the\n"
+         "  whole time are said so. At most 366 days.\n"
          "  --min-el: the minimum elevation in degrees (default: the observer's own).\n"
          "  --local: the times given and shown are the observer's local time, else UTC.\n"
-         "  --visible: only passes with the satellite in sunlight at its highest point while\n"
-         "  the Sun is 6 degrees or more below the horizon.\n"
-         "  --model=sgp4: SGP4/SDP4 for the satellites whose element set of the same epoch is\n"
-         "  in the side file of the satellite file (OBJECTS.TLE); else the secular model.\n";
+         "  --visible: only passes with the satellite in sunlight at its highest point\n"
+         "  while the Sun is 6 degrees or more below the horizon.\n"
+         "  --model=sgp4: SGP4/SDP4 for the satellites whose element set of the same\n"
+         "  epoch is in the side file of the satellite file (OBJECTS.TLE); else the\n"
+         "  secular model.\n";
 }
 
 int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {

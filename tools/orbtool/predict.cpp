@@ -263,25 +263,29 @@ double DaysFromEpoch(const orbit::WorkingSatellite& satellite,
 }  // namespace
 
 std::string PredictUsage() {
-  return "usage: orbtool predict --objects PATH --observers PATH --sat NAME --observer NAME\n"
-         "                       --start YYYY-MM-DDTHH:MM:SS[.hh] --step SECONDS --count N\n"
-         "                       [--local] [--format=csv|print] [--codes=none|escp] [--all]\n"
-         "                       [--model=secular|sgp4]\n"
-         "  One CSV line per step of SECONDS (a decimal; negative runs backwards, at most a\n"
-         "  year), N lines (at most 1000000). The first line's range rate comes from a step\n"
-         "  before the start; longitudes are degrees west in -180..180.\n"
-         "  --sat: the satellite's name (case and trailing blanks do not matter), its catalogue\n"
-         "  number, or the name before a part in brackets (ISS for \"ISS (ZARYA)\") when only\n"
-         "  one satellite has it. --observer: the observer's description.\n"
-         "  --local: the start and the times shown are the observer's local time, else UTC.\n"
-         "  --format=print: the printed table of the tracks (page and date headings, one line\n"
-         "  per point above the observer's minimum elevation; --all: every point);\n"
-         "  --codes=escp (default) sends the printer codes of ./SYSTEM.DEF or the defaults,\n"
-         "  --codes=none leaves them out.\n"
-         "  --model=sgp4: SGP4/SDP4 when the side file of the satellite file (OBJECTS.TLE)\n"
-         "  holds the satellite's element set of the same epoch; else the secular model.\n"
-         "  A warning goes to standard error when the elements are more than 30 days from the\n"
-         "  predicted times; an output that cannot be written stops the run (exit 1).\n";
+  return "usage: orbtool predict --objects PATH --observers PATH --sat NAME --observer\n"
+         "                       NAME --start YYYY-MM-DDTHH:MM:SS[.hh] --step SECONDS\n"
+         "                       --count N [--local] [--format=csv|print]\n"
+         "                       [--codes=none|escp] [--all] [--model=secular|sgp4]\n"
+         "  One CSV line per step of SECONDS (a decimal; negative runs backwards, at most\n"
+         "  a year), N lines (at most 1000000). The first line's range rate comes from a\n"
+         "  step before the start; longitudes are degrees west in -180..180.\n"
+         "  --sat: the satellite's name (case and trailing blanks do not matter), its\n"
+         "  catalogue number, or the name before a part in brackets (ISS for \"ISS\n"
+         "  (ZARYA)\") when only one satellite has it. --observer: the observer's\n"
+         "  description.\n"
+         "  --local: the start and the times shown are the observer's local time, else\n"
+         "  UTC.\n"
+         "  --format=print: the printed table of the tracks (page and date headings, one\n"
+         "  line per point above the observer's minimum elevation; --all: every point);\n"
+         "  --codes=escp (default) sends the printer codes of ./SYSTEM.DEF or the\n"
+         "  defaults, --codes=none leaves them out.\n"
+         "  --model=sgp4: SGP4/SDP4 when the side file of the satellite file\n"
+         "  (OBJECTS.TLE) holds the satellite's element set of the same epoch; else the\n"
+         "  secular model.\n"
+         "  A warning goes to standard error when the elements are more than 30 days\n"
+         "  from the predicted times; an output that cannot be written stops the run\n"
+         "  (exit 1).\n";
 }
 
 int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {

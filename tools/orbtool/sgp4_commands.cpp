@@ -90,14 +90,15 @@ std::string Sgp4Usage() {
          "      SGP4/SDP4 positions (km) and velocities (km/s) in the TEME frame of every\n"
          "      element set of the file, in the layout of the published verification\n"
          "      (tcppver.out): a line \"NUMBER xx\", then rows of minutes since epoch,\n"
-         "      x y z vx vy vz; the epoch first, then FROM..TO by STEP (default 0..1440 by\n"
-         "      120, or the three numbers a verification line carries after column 69).\n"
-         "      A set that fails says why on standard error (exit 1 at the end).\n"
+         "      x y z vx vy vz; the epoch first, then FROM..TO by STEP (default 0..1440\n"
+         "      by 120, or the three numbers a verification line carries after column\n"
+         "      69). A set that fails says why on standard error (exit 1 at the end).\n"
          "  orbtool compare-models --sat NAME --days D [--objects PATH] [--step MIN]\n"
          "                         [--format=table|csv]\n"
-         "      The distance between the secular model's and SGP4's positions of a satellite\n"
-         "      from its epoch over D days (default step 60 minutes), from PATH (default\n"
-         "      OBJECTS.DAT) and its element sets in the side file (OBJECTS.TLE).\n";
+         "      The distance between the secular model's and SGP4's positions of a\n"
+         "      satellite from its epoch over D days (default step 60 minutes), from PATH\n"
+         "      (default OBJECTS.DAT) and its element sets in the side file\n"
+         "      (OBJECTS.TLE).\n";
 }
 
 int RunTeme(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
