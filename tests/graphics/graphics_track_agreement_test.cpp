@@ -76,16 +76,6 @@ std::string Format(const char* format, double value) {
   return buffer;
 }
 
-std::vector<std::string> PointLines(const std::string& printed) {
-  std::vector<std::string> lines;
-  std::istringstream in(printed);
-  const std::regex point(R"(^ {20}\d\d:\d\d:\d\d)");
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (std::regex_search(line, point)) lines.push_back(line);
-  }
-  return lines;
-}
 
 // The point line the printer gets for a reference point (codes empty), all points in view.
 std::string ExpectedLine(const reference::Point& p, double distance) {
@@ -127,7 +117,7 @@ TEST_P(GraphicsAgreementTest, RowsChartAndPrintedLinesEqualTheFormulas) {
   ASSERT_EQ(testing::RunHeadless(program, std::string(kToGraphicsTrack) + "F2 F4 wait=3s",
                                  {"--printer=table.prn"}),
             3);
-  const auto printed = PointLines(ReadFile(dir.Path() / "table.prn"));
+  const auto printed = testing::PrintedPointLines(ReadFile(dir.Path() / "table.prn"));
   ASSERT_GE(printed.size(), 300u);
 
   const double distance = c.metric ? 1.0 : reference::Round6(0.62137);

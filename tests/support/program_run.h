@@ -33,4 +33,8 @@ int RunHeadless(app::Program& program, const std::string& script,
 int RunInstallerHeadless(app::InstallProgram& program, const std::string& script,
                          const std::vector<std::string>& paths = {});
 
+// The point lines of a printed track table (20 blanks, then the time), as they stand, without a
+// line end's carriage return.
+std::vector<std::string> PrintedPointLines(const std::string& printed);
+
 }  // namespace orb::testing

@@ -51,18 +51,6 @@ std::vector<PrintedPoint> ParsePointLines(const std::string& printed) {
   return points;
 }
 
-// The point lines (20 blanks, then the time) of a printed table, as they stand.
-std::vector<std::string> RawPointLines(const std::string& printed) {
-  std::vector<std::string> lines;
-  std::istringstream in(printed);
-  const std::regex point(R"(^ {20}\d\d:\d\d:\d\d)");
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (std::regex_search(line, point)) lines.push_back(line);
-  }
-  return lines;
-}
-
 // Times are shown rounded to the nearest hundredth of a second, then cut to whole seconds.
 std::string Hms(const reference::Time& t) {
   const long long hundredths =
@@ -144,8 +132,8 @@ TEST_P(AgreementTest, PrintedFastTrackEqualsTheFormulas) {
                               " --format=print --codes=none --all" + (c.utc ? "" : " --local") +
                               " > orbtool.prn";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const auto track_lines = RawPointLines(ReadFile(dir.Path() / "table.prn"));
-  const auto tool_lines = RawPointLines(ReadFile(dir.Path() / "orbtool.prn"));
+  const auto track_lines = testing::PrintedPointLines(ReadFile(dir.Path() / "table.prn"));
+  const auto tool_lines = testing::PrintedPointLines(ReadFile(dir.Path() / "orbtool.prn"));
   ASSERT_EQ(tool_lines.size(), track_lines.size() + 1);
   for (std::size_t i = 0; i < track_lines.size(); ++i) {
     ASSERT_EQ(tool_lines[i + 1], track_lines[i]) << "point " << i;

@@ -136,17 +136,6 @@ inline std::vector<Row> PrintedRows(const std::string& printed) {
   return rows;
 }
 
-inline std::vector<std::string> PointLines(const std::string& printed) {
-  std::vector<std::string> lines;
-  std::istringstream in(printed);
-  const std::regex point(R"(^ {20}\d\d:\d\d:\d\d)");
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (std::regex_search(line, point)) lines.push_back(line);
-  }
-  return lines;
-}
-
 // Shown to one decimal: the value printed is within half a unit of the model's.
 inline constexpr double kShownHalfUnitDeg = 0.05 + 1e-6;
 

@@ -42,9 +42,9 @@ TEST_F(Sgp4TextTrack, PrintedAndShownLookAnglesAreSgp4s) {
                               step + " --count " + std::to_string(rows.size() + 1) +
                               " --format=print --codes=none --all --model=sgp4 > orbtool.prn";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  const std::vector<std::string> track_lines = testing::PointLines(printed);
+  const std::vector<std::string> track_lines = testing::PrintedPointLines(printed);
   const std::vector<std::string> tool_lines =
-      testing::PointLines(ReadFile(dir_.Path() / "orbtool.prn"));
+      testing::PrintedPointLines(ReadFile(dir_.Path() / "orbtool.prn"));
   ASSERT_EQ(tool_lines.size(), track_lines.size() + 1);
   for (std::size_t i = 0; i < track_lines.size(); ++i) {
     ASSERT_EQ(tool_lines[i + 1], track_lines[i]) << "point " << i;
