@@ -27,6 +27,7 @@
 #include "platform/display/cp437.h"
 #include "element_age.h"
 #include "satellite_names.h"
+#include "sgp4_commands.h"
 #include "text_fields.h"
 #include "track/track.h"
 
@@ -115,14 +116,9 @@ bool ParseArguments(const std::vector<std::string>& args, PassesOptions& options
       options.visible = true;
       continue;
     }
-    if (arg == "--model=secular" || arg == "--model=sgp4") {
-      options.model = arg == "--model=sgp4" ? track::OrbitModel::kSgp4 : track::OrbitModel::kSecular;
-      continue;
-    }
-    if (arg.rfind("--model", 0) == 0) {
-      error = "unknown model \"" + arg + "\" (--model=secular or --model=sgp4)";
-      return false;
-    }
+    bool model_flag = false;
+    if (!TakeModelFlag(arg, options.model, model_flag, error)) return false;
+    if (model_flag) continue;
     std::string value;
     bool matched = false;
     if (!value_of("--sat", i, value, matched)) return false;

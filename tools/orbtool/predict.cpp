@@ -27,6 +27,7 @@
 #include "platform/display/cp437.h"
 #include "element_age.h"
 #include "satellite_names.h"
+#include "sgp4_commands.h"
 #include "text_fields.h"
 #include "track/print.h"
 #include "track/track.h"
@@ -112,14 +113,9 @@ bool ParseArguments(const std::vector<std::string>& args, PredictOptions& option
       options.all_points = true;
       continue;
     }
-    if (arg == "--model=secular" || arg == "--model=sgp4") {
-      options.model = arg == "--model=sgp4" ? track::OrbitModel::kSgp4 : track::OrbitModel::kSecular;
-      continue;
-    }
-    if (arg.rfind("--model", 0) == 0) {
-      error = "unknown model \"" + arg + "\" (--model=secular or --model=sgp4)";
-      return false;
-    }
+    bool model_flag = false;
+    if (!TakeModelFlag(arg, options.model, model_flag, error)) return false;
+    if (model_flag) continue;
     if (arg == "--format" || arg.rfind("--format=", 0) == 0 || arg == "--codes" ||
         arg.rfind("--codes=", 0) == 0) {
       const bool is_format = arg.rfind("--format", 0) == 0;

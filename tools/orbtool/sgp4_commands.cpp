@@ -85,6 +85,18 @@ void Row(std::ostream& out, double t, const sgp4::TemeState& s) {
 
 }  // namespace
 
+bool TakeModelFlag(const std::string& arg, track::OrbitModel& model, bool& matched,
+                   std::string& error) {
+  matched = arg.rfind("--model", 0) == 0;
+  if (!matched) return true;
+  if (arg == "--model=secular" || arg == "--model=sgp4") {
+    model = arg == "--model=sgp4" ? track::OrbitModel::kSgp4 : track::OrbitModel::kSecular;
+    return true;
+  }
+  error = "unknown model \"" + arg + "\" (--model=secular or --model=sgp4)";
+  return false;
+}
+
 std::string Sgp4Usage() {
   return "  orbtool teme FILE.tle [--from MIN] [--to MIN] [--step MIN]\n"
          "      SGP4/SDP4 positions (km) and velocities (km/s) in the TEME frame of every\n"
