@@ -123,6 +123,7 @@ void DrawGrid(ui::Ui& ui, int current_column, int current_row, std::uint8_t plai
 
 void ColourConfiguration(core::Core& core) {
   ui::Ui& ui = core.ui;
+  core::RefreshFiles(core, core::kColourFile);
   const int remembered_window = ui::CurrentWindow(ui);
   ui::OpenWindowPair(ui, ui::window::kSetupScreen);
   DrawScreen(ui);

@@ -6,6 +6,7 @@
 
 #include "config/system_configuration.h"
 #include "core/core.h"
+#include "core/files.h"
 #include "core/printer_codes.h"
 #include "help/topics.h"
 #include "ui/glyphs.h"
@@ -165,6 +166,7 @@ std::string PrinterCodeBytes(std::string_view text) {
 
 void PrinterConfiguration(core::Core& core) {
   ui::Ui& ui = core.ui;
+  core::RefreshFiles(core, core::kSettingsFile);
   const int remembered = ui::CurrentWindow(ui);
   ui::OpenWindowPair(ui, ui::window::kConfiguration);
   PrinterScreen screen(core);

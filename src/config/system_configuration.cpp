@@ -443,6 +443,8 @@ bool CloseAndKeepChanges(core::Core& core, int remembered_window,
 
 void SystemConfiguration(core::Core& core, const graphics::GraphicsState& graphics) {
   ui::Ui& ui = core.ui;
+  // The lists offered are those of the files as they are now.
+  core::RefreshFiles(core, core::kSettingsFile | core::kObjectFile | core::kObserverFile);
   const int remembered = ui::CurrentWindow(ui);
   ui::OpenWindowPair(ui, ui::window::kConfiguration);
   SystemScreen screen(core, graphics);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "platform/dos/dos_file.h"
 #include "ui/ui.h"
 
 namespace orb::core {
@@ -30,6 +31,21 @@ struct Services {
   std::function<void()> InitGraphics, CreateSatelliteMarkers, ReserveImageBuffers;
 };
 
+// What the program knows of a file it read: which file, its stamp as read (so a screen can tell
+// that another program changed it since), whether it was read to its end, and, for a catalogue,
+// the records beyond the 100 a table holds as they stand in the file (written back after the
+// table, untouched).
+struct LoadedFile {
+  std::string path;             // the name as opened, data path included
+  platform::FileStamp stamp;    // exists false: there was no file
+  bool whole = false;           // false until read to its end (a failed or abandoned read)
+  std::string beyond;           // whole records after the 100th
+};
+
+struct LoadedFiles {
+  LoadedFile objects, observers, settings, colours;
+};
+
 struct Core {
   explicit Core(ui::Ui& u) : ui(u), platform(u.platform) {}
   Core(const Core&) = delete;
@@ -42,6 +58,7 @@ struct Core {
   SystemDefaults defaults;
   ObjectTable objects;
   ObserverTable observers;
+  LoadedFiles loaded;
   std::string satellite_file_name = "OBJECTS.DAT";
   std::string observer_file_name = "OBSERVER.DAT";
   std::vector<std::string> arguments;  // the command line, options removed

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/core.h"
+#include "core/files.h"
 #include "graphics/view_selection.h"
 #include "help/topics.h"
 #include "orbit/constants.h"
@@ -83,6 +84,8 @@ void GraphicsTrack::ReadClock(orbit::TimeRecord& time) {
 void GraphicsTrack::Run() {
   core::Core& core = env_.core;
   ui::Ui& ui = core.ui;
+  // What another program (orbtool) wrote since the catalogues were read is tracked too.
+  core::RefreshFiles(core, core::kObjectFile | core::kObserverFile | core::kSettingsFile);
   if (core.objects.empty() || core.observers.empty() || !AnySmallMap(env_.graphics)) {
     std::vector<std::string> lines = {"SORRY...CANNOT BEGIN SATELLITE TRACKING!"};
     if (core.objects.empty() || core.observers.empty()) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "ui/attention.h"
 #include "ui/format.h"
 #include "ui/text_utils.h"
 #include "ui/window_numbers.h"
@@ -63,6 +64,19 @@ int FieldInteger(std::string_view text) {
     if (value > std::numeric_limits<std::uint16_t>::max()) return 0;
   }
   return static_cast<int>(value);
+}
+
+bool PrepareCatalogue(core::Core& core, core::FileSet catalogue, std::string_view what) {
+  core::RefreshFiles(core, catalogue | core::kSettingsFile);
+  const core::LoadedFile& loaded =
+      catalogue == core::kObjectFile ? core.loaded.objects : core.loaded.observers;
+  if (loaded.whole) return true;
+  ui::ShowAttention(core.ui, {"SORRY...CANNOT EDIT THE " + std::string(what) + "!",
+                              "THIS IS BECAUSE THIS FILE COULDN'T BE READ TO ITS END:", loaded.path,
+                              "", "It is left as it is, so that nothing in it is lost.", "",
+                              "PRESS RETURN TO GO BACK..."});
+  core.ui.AbortRequested = false;
+  return false;
 }
 
 bool ConfirmRemoval(core::Core& core, std::string_view warning, std::string_view proceed) {

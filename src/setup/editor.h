@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/files.h"
 #include "ui/keys.h"
 
 namespace orb::setup {
@@ -61,6 +62,12 @@ double FieldNumber(std::string_view text);
 // The same for a text of digits only (blanks before them allowed); 0 for any other text and
 // for a number beyond the 16 bits the epoch year is stored in.
 int FieldInteger(std::string_view text);
+
+// Before an editor opens: reads its catalogue (and the settings) again when another program
+// changed them since they were read. False, after saying so in the attention window, when the
+// catalogue could not be read to its end: the editor then opens nothing and writes nothing, so
+// the file stays as it is. `what` names the records in the message ("SATELLITES").
+bool PrepareCatalogue(core::Core& core, core::FileSet catalogue, std::string_view what);
 
 // Asks in the warning window whether the current record goes; false on ESC (AbortRequested is
 // cleared again), true on Enter or any command key.

@@ -76,6 +76,7 @@ ObserverField HeightField() {
 }  // namespace
 
 void ObserverEditor(core::Core& core) {
+  if (!PrepareCatalogue(core, core::kObserverFile, "OBSERVERS")) return;
   const bool metric = core.defaults.metric != 0;
   const EditorScreen<ObserverRecord> screen{
       .title = "SETUP OBSERVERS",

@@ -97,6 +97,7 @@ ObjectRecord NewSatellite() {
 }  // namespace
 
 void SatelliteEditor(core::Core& core) {
+  if (!PrepareCatalogue(core, core::kObjectFile, "SATELLITES")) return;
   using R = ObjectRecord;
   const EditorScreen<ObjectRecord> screen{
       .title = "SETUP SATELLITES",

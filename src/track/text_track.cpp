@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/core.h"
+#include "core/files.h"
 #include "help/topics.h"
 #include "orbit/constants.h"
 #include "orbit/propagation.h"
@@ -326,6 +327,8 @@ void TextTrackRun::TimeStep(bool start) {
 }
 
 void TextTrackRun::Run() {
+  // What another program (orbtool) wrote since the catalogues were read is tracked too.
+  core::RefreshFiles(core_, core::kObjectFile | core::kObserverFile | core::kSettingsFile);
   if (core_.objects.empty() || core_.observers.empty()) {
     ui::ShowAttention(ui_, {"SORRY...CANNOT BEGIN SATELLITE TRACKING!",
                             "THIS IS BECAUSE OBSERVER AND/OR OBJECT DATA COULDN'T BE LOCATED.", "",

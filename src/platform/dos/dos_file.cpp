@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <strings.h>
+#include <thread>
 #include <vector>
 
 namespace orb::platform {
@@ -118,6 +120,35 @@ int FollowLinks(const std::string& path, std::string& target) {
 }
 
 }  // namespace
+
+namespace {
+
+FileStamp StampFromStat(const struct stat& st) {
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.device = static_cast<std::uint64_t>(st.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                      static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+  return stamp;
+}
+
+FileStamp StampOfPath(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) return StampFromStat(st);
+  FileStamp stamp;
+  stamp.exists = errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG;
+  return stamp;
+}
+
+}  // namespace
+
+FileStamp StampOf(std::string_view dos_name) {
+  const std::string path = ResolvePath(dos_name);
+  if (path.empty()) return FileStamp{};
+  return StampOfPath(path);
+}
 
 bool EntryExists(std::string_view dos_name) {
   const std::string path = ResolvePath(dos_name);
@@ -245,6 +276,11 @@ void DosFile::DiscardTemp() {
   temp_path_.clear();
 }
 
+void DosFile::Unlock() {
+  if (lock_fd_ >= 0) ::close(lock_fd_);  // closing the descriptor releases its lock
+  lock_fd_ = -1;
+}
+
 void DosFile::Abandon() {
   if (writing_) {
     DiscardTemp();
@@ -252,6 +288,7 @@ void DosFile::Abandon() {
     ::close(fd_);
     fd_ = -1;
   }
+  Unlock();
   writing_ = false;
   commit_pending_ = false;
   written_.clear();
@@ -284,6 +321,7 @@ int DosFile::OpenForReading() {
   }
   fd_ = fd;
   writing_ = false;
+  stamp_ = StampFromStat(st);
   size_bytes_ = static_cast<std::uint64_t>(st.st_size);
   position_bytes_ = 0;
   buffer_.clear();
@@ -341,12 +379,63 @@ int DosFile::CreateTemp() {
   return 0;
 }
 
+// Takes the writers' lock on the file the rewrite replaces, or on its directory while there is
+// no such file, waiting up to kLockWaitMs for another writer to finish. What cannot be opened or
+// locked here (a file system without locks) is saved without the lock.
+int DosFile::LockTarget() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
+  for (;;) {
+    bool on_directory = false;
+    int fd = ::open(target_path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0 && errno == ENOENT) {
+      const std::string dir = DirectoryOf(target_path_);
+      fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      on_directory = true;
+    }
+    if (fd < 0) return 0;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      // The lock counts only when it is on what stands under the name now: another writer may
+      // have renamed its file over the one just opened, or created the file.
+      struct stat held{}, now{};
+      const bool there = ::lstat(target_path_.c_str(), &now) == 0;
+      const bool same = on_directory ? !there
+                                     : there && ::fstat(fd, &held) == 0 &&
+                                           held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+      if (same) {
+        lock_fd_ = fd;
+        return 0;
+      }
+      ::close(fd);
+    } else {
+      const int e = errno;
+      ::close(fd);
+      if (e != EWOULDBLOCK) return 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return doserr::kAccessDenied;
+  }
+}
+
+int DosFile::CheckRequiredStamp() const {
+  if (!has_required_) return 0;
+  return StampOfPath(target_path_) == required_ ? 0 : doserr::kChangedOnDisk;
+}
+
 int DosFile::OpenForWriting() {
   if (!assigned_) return doserr::kFileNotAssigned;
   Abandon();  // an unfinished rewrite is given up, never committed half-written
+  stamp_ = FileStamp{};
   if (int f = Fault(FileStep::kCreate)) return f;
   if (int e = ResolveTarget()) return e;
-  if (int e = CreateTemp()) return e;
+  if (int e = LockTarget()) return e;
+  if (int e = CheckRequiredStamp()) {
+    Unlock();
+    return e;
+  }
+  if (int e = CreateTemp()) {
+    Unlock();
+    return e;
+  }
   writing_ = true;
   size_bytes_ = 0;
   position_bytes_ = 0;
@@ -557,6 +646,14 @@ int DosFile::Commit() {
     DiscardTemp();
     return f;
   }
+  // Under the lock no writer that takes it can have changed the file; one that does not is
+  // still caught here.
+  if (int e = CheckRequiredStamp()) {
+    DiscardTemp();
+    return e;
+  }
+  struct stat written{};
+  const bool stamped = ::fstat(fd_, &written) == 0;
   // What stands at the target may have changed since the rewrite began: still only a plain file
   // is replaced.
   struct stat st{};
@@ -573,6 +670,9 @@ int DosFile::Commit() {
   ::close(fd_);
   fd_ = -1;
   temp_path_.clear();
+  Unlock();
+  stamp_ = stamped ? StampFromStat(written) : StampOfPath(target_path_);
+  has_required_ = false;
   SyncDirectoryOf(target_path_);
   commit_pending_ = false;
   writing_ = false;

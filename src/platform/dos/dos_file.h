@@ -14,6 +14,13 @@
 // Temporary files are named ".NAME.orb21-XXXXXX" (NAME the file being replaced, XXXXXX six
 // letters or digits) and hold an advisory lock (flock) for as long as their rewrite lives, so a
 // later run can tell the leftover of a killed save from the save of a running program.
+//
+// Files are shared with other programs (orbtool, from cron too, and other runs of ORB21). A
+// rewrite holds an advisory lock (flock, exclusive) on the file it replaces, or on its directory
+// while there is no file yet, from Rewrite until the new file is in place or the rewrite is
+// given up, so two writers never interleave. Readers need no lock: a file is only ever replaced
+// whole by a rename. A rewrite may be told the stamp the file must still have (RequireStamp): a
+// file changed since is then not replaced.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +49,8 @@ inline constexpr int kNotOpenForInput = 104;
 inline constexpr int kNotOpenForOutput = 105;
 inline constexpr int kWriteProtected = 150;
 inline constexpr int kHardwareFailure = 162;
+// Not a DOS number: a rewrite told to replace only an unchanged file found it changed.
+inline constexpr int kChangedOnDisk = 1000;
 }  // namespace doserr
 
 int DosErrorFromErrno(int errno_value);
@@ -53,6 +62,25 @@ std::string ResolvePath(std::string_view dos_name);
 // pipe, device or a symbolic link, even one whose target is missing. Files that exist but cannot
 // be read are then reported by opening them, never taken as missing.
 bool EntryExists(std::string_view dos_name);
+
+// What tells one state of a file on disk from another: a save renames a new file over the old
+// one (a new inode), and any other change moves the size or the modification time.
+struct FileStamp {
+  bool exists = false;  // false: nothing stands under the name
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of what the name stands for now (symbolic links followed). An entry that cannot be
+// looked at still exists, with a stamp of zeros.
+FileStamp StampOf(std::string_view dos_name);
+
+// How long a rewrite waits for the lock another writer holds before it gives up with
+// kAccessDenied (the file is in use); writers hold it only for the moment of a save.
+inline constexpr int kLockWaitMs = 10000;
 
 // True for a name of exactly the temporary-file pattern above.
 bool IsTempFileName(std::string_view file_name);
@@ -93,6 +121,15 @@ class DosFile {
   // Record files.
   int Reset(std::size_t record_size);
   int Rewrite(std::size_t record_size);
+  // The next rewrite replaces the file only while it has this stamp (exists false: only while
+  // there is no file); otherwise Rewrite, or the Close that would commit, gives kChangedOnDisk.
+  void RequireStamp(const FileStamp& stamp) {
+    required_ = stamp;
+    has_required_ = true;
+  }
+  // Of a file open for reading: the file as opened. After a committed rewrite: the file put in
+  // place. Otherwise a stamp of a missing file.
+  const FileStamp& Stamp() const { return stamp_; }
   int ReadRecord(std::uint8_t* record);  // 100 when no whole record is left
   int WriteRecord(const std::uint8_t* record);
   bool Eof() const;  // no whole record left to read
@@ -117,6 +154,9 @@ class DosFile {
   int FillBuffer() const;
   int ResolveTarget();
   int CreateTemp();
+  int LockTarget();
+  void Unlock();
+  int CheckRequiredStamp() const;
   int Commit();
   void DiscardTemp();
   void Abandon();
@@ -131,6 +171,10 @@ class DosFile {
   bool commit_pending_ = false;  // a Close failed; the bytes wait in written_
   std::string written_;          // the bytes of the rewrite so far
   int fd_ = -1;
+  int lock_fd_ = -1;             // of a rewrite: the file (or directory) locked while it lives
+  FileStamp stamp_;
+  FileStamp required_;
+  bool has_required_ = false;
   std::size_t record_size_ = 128;
   std::uint64_t size_bytes_ = 0;
   std::uint64_t position_bytes_ = 0;
