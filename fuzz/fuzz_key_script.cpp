@@ -1,6 +1,6 @@
 // The key-script reader over any text: it accepts or names what it refuses, and every token it
-// gives is well formed: keys as DOS key bytes, waits that are not negative, snapshot names that
-// stay in the snapshot directory.
+// gives is well formed: keys as DOS key bytes, waits that are not negative, snapshot and await names
+// that stay in the snapshot directory.
 #include <string>
 
 #include "fuzz_require.h"
@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Require(token.keys.empty(), "a wait types nothing");
         break;
       case platform::ScriptToken::Kind::kSnap:
+      case platform::ScriptToken::Kind::kAwait:
         fuzz::Require(!token.name.empty() && token.name.size() <= 100, "a snapshot name's length");
         fuzz::Require(token.name[0] != '.', "a snapshot name is no hidden or parent name");
         fuzz::Require(token.name.find('/') == std::string::npos, "a snapshot name has no '/'");

@@ -8,10 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/file.h>
+
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "support/scratch_dir.h"
 #include "platform/dos/dos_file.h"
@@ -531,6 +536,128 @@ TEST(DosFile, StaleTemporaryFilesOfKilledSavesAreRemoved) {
   EXPECT_EQ(live.Close(), 0);
   EXPECT_EQ(ReadBytes("CAT.DAT"), kNew);
   EXPECT_EQ(ReadBytes("shared/REAL.DAT"), kOld);
+}
+
+// A file's stamp is that of the file read, changes with every save by anyone, and is the stamp of
+// the file a rewrite put in place.
+TEST(DosFile, StampsTellOneStateOfAFileFromAnother) {
+  testing::ScratchDir dir("dos_stamps");
+  EXPECT_FALSE(platform::StampOf("CAT.DAT").exists);
+  WriteBytes("CAT.DAT", kOld);
+  const platform::FileStamp first = platform::StampOf("cat.dat");  // any case, as files are found
+  EXPECT_TRUE(first.exists);
+  EXPECT_EQ(first.size, kOld.size());
+  DosFile reader;
+  reader.Assign("CAT.DAT");
+  ASSERT_EQ(reader.Reset(4), 0);
+  EXPECT_EQ(reader.Stamp(), first);
+  reader.Close();
+  DosFile writer;
+  ASSERT_EQ(RewriteNew(writer, "CAT.DAT").close, 0);
+  const platform::FileStamp second = platform::StampOf("CAT.DAT");
+  EXPECT_NE(second, first);
+  EXPECT_EQ(writer.Stamp(), second) << "the stamp of the file the rewrite put in place";
+  // Another program's save of the same size is told apart too.
+  WriteBytes("other", kNew);
+  fs::rename("other", "CAT.DAT");
+  EXPECT_NE(platform::StampOf("CAT.DAT"), second);
+}
+
+// A rewrite told the stamp the file must still have replaces only that file: one changed (or
+// created) since is left as it is, with kChangedOnDisk from Rewrite or from the Close.
+TEST(DosFile, RewriteOfARequiredStampLeavesAChangedFileAlone) {
+  struct Case {
+    const char* what;
+    bool exists_first;
+    bool change_before_rewrite;  // else between the rewrite and its close
+  } cases[] = {
+      {"changed before the rewrite", true, true},
+      {"changed while it was written", true, false},
+      {"created before the rewrite", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScratchDir dir("dos_required");
+    if (c.exists_first) WriteBytes("CAT.DAT", kOld);
+    const platform::FileStamp read = platform::StampOf("CAT.DAT");
+    const ByteString theirs = {'T', 'H', 'E', 'I', 'R', 'S'};
+    auto change = [&] {
+      WriteBytes("other", theirs);
+      fs::rename("other", "CAT.DAT");
+    };
+    DosFile file;
+    file.RequireStamp(read);
+    file.Assign("CAT.DAT");
+    if (c.change_before_rewrite) {
+      change();
+      EXPECT_EQ(file.Rewrite(4), platform::doserr::kChangedOnDisk);
+    } else {
+      ASSERT_EQ(file.Rewrite(4), 0);
+      ASSERT_EQ(file.WriteRecord(kNew.data()), 0);
+      change();
+      EXPECT_EQ(file.Close(), platform::doserr::kChangedOnDisk);
+    }
+    EXPECT_EQ(ReadBytes("CAT.DAT"), theirs);
+    EXPECT_EQ(DirectoryNames(dir.Path()), std::vector<std::string>{"CAT.DAT"});
+  }
+  // The stamp it was read with: replaced.
+  testing::ScratchDir dir("dos_required_same");
+  WriteBytes("CAT.DAT", kOld);
+  DosFile file;
+  file.RequireStamp(platform::StampOf("CAT.DAT"));
+  EXPECT_EQ(RewriteNew(file, "CAT.DAT").close, 0);
+  EXPECT_EQ(ReadBytes("CAT.DAT"), kNew);
+}
+
+// Writers hold an exclusive flock on the file they replace (on its directory while there is
+// none) from the rewrite until the new file is in place; a rewrite waits for a lock another
+// writer holds.
+TEST(DosFile, WritersHoldALockWhileTheyWrite) {
+  testing::ScratchDir dir("dos_lock");
+  auto locked_by_someone = [](const char* path, int flags = O_RDONLY) {
+    const int fd = ::open(path, flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy;
+  };
+  {
+    DosFile file;  // no file yet: the directory is locked
+    ASSERT_EQ(RewriteNew(file, "CAT.DAT", /*close=*/false).second, 0);
+    EXPECT_TRUE(locked_by_someone(".", O_RDONLY | O_DIRECTORY));
+    ASSERT_EQ(file.Close(), 0);
+    EXPECT_FALSE(locked_by_someone(".", O_RDONLY | O_DIRECTORY));
+  }
+  {
+    DosFile file;
+    ASSERT_EQ(RewriteNew(file, "CAT.DAT", /*close=*/false).second, 0);
+    EXPECT_TRUE(locked_by_someone("CAT.DAT"));
+    ASSERT_EQ(file.Close(), 0);
+    EXPECT_FALSE(locked_by_someone("CAT.DAT")) << "released with the new file in place";
+  }
+  {
+    DosFile file;  // an abandoned rewrite lets go too
+    ASSERT_EQ(RewriteNew(file, "CAT.DAT", /*close=*/false).second, 0);
+  }
+  EXPECT_FALSE(locked_by_someone("CAT.DAT"));
+  // Another writer holds the lock for a while: the rewrite waits, then saves.
+  const int other = ::open("CAT.DAT", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  std::atomic<bool> released{false};
+  std::thread writer_done([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    released = true;
+    ::close(other);
+  });
+  DosFile file;
+  file.Assign("CAT.DAT");
+  EXPECT_EQ(file.Rewrite(4), 0);
+  EXPECT_TRUE(released) << "the rewrite began only once the other writer was done";
+  writer_done.join();
+  ASSERT_EQ(file.WriteRecord(kOld.data()), 0);
+  EXPECT_EQ(file.Close(), 0);
+  EXPECT_EQ(ReadBytes("CAT.DAT"), kOld);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/display/cp437.h"
 #include "platform/display/headless.h"
@@ -45,7 +48,8 @@ TEST(KeyScript, WaitsSnapsAndErrors) {
   EXPECT_EQ(tokens[0].wait_cs, 300);
   EXPECT_EQ(tokens[1].wait_cs, 25);
   EXPECT_EQ(tokens[2].name, "menu_1");
-  for (const char* bad : {"Foo", "wait=3", "wait=xs", "\"open", "snap=", "snap=a/b", "snap=.."}) {
+  for (const char* bad : {"Foo", "wait=3", "wait=xs", "\"open", "snap=", "snap=a/b", "snap=..",
+                          "await=", "await=../go"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ParseKeyScript(bad, tokens, error));
     EXPECT_FALSE(error.empty());
@@ -72,6 +76,34 @@ TEST(Headless, ClockAndWaits) {
   } catch (const ProgramExit& end) {
     EXPECT_EQ(end.exit_code, 3);
   }
+}
+
+// await=NAME holds the run, on the real and the simulated clock, until the file appears; the
+// snapshots before it are written first, so a test knows where the run stands.
+TEST(Headless, AwaitHoldsTheRunUntilItsFileAppears) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "orb21_await_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  Platform p;
+  std::vector<ScriptToken> tokens;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("snap=before await=go \"a\"", tokens, error)) << error;
+  p.clock.Simulate(0);
+  p.SetDisplay(std::make_unique<HeadlessDisplay>(p.clock, tokens, dir.string()));
+  std::atomic<bool> created{false};
+  std::thread helper([&] {
+    while (!std::filesystem::exists(dir / "before.txt")) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    created = true;
+    std::ofstream(dir / "go") << "";
+  });
+  EXPECT_EQ(p.ReadKey(), 'a');
+  EXPECT_TRUE(created) << "the key came only after the file was there";
+  helper.join();
+  EXPECT_EQ(p.clock.NowCentiseconds(), 0);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Headless, SnapshotFiles) {

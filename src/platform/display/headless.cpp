@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "platform/display/cp437.h"
 #include "platform/gfx/png.h"
@@ -112,6 +114,13 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptToken>& tokens, s
       token.kind = ScriptToken::Kind::kWait;
       if (!ParseWait(word.substr(5), token.wait_cs)) {
         error = "bad wait in key script: " + word;
+        return false;
+      }
+    } else if (word.rfind("await=", 0) == 0) {
+      token.kind = ScriptToken::Kind::kAwait;
+      token.name = word.substr(6);
+      if (!ValidSnapName(token.name)) {
+        error = "bad await name in key script (letters, digits, '_', '-', '.'): " + word;
         return false;
       }
     } else if (word.rfind("snap=", 0) == 0) {
@@ -222,10 +231,26 @@ void HeadlessDisplay::EndOfScript(const Frame& current) {
   throw ProgramExit{3, false};
 }
 
+void HeadlessDisplay::Await(const std::string& name) const {
+  const std::filesystem::path file = std::filesystem::path(snap_dir_.empty() ? "." : snap_dir_) /
+                                     name;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kAwaitSeconds);
+  std::error_code ignored;
+  while (!std::filesystem::exists(file, ignored) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 void HeadlessDisplay::PollInput(const Frame& current, KeyQueue& keys) {
   TakeSnaps(current);
   if (script_.empty()) EndOfScript(current);
   ScriptToken& next = script_.front();
+  if (next.kind == ScriptToken::Kind::kAwait) {
+    Await(next.name);
+    script_.pop_front();
+    PollInput(current, keys);
+    return;
+  }
   if (next.kind == ScriptToken::Kind::kWait) {
     if (next.wait_cs > 0) {
       // No key: 10 ms pass, whether or not the program goes on to wait.
@@ -248,6 +273,11 @@ void HeadlessDisplay::WaitInput(const Frame& current, KeyQueue& keys) {
     ScriptToken& next = script_.front();
     if (next.kind == ScriptToken::Kind::kWait) {
       clock_.Advance(next.wait_cs);
+      script_.pop_front();
+      continue;
+    }
+    if (next.kind == ScriptToken::Kind::kAwait) {
+      Await(next.name);
       script_.pop_front();
       continue;
     }

@@ -4,7 +4,10 @@
 // PgDn Home End Ins Del F1..F10 Alt+F1..Alt+F10 Ctrl+F1..Ctrl+F10 Ctrl+Left Ctrl+Right Alt+X
 // Ctrl+X), "text" (its characters), wait=3s / wait=250ms (time passes with no key) and
 // snap=NAME (NAME.txt and NAME.attr of the text screen as it stands; in graphics mode the
-// text screen underneath, and NAME.png of the graphics screen). The clock is simulated: it
+// text screen underneath, and NAME.png of the graphics screen), await=NAME (the run stands
+// still, in real time and on the simulated clock, until a file NAME appears in the snapshot
+// directory, at most kAwaitSeconds: a test does something beside the run meanwhile, such as
+// another program writing the catalogues, and then creates NAME). The clock is simulated: it
 // moves 10 ms at every poll that finds no key and by the rest of a wait when the program blocks.
 // When the script is used up and the program asks for a key, end.txt is written and the run
 // ends with exit code 3. A run that ends on a fatal message (out of memory) writes end.txt and
@@ -23,12 +26,15 @@
 namespace orb::platform {
 
 struct ScriptToken {
-  enum class Kind { kKeys, kWait, kSnap };
+  enum class Kind { kKeys, kWait, kSnap, kAwait };
   Kind kind = Kind::kKeys;
   std::vector<std::uint8_t> keys;  // DOS key bytes (0 + scan code for extended keys)
   std::int64_t wait_cs = 0;
   std::string name;
 };
+
+// How long await=NAME stands still at most before the run goes on.
+inline constexpr int kAwaitSeconds = 120;
 
 // Parses a key script; false with a message naming the bad token.
 bool ParseKeyScript(const std::string& text, std::vector<ScriptToken>& tokens, std::string& error);
@@ -70,6 +76,8 @@ class HeadlessDisplay final : public Display {
   // NAME.txt and NAME.attr, and NAME.png in graphics mode.
   void WriteSnapshot(const Frame& current, const std::string& name);
   [[noreturn]] void EndOfScript(const Frame& current);
+  // await=NAME: sleeps until NAME is in the snapshot directory (or kAwaitSeconds have gone).
+  void Await(const std::string& name) const;
 
   Clock& clock_;
   std::deque<ScriptToken> script_;
