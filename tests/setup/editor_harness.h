@@ -53,10 +53,10 @@ inline void UseEnglishMeasures() {
   WriteSettings(english);
 }
 
-// What `orbtool list KIND PATH` prints, and its exit code.
-inline std::string OrbtoolList(const std::string& kind, const std::string& path, int& code) {
-  const std::string command = std::string("'") + ORB21_TEST_BINARY_DIR +
-                              "/tools/orbtool/orbtool' list " + kind + " " + path + " 2>&1";
+// What `orbtool ARGS` prints on both outputs, and its exit code.
+inline std::string Orbtool(const std::string& args, int& code) {
+  const std::string command =
+      std::string("'") + ORB21_TEST_BINARY_DIR + "/tools/orbtool/orbtool' " + args + " 2>&1";
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) {
@@ -67,6 +67,11 @@ inline std::string OrbtoolList(const std::string& kind, const std::string& path,
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
   code = pclose(pipe);
   return out;
+}
+
+// What `orbtool list KIND PATH` prints, and its exit code.
+inline std::string OrbtoolList(const std::string& kind, const std::string& path, int& code) {
+  return Orbtool("list " + kind + " " + path, code);
 }
 
 }  // namespace orb::testing

@@ -1,6 +1,10 @@
 #include "support/program_run.h"
 
+#include <chrono>
 #include <regex>
+#include <thread>
+
+#include "platform/display/headless.h"
 
 namespace orb::testing {
 
@@ -20,6 +24,23 @@ int RunHeadless(const std::string& script, std::vector<std::string> extra) {
 int RunHeadless(app::Program& program, const std::string& script,
                 const std::vector<std::string>& extra) {
   return program.Run(HeadlessArguments(script, extra));
+}
+
+int RunHeadlessBeside(app::Program& program, const std::string& script,
+                      const std::function<void()>& beside) {
+  int exit_code = -1;
+  std::thread run([&] { exit_code = RunHeadless(program, script); });
+  // Generous: the run goes on by itself after kAwaitSeconds anyway.
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::seconds(platform::kAwaitSeconds);
+  while (!std::filesystem::exists("ready.txt") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(std::filesystem::exists("ready.txt")) << "the run never reached snap=ready";
+  beside();
+  std::ofstream("go") << "";
+  run.join();
+  return exit_code;
 }
 
 int RunInstallerHeadless(app::InstallProgram& program, const std::string& script,

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,6 +29,13 @@ std::vector<std::string> HeadlessArguments(const std::string& script,
 int RunHeadless(const std::string& script, std::vector<std::string> extra = {});
 int RunHeadless(app::Program& program, const std::string& script,
                 const std::vector<std::string>& extra = {});
+
+// Runs ORB21 headless as RunHeadless does, in a thread of its own, and does `beside` while the
+// run stands at the script's "snap=ready await=go": once ready.txt is written, beside() runs
+// (another program writing the files, say), then the file go lets the run go on. Gives the
+// run's exit code once it ended.
+int RunHeadlessBeside(app::Program& program, const std::string& script,
+                      const std::function<void()>& beside);
 
 // Runs orb21-install headless the same way, with its paths (or none) after the options.
 int RunInstallerHeadless(app::InstallProgram& program, const std::string& script,
