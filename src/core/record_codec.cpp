@@ -61,6 +61,7 @@ bool ReadRecords(const std::string& path, std::size_t record_bytes, std::size_t 
     error = DosMessage("cannot open", path, e);
     return false;
   }
+  notes.stamp = file.Stamp();
   std::vector<std::uint8_t> record(record_bytes);
   while (!file.Eof() && records.size() < max_records) {
     if (int e = file.ReadRecord(record.data())) {
@@ -77,12 +78,20 @@ bool ReadRecords(const std::string& path, std::size_t record_bytes, std::size_t 
   return true;
 }
 
+// What a save says when the file changed on disk since it was read.
+std::string ChangedMessage(const std::string& path) {
+  return path + ": changed by another program since it was read; nothing written (run again)";
+}
+
 bool WriteRecords(const std::string& path, std::size_t record_bytes,
-                  const std::vector<std::vector<std::uint8_t>>& records, std::string& error) {
+                  const std::vector<std::vector<std::uint8_t>>& records, std::string& error,
+                  const platform::FileStamp* unchanged_since = nullptr) {
   platform::DosFile file;
+  if (unchanged_since != nullptr) file.RequireStamp(*unchanged_since);
   file.Assign(path);
   if (int e = file.Rewrite(record_bytes)) {
-    error = DosMessage("cannot create", path, e);
+    error = e == platform::doserr::kChangedOnDisk ? ChangedMessage(path)
+                                                  : DosMessage("cannot create", path, e);
     return false;
   }
   for (const auto& record : records) {
@@ -92,7 +101,8 @@ bool WriteRecords(const std::string& path, std::size_t record_bytes,
     }
   }
   if (int e = file.Close()) {
-    error = DosMessage("cannot save", path, e);
+    error = e == platform::doserr::kChangedOnDisk ? ChangedMessage(path)
+                                                  : DosMessage("cannot save", path, e);
     return false;
   }
   return true;
@@ -318,7 +328,8 @@ bool LoadColorSet(const std::string& path, ui::ColorSet& colors, std::string& er
   return true;
 }
 
-bool SaveObjectTable(const std::string& path, const ObjectTable& table, std::string& error) {
+bool SaveObjectTable(const std::string& path, const ObjectTable& table, std::string& error,
+                     const platform::FileStamp* unchanged_since) {
   if (table.size() > kMaxTableEntries) {
     error = "a satellite file holds at most 100 entries (" + std::to_string(table.size()) +
             " given)";
@@ -329,10 +340,11 @@ bool SaveObjectTable(const std::string& path, const ObjectTable& table, std::str
     records.emplace_back(kObjectRecordBytes);
     EncodeObjectRecord(record, records.back().data());
   }
-  return WriteRecords(path, kObjectRecordBytes, records, error);
+  return WriteRecords(path, kObjectRecordBytes, records, error, unchanged_since);
 }
 
-bool SaveObserverTable(const std::string& path, const ObserverTable& table, std::string& error) {
+bool SaveObserverTable(const std::string& path, const ObserverTable& table, std::string& error,
+                       const platform::FileStamp* unchanged_since) {
   if (table.size() > kMaxTableEntries) {
     error = "an observer file holds at most 100 entries (" + std::to_string(table.size()) +
             " given)";
@@ -343,7 +355,7 @@ bool SaveObserverTable(const std::string& path, const ObserverTable& table, std:
     records.emplace_back(kObserverRecordBytes);
     EncodeObserverRecord(record, records.back().data());
   }
-  return WriteRecords(path, kObserverRecordBytes, records, error);
+  return WriteRecords(path, kObserverRecordBytes, records, error, unchanged_since);
 }
 
 bool CatalogueFileExists(const std::string& path) { return platform::EntryExists(path); }

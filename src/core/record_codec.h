@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/records.h"
+#include "platform/dos/dos_file.h"
 #include "ui/colors.h"
 
 namespace orb::core {
@@ -44,11 +45,12 @@ ui::ColorSet DecodeColorSet(const std::uint8_t* in);
 // measures, UTC, every text empty.
 SystemDefaults FactorySystemDefaults();
 
-// What a load had to leave out or cut (for a tool's notes).
+// What a load had to leave out or cut (for a tool's notes), and the stamp of the file it read.
 struct LoadNotes {
   std::size_t records_ignored = 0;  // beyond the 100 a table holds
   std::size_t partial_bytes = 0;    // a partial last record
   std::size_t names_cut = 0;        // satellite names longer than 10 characters
+  platform::FileStamp stamp;        // of the file as read
 };
 
 // Loads a whole file as ORB21 does (names cut to 10, at most 100 records, a partial last record
@@ -65,9 +67,13 @@ bool LoadColorSet(const std::string& path, ui::ColorSet& colors, std::string& er
 
 // Writes a whole table as a safe save (a temporary file renamed over the old one); false with a
 // message when it cannot be written, the old file then left as it was. More than 100 entries
-// are refused.
-bool SaveObjectTable(const std::string& path, const ObjectTable& table, std::string& error);
-bool SaveObserverTable(const std::string& path, const ObserverTable& table, std::string& error);
+// are refused. Given the stamp of the file a table was loaded from (LoadNotes::stamp, or a
+// stamp of no file when there was none), a file that another program changed since is not
+// replaced: false with a message saying so.
+bool SaveObjectTable(const std::string& path, const ObjectTable& table, std::string& error,
+                     const platform::FileStamp* unchanged_since = nullptr);
+bool SaveObserverTable(const std::string& path, const ObserverTable& table, std::string& error,
+                       const platform::FileStamp* unchanged_since = nullptr);
 
 // True when anything stands at the path, even a file that cannot be read (loading it then says
 // why), so that an unreadable catalogue is never taken as missing and replaced.

@@ -215,5 +215,38 @@ TEST(RecordCodec, ToolLoadersFollowTheLoadingRules) {
   EXPECT_NE(error.find("READ PAST END"), std::string::npos);
 }
 
+// orbtool's update: the save requires the file to be the one it loaded, so what another program
+// saved between orbtool's load and save is never overwritten; a file that was not there must
+// still be missing.
+TEST(RecordCodec, AnUpdateIsNotSavedOverAFileChangedSinceItsLoad) {
+  testing::ScratchDir dir("codec_unchanged_since");
+  std::string error;
+  const core::ObjectTable mine = {testing::Satellite("MINE", 1)};
+  const ByteString theirs = testing::ObjectFileBytes({testing::Satellite("THEIRS", 2)});
+  auto replace_with_theirs = [&] {
+    testing::WriteBytes("new.dat", theirs);
+    std::filesystem::rename("new.dat", "OBJ.DAT");
+  };
+  // Loaded, then changed by another program.
+  testing::WriteBytes("OBJ.DAT", testing::ObjectFileBytes({testing::Satellite("OLD", 3)}));
+  core::ObjectTable table;
+  core::LoadNotes notes;
+  ASSERT_TRUE(core::LoadObjectTable("OBJ.DAT", table, error, notes)) << error;
+  replace_with_theirs();
+  EXPECT_FALSE(core::SaveObjectTable("OBJ.DAT", mine, error, &notes.stamp));
+  EXPECT_NE(error.find("changed by another program"), std::string::npos) << error;
+  EXPECT_EQ(testing::ReadBytes("OBJ.DAT"), theirs);
+  // Missing when looked at, created since.
+  std::filesystem::remove("OBJ.DAT");
+  const platform::FileStamp none;
+  replace_with_theirs();
+  EXPECT_FALSE(core::SaveObjectTable("OBJ.DAT", mine, error, &none));
+  EXPECT_EQ(testing::ReadBytes("OBJ.DAT"), theirs);
+  // Unchanged since its load: saved.
+  ASSERT_TRUE(core::LoadObjectTable("OBJ.DAT", table, error, notes)) << error;
+  EXPECT_TRUE(core::SaveObjectTable("OBJ.DAT", mine, error, &notes.stamp)) << error;
+  EXPECT_EQ(testing::ReadBytes("OBJ.DAT"), testing::ObjectFileBytes(mine));
+}
+
 }  // namespace
 }  // namespace orb

@@ -364,11 +364,14 @@ bool ReportRecordCheck(std::ostream& err, const std::string& path, const RecordC
 }
 
 // Loads an existing catalogue to update, or starts an empty one. A file that is not such a
-// catalogue (texts ORB21 would not write, or no whole record) is not rewritten.
+// catalogue (texts ORB21 would not write, or no whole record) is not rewritten. The stamp of
+// what was read (of no file, when there was none) is what the save requires the file still to
+// have, so that what ORB21 or another orbtool saved meanwhile is never overwritten.
 template <typename Table, typename Load>
 bool LoadForUpdate(const std::string& path, Table& table, Load load, const CatalogueKind& kind,
-                   std::ostream& err) {
+                   std::ostream& err, platform::FileStamp& stamp) {
   table.clear();
+  stamp = platform::FileStamp{};
   if (!core::CatalogueFileExists(path)) return true;
   std::string error;
   core::LoadNotes notes;
@@ -376,6 +379,7 @@ bool LoadForUpdate(const std::string& path, Table& table, Load load, const Catal
     err << "orbtool: " << error << "\n";
     return false;
   }
+  stamp = notes.stamp;
   const RecordCheck check = CheckRecordTexts(path, kind);
   if (!ReportRecordCheck(err, path, check, notes, kind) || check.invalid > 0) {
     err << "orbtool: " << path << " is not " << (kind.record[0] == 'o' ? "an " : "a ")
@@ -585,7 +589,10 @@ int ImportElementSources(const std::vector<ElementSource>& sources, const Import
   core::ObjectTable table;
   const auto load = [](const std::string& p, core::ObjectTable& t, std::string& e,
                        core::LoadNotes& n) { return core::LoadObjectTable(p, t, e, n); };
-  if (!LoadForUpdate(objects_path, table, load, kObjectFile, err)) return kExitBadInput;
+  platform::FileStamp loaded_stamp;
+  if (!LoadForUpdate(objects_path, table, load, kObjectFile, err, loaded_stamp)) {
+    return kExitBadInput;
+  }
   int added = 0, updated = 0;
   // The first record of each catalogue number, by number: a whole catalogue of thousands of
   // sets is matched in one pass.
@@ -638,7 +645,7 @@ int ImportElementSources(const std::vector<ElementSource>& sources, const Import
     return kExitBadInput;
   }
   side_text = MergeElementSets(side_text, sets);
-  if (!core::SaveObjectTable(objects_path, table, error)) {
+  if (!core::SaveObjectTable(objects_path, table, error, &loaded_stamp)) {
     err << "orbtool: " << error << "\n";
     return kExitBadInput;
   }
@@ -693,7 +700,10 @@ int RunImportObservers(const std::vector<std::string>& args, std::ostream& out,
   core::ObserverTable table;
   const auto load = [](const std::string& p, core::ObserverTable& t, std::string& e,
                        core::LoadNotes& n) { return core::LoadObserverTable(p, t, e, n); };
-  if (!LoadForUpdate(observers_path, table, load, kObserverFile, err)) return kExitBadInput;
+  platform::FileStamp loaded_stamp;
+  if (!LoadForUpdate(observers_path, table, load, kObserverFile, err, loaded_stamp)) {
+    return kExitBadInput;
+  }
   int added = 0, updated = 0;
   for (const ObserverRow& row : rows) {
     core::ObserverRecord* entry = nullptr;
@@ -720,7 +730,7 @@ int RunImportObservers(const std::vector<std::string>& args, std::ostream& out,
     err << files[0] << ": holds no observers\norbtool: nothing written\n";
     return kExitBadInput;
   }
-  if (!core::SaveObserverTable(observers_path, table, error)) {
+  if (!core::SaveObserverTable(observers_path, table, error, &loaded_stamp)) {
     err << "orbtool: " << error << "\n";
     return kExitBadInput;
   }
