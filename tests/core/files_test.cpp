@@ -203,6 +203,15 @@ TEST(CatalogueFiles, ReadErrorIsRetriedOrAbandoned) {
     core::ReadObjectFile(h.core, "OBJECTS.DAT");
     EXPECT_EQ(h.core.objects.size(), c.expected);
     EXPECT_TRUE(h.ScriptUsedUp());
+    // A catalogue read in part is never written back over the records it did not read.
+    const bool whole = c.expected == 3;
+    EXPECT_EQ(h.core.loaded.objects.whole, whole);
+    const ByteString before = ReadBytes("OBJECTS.DAT");
+    h.core.objects.at(0).name = "CHANGED";
+    EXPECT_EQ(core::WriteObjectFile(h.core, "OBJECTS.DAT"), whole);
+    if (!whole) {
+      EXPECT_EQ(ReadBytes("OBJECTS.DAT"), before);
+    }
   }
 }
 
