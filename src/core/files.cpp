@@ -35,9 +35,12 @@ bool AttemptUnchanged(Core& core, std::string_view name, bool& changed, Step ste
   });
 }
 
-// What is known of a file before it is read: only its name.
+// What is known of a file before it is read: its name and its stamp (refined by the stamp of the
+// file opened), so that a file that could not even be opened is not later taken for one that
+// another program changed.
 LoadedFile Unread(std::string path) {
   LoadedFile loaded;
+  loaded.stamp = platform::StampOf(path);
   loaded.path = std::move(path);
   return loaded;
 }

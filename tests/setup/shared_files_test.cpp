@@ -143,6 +143,28 @@ TEST(SharedFiles, SettingsChangedWhileAConfigurationScreenIsOpenAreNotOverwritte
   EXPECT_EQ(program.core.defaults.metric, 0);
 }
 
+// A settings file that could not be opened at all is no file "changed by another program": once
+// the screen is accepted it is written without the question.
+TEST(SharedFiles, SettingsThatCouldNotBeOpenedAreWrittenWithoutTheQuestion) {
+  ScratchDir dir("shared_settings_unopened");
+  testing::WriteSettings(core::FactorySystemDefaults());
+  app::Program program;
+  program.platform.file_faults = [](platform::FileStep step, const std::string& path) {
+    return step == platform::FileStep::kOpen && path.ends_with("SYSTEM.DEF")
+               ? platform::doserr::kAccessDenied
+               : 0;
+  };
+  // ESC in the dialog at start-up and when the printer screen tries the file again.
+  ASSERT_EQ(testing::RunHeadless(program, "Esc \"c\" \"p\" Esc \"7\" Enter Esc Enter snap=after "
+                                          "Esc \"q\""),
+            0);
+  EXPECT_FALSE(Shows(SnapLines(dir.Path(), "after"), "CHANGED BY ANOTHER PROGRAM"));
+  core::SystemDefaults written;
+  std::string error;
+  ASSERT_TRUE(core::LoadSystemDefaults("SYSTEM.DEF", written, error)) << error;
+  EXPECT_EQ(written.cpi12_on, std::string(1, '\x07'));
+}
+
 // A catalogue whose reading failed (a directory under its name) or was abandoned part-way (a
 // read refused after the first record, ESC in the dialog) is never written by its editor: the
 // editor tries the file again, says why it opens nothing, and the file stays as it was.
