@@ -35,6 +35,12 @@ void ImportStations() {
   EXPECT_EQ(code, 0) << said;
 }
 
+ByteString ColourBytes(const ui::ColorSet& colours) {
+  ByteString bytes(core::kColorSetBytes);
+  core::EncodeColorSet(colours, bytes.data());
+  return bytes;
+}
+
 bool HasCatalogueNumber(const core::ObjectTable& table, double number) {
   for (const core::ObjectRecord& r : table) {
     if (r.catalogue_number.ToDouble() == number) return true;
@@ -120,27 +126,52 @@ TEST(SharedFiles, ATrackStartedAfterAnImportShowsTheImportedSatellites) {
   EXPECT_EQ(program.core.objects.size(), 4u);
 }
 
-// SYSTEM.DEF changed by another program while the printer screen is open: accepting the screen
-// asks before the settings are replaced; Enter keeps the other program's and reads them again.
+// A settings file changed by another program while a configuration screen is open: leaving the
+// screen asks before the file is replaced. Enter keeps the other program's settings and reads
+// them again; Y replaces them with the screen's.
 TEST(SharedFiles, SettingsChangedWhileAConfigurationScreenIsOpenAreNotOverwritten) {
-  ScratchDir dir("shared_settings");
-  testing::WriteSettings(core::FactorySystemDefaults());
-  core::SystemDefaults theirs = core::FactorySystemDefaults();
-  theirs.metric = 0;
-  theirs.default_observer = "THEIRS";
-  app::Program program;
-  ASSERT_EQ(testing::RunHeadlessBeside(program,
-                                       "\"c\" \"p\" \"7\" Enter snap=ready await=go Esc Enter "
-                                       "snap=question Enter Esc \"q\"",
-                                       [&] {
-                                         WriteBytes("new.def", testing::SettingsBytes(theirs));
-                                         fs::rename("new.def", "SYSTEM.DEF");
-                                       }),
-            0);
-  EXPECT_TRUE(Shows(SnapLines(dir.Path(), "question"), "SYSTEM.DEF WAS CHANGED BY ANOTHER PROGRAM"));
-  EXPECT_EQ(ReadBytes("SYSTEM.DEF"), testing::SettingsBytes(theirs));
-  EXPECT_EQ(program.core.defaults.default_observer, "THEIRS") << "read again";
-  EXPECT_EQ(program.core.defaults.metric, 0);
+  core::SystemDefaults their_settings = core::FactorySystemDefaults();
+  their_settings.metric = 0;
+  their_settings.default_observer = "THEIRS";
+  const ByteString their_colours = {1, 0, 14, 1, 4, 15, 4, 7, 7, 7, 1, 6};
+  struct Case {
+    const char* screen;
+    const char* file;
+    std::string keys_before, keys_after;  // around the other program's write
+    ByteString theirs;
+  } cases[] = {
+      {"printer", "SYSTEM.DEF", "\"c\" \"p\" \"7\" Enter", "Esc Enter",
+       testing::SettingsBytes(their_settings)},
+      {"system", "SYSTEM.DEF", "\"c\" \"s\"", "Esc Enter", testing::SettingsBytes(their_settings)},
+      {"colours", "COLORS.DEF", "\"c\" \"d\" F5", "Esc", their_colours},
+  };
+  for (const Case& c : cases) {
+    for (const bool replace : {false, true}) {
+      SCOPED_TRACE(std::string(c.screen) + (replace ? ", replaced" : ", kept"));
+      ScratchDir dir("shared_settings");
+      testing::WriteSettings(core::FactorySystemDefaults());
+      testing::WriteCatalogues({testing::Satellite("A", 1)}, {testing::Observer("HOME", 1)});
+      app::Program program;
+      ByteString mine;
+      ASSERT_EQ(testing::RunHeadlessBeside(
+                    program,
+                    c.keys_before + " snap=ready await=go " + c.keys_after + " snap=question " +
+                        (replace ? "\"Y\" Enter" : "Enter") + " Esc \"q\"",
+                    [&] {
+                      WriteBytes("new.def", c.theirs);
+                      fs::rename("new.def", c.file);
+                    }),
+                0);
+      EXPECT_TRUE(Shows(SnapLines(dir.Path(), "question"),
+                        std::string(c.file) + " WAS CHANGED BY ANOTHER PROGRAM"));
+      const ByteString in_memory = std::string(c.file) == "SYSTEM.DEF"
+                                       ? testing::SettingsBytes(program.core.defaults)
+                                       : ColourBytes(program.ui.colors);
+      EXPECT_EQ(in_memory == c.theirs, !replace) << "kept: read again";
+      EXPECT_EQ(ReadBytes(c.file) == c.theirs, !replace);
+      EXPECT_EQ(ReadBytes(c.file), in_memory) << "the file holds what is in use";
+    }
+  }
 }
 
 // A settings file that could not be opened at all is no file "changed by another program": once
