@@ -81,6 +81,26 @@ TEST(GraphicsTrack, EmptySatelliteTableGivesTheDataPathReasonEvenWithoutMaps) {
   EXPECT_TRUE(testing::Shows(sorry, "DATA PATH"));
 }
 
+// A satellite file another program wrote while ORB21 was on its main menu (there was none at
+// start-up) is read when the graphics track starts: the set-up comes up, not the refusal.
+TEST(GraphicsTrack, SatellitesWrittenByAnotherProgramAreTracked) {
+  ScratchDir dir("gtrack_written_beside");
+  testing::WriteTrackMaps(testing::TwoRegions());
+  testing::WriteCatalogues({}, {Site("HOME", 0, 51, 0, 0, 0)});
+  std::filesystem::remove("OBJECTS.DAT");
+  app::Program program;
+  testing::RunHeadlessBeside(program,
+                             "snap=ready await=go " + kToGraphicsTrack + "snap=setup Esc Esc \"q\"",
+                             [] {
+                               testing::WriteBytes("new.dat",
+                                                   testing::ObjectFileBytes({LowOrbit("ISS")}));
+                               std::filesystem::rename("new.dat", "OBJECTS.DAT");
+                             });
+  EXPECT_FALSE(testing::Shows(SnapLines(dir.Path(), "setup"), "SORRY"));
+  ASSERT_EQ(program.core.objects.size(), 1u);
+  EXPECT_EQ(program.core.objects[0].name, "ISS");
+}
+
 TEST(GraphicsTrack, NoRegionalMapGivesTheMapPathReason) {
   ScratchDir dir("gtrack_no_maps");
   testing::WriteTrackMaps({});  // map 0 alone does not count
