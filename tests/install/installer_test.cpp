@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "archive.h"
 #include "core/record_codec.h"
 #include "install/installer.h"
 #include "support/program_run.h"
@@ -96,8 +97,9 @@ TEST_F(Installer, SingleParameterProposesDataAndGraphicsBeneathIt) {
 }
 
 // DATA\ loses its final separator before the probe (so it is found) and gets it back for the
-// archive's command line and SYSTEM.DEF; a data path longer than 30 is cut to 30 there.
-TEST_F(Installer, GivenPathsKeepTheirSeparatorAndAreCutToThirtyInTheSettings) {
+// archive's arguments and SYSTEM.DEF; a data path SYSTEM.DEF cannot hold whole (more than 30)
+// is refused and asked for again, never cut.
+TEST_F(Installer, GivenPathsKeepTheirSeparatorAndTooLongOnesAreAskedForAgain) {
   const fs::path long_data = scratch.Path() / "a_rather_long_data_directory";
   for (const fs::path& dir : {fs::path("orb"), fs::path("orb/DATA"), long_data}) {
     fs::create_directory(dir);
@@ -108,11 +110,22 @@ TEST_F(Installer, GivenPathsKeepTheirSeparatorAndAreCutToThirtyInTheSettings) {
   EXPECT_EQ(Settings("orb/system.def").data_path, "DATA/");
 
   app::InstallProgram again;
-  EXPECT_EQ(orb::testing::RunInstallerHeadless(again, "", {"orb", long_data.string(), "maps"}), 0);
-  EXPECT_TRUE(fs::exists(long_data / "OBJECTS.DAT"));
   const std::string full = long_data.string() + "/";
   ASSERT_GT(full.size(), 30u);
-  EXPECT_EQ(Settings("orb/system.def").data_path, full.substr(0, 30));
+  EXPECT_EQ(orb::testing::RunInstallerHeadless(
+                again, "snap=long Enter snap=ask \"orb/data2\" Enter Enter",
+                {"orb", long_data.string(), "maps"}),
+            kInstalled);
+  const Screen refused = ReadScreen(".", "long");
+  EXPECT_TRUE(refused.Shows(" *** ATTENTION - A PROBLEM EXISTS *** "));
+  EXPECT_TRUE(refused.Shows("THE PATH YOU IDENTIFIED IS TOO LONG"));
+  EXPECT_TRUE(refused.Shows("PRESS RETURN TO TRY AGAIN..."));
+  const Screen ask = ReadScreen(".", "ask");
+  EXPECT_TRUE(ask.ShowsAt("PLEASE ENTER THE DATA PATH:", 11, 17));
+  EXPECT_TRUE(ask.ShowsAt(full.substr(0, 30), 19, 19));
+  EXPECT_TRUE(fs::is_empty(long_data));
+  EXPECT_TRUE(fs::exists("orb/data2/OBJECTS.DAT"));
+  EXPECT_EQ(Settings("orb/system.def").data_path, "data2/");
 }
 
 // Without parameters every path is asked for; missing ones are offered for creation, and ESC
@@ -147,7 +160,7 @@ TEST_F(Installer, EmptyProgramPathInstallsHere) {
 
 TEST_F(Installer, MissingParentDirectoryEndsTheInstaller) {
   fs::create_directory("orb");
-  EXPECT_EQ(Install("snap=fix Enter Enter", {"orb", "orb/no/data"}), 0);
+  EXPECT_EQ(Install("snap=fix Enter Enter", {"orb", "orb/no/data"}), kNoDirectory);
   EXPECT_TRUE(ReadScreen(".", "fix").ShowsAt(
       "COULDN'T FIND THE DATA PATH SPECIFIED...PLEASE CORRECT:", 11, 17));
   const Screen end = orb::testing::ScreenOf(program.host.platform.screen);
@@ -157,31 +170,46 @@ TEST_F(Installer, MissingParentDirectoryEndsTheInstaller) {
 }
 
 TEST_F(Installer, EscInAPathFieldEndsWithoutAMessage) {
-  EXPECT_EQ(Install("Esc", {}), 0);
+  EXPECT_EQ(Install("Esc", {}), kStoppedByUser);
   EXPECT_TRUE(
       orb::testing::ScreenOf(program.host.platform.screen).ShowsAt("PLEASE ENTER PROGRAM PATH:", 11, 17));
   EXPECT_EQ(orb::testing::DirectoryNames("."),
             (std::vector<std::string>{"graphics.exe", "program.exe"}));
 }
 
-// An archive that cannot be started shows the start's DOS number and nothing after it runs; an
-// archive that starts but finds itself damaged ends the installation as well.
+// Replaces the archive link with a copy whose one byte inside the named entry is changed.
+void DamageEntry(const char* archive, const char* entry) {
+  std::string bytes = orb::testing::ReadFile(kDist / archive);
+  std::vector<archive::Entry> entries;
+  std::uint64_t start = 0;
+  std::string reason;
+  ASSERT_TRUE(archive::ReadIndex(bytes, entries, start, reason)) << reason;
+  for (const archive::Entry& e : entries) {
+    if (e.name == entry) bytes[start + e.offset + e.size / 2] ^= 0x01;
+  }
+  fs::remove(archive);
+  orb::testing::WriteBytes(archive, {bytes.begin(), bytes.end()});
+  fs::permissions(archive, fs::perms::owner_all);
+}
+
+// An archive that cannot be started shows the start's DOS number; an archive that starts but
+// finds itself damaged ends the installation as well. Both archives are checked before a first
+// file is written, so neither installs anything of the other.
 TEST_F(Installer, ArchiveThatCannotRunInstallsNothingOfIt) {
   struct Case {
     const char* name;
     void (*prepare)();
     const char* message;
-    bool program_files;  // the first two starts ran
   };
   const Case cases[] = {
       {"no_program_exe", [] { fs::remove("program.exe"); },
-       "DOS ERROR # 2 ENCOUNTERED DURING INSTALLATION...", false},
+       "DOS ERROR # 2 ENCOUNTERED DURING INSTALLATION..."},
       {"graphics_not_executable",
        [] {
          fs::remove("graphics.exe");
          orb::testing::WriteBytes("GRAPHICS.EXE", {'x'});
        },
-       "DOS ERROR # 5 ENCOUNTERED DURING INSTALLATION...", true},
+       "DOS ERROR # 5 ENCOUNTERED DURING INSTALLATION..."},
       {"graphics_damaged",
        [] {
          std::string bytes = orb::testing::ReadFile(kDist / "graphics.exe");
@@ -190,8 +218,11 @@ TEST_F(Installer, ArchiveThatCannotRunInstallsNothingOfIt) {
          orb::testing::WriteBytes("graphics.exe", {bytes.begin(), bytes.end()});
          fs::permissions("graphics.exe", fs::perms::owner_all);
        },
-       "graphics.exe: truncated or not an archive; nothing written",
-       true},
+       "graphics.exe: truncated or not an archive; nothing written"},
+      {"program_damaged_inside_orb21", [] { DamageEntry("program.exe", "orb21"); },
+       "program.exe: damaged archive (orb21); nothing written"},
+      {"graphics_damaged_inside_a_globe", [] { DamageEntry("graphics.exe", "FGLOBE3.IMG"); },
+       "graphics.exe: damaged archive (FGLOBE3.IMG); nothing written"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,15 +233,14 @@ TEST_F(Installer, ArchiveThatCannotRunInstallsNothingOfIt) {
     c.prepare();
     for (const char* dir : {"p", "p/d", "p/m"}) fs::create_directory(dir);
     app::InstallProgram run;
-    EXPECT_EQ(orb::testing::RunInstallerHeadless(run, "", {"p", "p/d", "p/m"}), 0);
+    EXPECT_EQ(orb::testing::RunInstallerHeadless(run, "", {"p", "p/d", "p/m"}), kArchiveFailed);
     const Screen end = orb::testing::ScreenOf(run.host.platform.screen);
     EXPECT_TRUE(end.ShowsAt("INSTALLING ORBITEER 2.1 FILES NOW. PLEASE STAND BY...", 1, 1));
     EXPECT_TRUE(end.Shows(c.message)) << end.Text();
     EXPECT_TRUE(end.Shows("INSTALLATION NOT COMPLETE."));
-    EXPECT_EQ(fs::exists("p/d/OBJECTS.DAT"), c.program_files);
-    EXPECT_EQ(fs::exists("p/orb21"), c.program_files);
+    EXPECT_TRUE(fs::is_empty("p/d"));
     EXPECT_TRUE(fs::is_empty("p/m"));
-    EXPECT_FALSE(fs::exists("p/system.def"));
+    EXPECT_EQ(orb::testing::DirectoryNames("p"), (std::vector<std::string>{"d", "m"}));
   }
 }
 
@@ -238,7 +268,8 @@ TEST_F(Installer, SettingsFileErrorsUseTheInstallersDialog) {
   gave_up.host.platform.file_faults = [](platform::FileStep step, const std::string&) {
     return step == platform::FileStep::kCreate ? platform::doserr::kPathNotFound : 0;
   };
-  EXPECT_EQ(orb::testing::RunInstallerHeadless(gave_up, "Esc", {"p", "p/d", "p/m"}), 0);
+  EXPECT_EQ(orb::testing::RunInstallerHeadless(gave_up, "Esc", {"p", "p/d", "p/m"}),
+            kSettingsNotWritten);
   EXPECT_TRUE(orb::testing::ScreenOf(gave_up.host.platform.screen).ShowsAt("INSTALLATION COMPLETE!", 30, 15));
   EXPECT_FALSE(fs::exists("p/system.def"));
 
@@ -248,7 +279,8 @@ TEST_F(Installer, SettingsFileErrorsUseTheInstallersDialog) {
                ? platform::doserr::kDiskFull
                : 0;
   };
-  EXPECT_EQ(orb::testing::RunInstallerHeadless(full, "", {"p", "p/d", "p/m"}), 0);
+  EXPECT_EQ(orb::testing::RunInstallerHeadless(full, "", {"p", "p/d", "p/m"}),
+            kSettingsNotWritten);
   const Screen end = orb::testing::ScreenOf(full.host.platform.screen);
   EXPECT_TRUE(end.Shows("The disk you are trying to use is full (bummer!)"));
   EXPECT_TRUE(end.Shows("Program terminated."));
