@@ -93,6 +93,8 @@ int RunIn(const fs::path& dir, const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
 class Extractor : public ::testing::Test {
  protected:
   ScratchDir scratch{"extractor"};
@@ -134,6 +136,19 @@ TEST_F(Extractor, DamagedOrTruncatedArchiveWritesNothing) {
   }
 }
 
+// --keep-existing (the installer's way with catalogues) leaves a file that is there, whatever
+// the case of its name, and says so; the others are placed.
+TEST_F(Extractor, KeepExistingLeavesTheFilesThatAreThere) {
+  fs::create_directory("out");
+  orb::testing::WriteBytes("out/objects.dat", {'m', 'i', 'n', 'e'});
+  EXPECT_EQ(RunIn(scratch.Path(),
+                  Quoted(dist / "program.exe") + " --keep-existing out '*.DAT' > log 2>&1"),
+            0);
+  EXPECT_EQ(ReadFile("log"), "  OBJECTS.DAT is there already: kept, not replaced\n  OBSERVER.DAT\n");
+  EXPECT_EQ(ReadFile("out/objects.dat"), "mine");
+  EXPECT_EQ(DirectoryNames("out"), (std::vector<std::string>{"OBSERVER.DAT", "objects.dat"}));
+}
+
 // An archive of the build's extractor with the given files, written executable to path.
 void WriteArchive(const fs::path& path, const std::vector<SourceFile>& files) {
   const std::string stub = ReadFile(fs::path(ORB21_TEST_BINARY_DIR) / "tools/archive/orb21-unpack");
@@ -143,8 +158,6 @@ void WriteArchive(const fs::path& path, const std::vector<SourceFile>& files) {
   fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec);
 }
-
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
 // A damage anywhere in the archive stops every extraction, also one asked only for files that
 // are whole: program.exe with one byte changed inside orb21 places no catalogue.

@@ -1,5 +1,8 @@
 // orb21-install run headless over the build's distribution archives, in a scratch directory
 // that holds the archives as the distribution directory does.
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -285,6 +288,144 @@ TEST_F(Installer, SettingsFileErrorsUseTheInstallersDialog) {
   EXPECT_TRUE(end.Shows("The disk you are trying to use is full (bummer!)"));
   EXPECT_TRUE(end.Shows("Program terminated."));
   EXPECT_FALSE(end.Shows("INSTALLATION COMPLETE!"));
+}
+
+// A second run over a used installation: the user's catalogues stay as they are (also one spelled
+// in lower case, which ORB21 would find as well), the program, its help and the maps are new.
+TEST_F(Installer, ReinstallKeepsTheUsersCataloguesAndReplacesTheRest) {
+  for (const char* dir : {"p", "p/d", "p/m"}) fs::create_directory(dir);
+  ASSERT_EQ(Install("", {"p", "p/d", "p/m"}), kInstalled);
+  const std::string orb21 = orb::testing::ReadFile("p/orb21");
+  const std::string help = orb::testing::ReadFile("p/HELP.TXT");
+  const std::string map = orb::testing::ReadFile("p/m/MAP0.PRM");
+  ASSERT_FALSE(orb21.empty());
+  scratch.WriteFile("p/d/OBJECTS.DAT", "the user's satellites");
+  fs::remove("p/d/OBSERVER.DAT");
+  scratch.WriteFile("p/d/observer.dat", "the user's observers");
+  for (const char* old : {"p/orb21", "p/HELP.TXT", "p/m/MAP0.PRM"}) scratch.WriteFile(old, "old");
+
+  app::InstallProgram again;
+  EXPECT_EQ(orb::testing::RunInstallerHeadless(again, "", {"p", "p/d", "p/m"}), kInstalled);
+  EXPECT_TRUE(orb::testing::ScreenOf(again.host.platform.screen)
+                  .ShowsAt("INSTALLATION COMPLETE!", 30, 15));
+  EXPECT_EQ(orb::testing::ReadFile("p/d/OBJECTS.DAT"), "the user's satellites");
+  EXPECT_EQ(orb::testing::ReadFile("p/d/observer.dat"), "the user's observers");
+  EXPECT_EQ(orb::testing::DirectoryNames("p/d"),
+            (std::vector<std::string>{"OBJECTS.DAT", "observer.dat"}));
+  EXPECT_EQ(orb::testing::ReadFile("p/orb21"), orb21);
+  EXPECT_EQ(orb::testing::ReadFile("p/HELP.TXT"), help);
+  EXPECT_EQ(orb::testing::ReadFile("p/m/MAP0.PRM"), map);
+}
+
+// The directory a path in SYSTEM.DEF names, seen from the program directory as ORB21 sees it.
+fs::path SeenFrom(const fs::path& program, const std::string& stored) {
+  return stored.empty() ? program : stored.front() == '/' ? fs::path(stored) : program / stored;
+}
+
+// Paths are kept whole: a program path of 30 characters or more (typed or given) and the
+// proposals beneath it; a relative path outside the program directory, resolved against the
+// directory the installer was started in; paths with blanks, passed to the archives whole.
+TEST_F(Installer, PathsAreKeptWholeWhereverTheyLie) {
+  const std::string typed_program = "orb21-program-directory-abcdef";
+  ASSERT_EQ(typed_program.size(), 30u);
+  struct Case {
+    const char* name;
+    std::vector<std::string> made;  // directories there before the run
+    std::vector<std::string> parameters;
+    std::string script;
+    std::string program, data, maps;  // where the files must land
+  };
+  const std::string long_program = "an_installation_directory_of_forty_chars";
+  const Case cases[] = {
+      {"long_program_given", {long_program}, {long_program}, "Enter Enter Enter Enter",
+       long_program, long_program + "/data", long_program + "/graphics"},
+      {"program_typed_to_the_end_of_the_field", {}, {},
+       "\"" + typed_program + "\" Enter Enter Enter Enter Enter Enter", typed_program,
+       typed_program + "/data", typed_program + "/graphics"},
+      {"maps_beside_the_program_directory", {"p", "p/data", "maps"}, {"p", "p/data", "maps"}, "",
+       "p", "p/data", "maps"},
+      {"blanks", {"with blank", "with blank/the data", "the maps"},
+       {"with blank", "with blank/the data", "the maps"}, "", "with blank",
+       "with blank/the data", "the maps"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir inner(c.name);
+    // Deep enough that an absolute path from here does not fit SYSTEM.DEF.
+    fs::create_directories("a_distribution_directory/x");
+    fs::current_path("a_distribution_directory/x");
+    for (const char* archive : {"program.exe", "graphics.exe"}) {
+      fs::create_symlink(kDist / archive, archive);
+    }
+    for (const std::string& dir : c.made) fs::create_directory(dir);
+    app::InstallProgram run;
+    EXPECT_EQ(orb::testing::RunInstallerHeadless(run, c.script, c.parameters), kInstalled);
+    ExpectInstalled(c.program, c.data, c.maps);
+    const core::SystemDefaults s = Settings(fs::path(c.program) / "system.def");
+    EXPECT_LE(s.map_path.size(), 30u);
+    std::error_code ec;
+    EXPECT_TRUE(fs::equivalent(SeenFrom(c.program, s.data_path), c.data, ec)) << s.data_path;
+    EXPECT_TRUE(fs::equivalent(SeenFrom(c.program, s.map_path), c.maps, ec)) << s.map_path;
+  }
+}
+
+// ORB21 installed with its maps beside the program directory finds them.
+TEST_F(Installer, InstalledOrb21FindsMapsBesideItsDirectory) {
+  fs::create_directories("a_distribution_directory/x");
+  fs::current_path("a_distribution_directory/x");
+  for (const char* archive : {"program.exe", "graphics.exe"}) {
+    fs::create_symlink(kDist / archive, archive);
+  }
+  for (const char* dir : {"p", "p/data", "maps"}) fs::create_directory(dir);
+  ASSERT_EQ(Install("", {"p", "p/data", "maps"}), kInstalled);
+  EXPECT_EQ(Settings("p/system.def").map_path, "../maps/");
+  fs::current_path("p");
+  EXPECT_EQ(orb::testing::RunHeadless("\"c\" Enter Enter snap=system"), 3);
+  const Screen system = ReadScreen(".", "system");
+  EXPECT_TRUE(system.Shows("MAP  PATH    \xB3 ../maps/"));
+  EXPECT_TRUE(system.Shows("MAP          \xB3 WORLD"));
+  fs::current_path(scratch.Path());
+}
+
+// Every end without an installation gives a non-zero exit code, the real program's as well;
+// --help lists them.
+TEST_F(Installer, EveryEndWithoutAnInstallationExitsNonZero) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> parameters;
+    const char* script;
+    bool graphics_archive;
+    int code;
+  };
+  const Case cases[] = {
+      {"esc_in_a_path_field", {}, "Esc", true, kStoppedByUser},
+      {"esc_in_a_correction", {"p", "p/missing"}, "Esc", true, kStoppedByUser},
+      {"directory_cannot_be_made", {"p", "p/no/data"}, "Enter Enter", true, kNoDirectory},
+      {"archive_missing", {"p", "p/d", "p/m"}, "", false, kArchiveFailed},
+      {"installed", {"p", "p/d", "p/m"}, "", true, kInstalled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir inner(c.name);
+    fs::create_symlink(kDist / "program.exe", "program.exe");
+    if (c.graphics_archive) fs::create_symlink(kDist / "graphics.exe", "graphics.exe");
+    for (const char* dir : {"p", "p/d", "p/m"}) fs::create_directory(dir);
+    app::InstallProgram run;
+    EXPECT_EQ(orb::testing::RunInstallerHeadless(run, c.script, c.parameters), c.code);
+    std::string command = "'" + (kDist / "orb21-install").string() +
+                          "' --display=headless --snap-dir=. '--keys-text=" + c.script + "'";
+    for (const std::string& p : c.parameters) command += " '" + p + "'";
+    const int status = std::system((command + " > /dev/null 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.code);
+  }
+  const std::string help = app::InstallUsageText();
+  for (const char* line : {"  0  installed", "  1  ended by ESC in a path field",
+                           "  4  a directory could not be created",
+                           "  5  an archive could not be started",
+                           "  6  the files were placed but SYSTEM.DEF was not written"}) {
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+  }
 }
 
 // A fresh install, then ORB21 started in its program directory finds the installed catalogues
