@@ -5,6 +5,7 @@
 //   NAME --list                                       lists the files
 // The whole archive is checked first, whichever files were asked for; a damaged or truncated one
 // says so and writes nothing. The files are placed all or nothing.
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -90,9 +91,10 @@ int main(int argc, char** argv) {
     if (c == '\\') c = '/';
   }
   std::error_code ec;
-  if (!fs::is_directory(target.empty() ? fs::path(".") : fs::path(target), ec)) {
-    return refuse(target + " is not a directory");
-  }
+  const fs::file_status status = fs::status(target.empty() ? fs::path(".") : fs::path(target), ec);
+  if (ec && ec.value() != ENOENT) return refuse("cannot use " + target + ": " +
+                                                orb::platform::FailureCause(ec.value()));
+  if (!fs::is_directory(status)) return refuse(target + " is not a directory");
   std::vector<orb::platform::FileToPlace> files;
   std::vector<std::string> lines;
   for (const auto* e : selected) {
