@@ -324,8 +324,11 @@ void InstallPackageFiles(ui::Ui& ui, const InstallerState& s) {
   screen.ClearScreen();
   screen.GotoXY(1, 1);
   screen.WriteLn("INSTALLING " + std::string(kProductName) + " FILES NOW. PLEASE STAND BY...");
-  // An empty path (the current directory) still takes its place among the arguments.
-  auto target = [](const std::string& path) { return path.empty() ? std::string("./") : path; };
+  // An empty path (the current directory) still takes its place among the arguments; a path
+  // found by the probe in another case is passed as it is spelled on the disk.
+  auto target = [](const std::string& path) {
+    return path.empty() ? std::string("./") : platform::ResolvePath(path);
+  };
   std::vector<std::string> program_files(kProgramFiles.begin(), kProgramFiles.end());
   // Both archives are checked whole, and for the files asked of them, before a first file is
   // written: a damaged copy of either installs nothing. The checks say nothing when all is well.
@@ -354,8 +357,9 @@ core::SystemDefaults FirstSettings(const InstallerState& s) {
   d.metric = 1;
   d.utc = 1;
   // Both were refused at their prompts unless they fit whole.
-  d.map_path = PathInTheSettings(s.maps_path, s.program_path);
-  d.data_path = PathInTheSettings(s.data_path, s.program_path);
+  const std::string program = platform::ResolvePath(s.program_path);
+  d.map_path = PathInTheSettings(platform::ResolvePath(s.maps_path), program);
+  d.data_path = PathInTheSettings(platform::ResolvePath(s.data_path), program);
   return d;
 }
 

@@ -347,6 +347,8 @@ TEST_F(Installer, PathsAreKeptWholeWhereverTheyLie) {
       {"blanks", {"with blank", "with blank/the data", "the maps"},
        {"with blank", "with blank/the data", "the maps"}, "", "with blank",
        "with blank/the data", "the maps"},
+      {"spelled_in_another_case", {"orb", "orb/data", "orb/maps"}, {"ORB", "ORB/DATA", "Orb/Maps"},
+       "", "orb", "orb/data", "orb/maps"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
