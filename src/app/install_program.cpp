@@ -14,7 +14,8 @@ std::string InstallUsageText() {
          "Installs ORB21 into a program directory, a data directory and a maps/globes\n"
          "directory, creating them when asked, and writes a first SYSTEM.DEF into the\n"
          "program directory. Paths not given are asked for. The distribution archives\n"
-         "program.exe and graphics.exe are taken from the current directory.\n"
+         "program.exe and graphics.exe are taken from the current directory; catalogues\n"
+         "already in the data directory are kept.\n"
          "\n"
          "Options:\n"
          "  --display=KIND     auto (default), window, terminal or headless\n"
@@ -23,7 +24,17 @@ std::string InstallUsageText() {
          "  --snap-dir=DIR     headless: where snap=NAME screens and end.txt are written\n"
          "  --mono             emulate the monochrome display adapter\n"
          "  --help             show this text\n"
-         "  --version          show the version\n";
+         "  --version          show the version\n"
+         "\n"
+         "Exit status:\n"
+         "  0  installed (INSTALLATION COMPLETE! and SYSTEM.DEF written)\n"
+         "  1  ended by ESC in a path field\n"
+         "  2  bad usage, or the display could not start\n"
+         "  3  headless: the key script was used up\n"
+         "  4  a directory could not be created\n"
+         "  5  an archive could not be started, was damaged or could not place its files\n"
+         "  6  the files were placed but SYSTEM.DEF was not written\n"
+         "  7  out of memory\n";
 }
 
 int InstallProgram::Run(const std::vector<std::string>& args) {
@@ -51,15 +62,17 @@ int InstallProgram::Run(const std::vector<std::string>& args) {
     std::fprintf(stderr, "orb21-install: %s\n", error.c_str());
     return 2;
   }
-  int exit_code = 0;
+  int exit_code = install::kInstalled;
   try {
     ui::InitWindows(host.ui);
     ui::InitGlobals(host.ui);
-    install::RunInstaller(host.ui, state, options.arguments);
+    exit_code = install::RunInstaller(host.ui, state, options.arguments);
   } catch (const platform::ProgramExit& end) {
-    exit_code = end.exit_code;
+    // Only the installer's own end installs: any other end with 0 (a closed window given up
+    // on) installed nothing.
+    exit_code = end.exit_code != 0 ? end.exit_code : install::kStoppedByUser;
   } catch (const ui::OutOfMemoryExit&) {
-    exit_code = 0;
+    exit_code = install::kOutOfMemory;
   }
   std::set_new_handler(nullptr);
   ui::SetOutOfMemoryUi(nullptr);

@@ -13,7 +13,8 @@ std::string InstallUsageText();
 
 class InstallProgram {
  public:
-  // Runs the installer to its end: 0 (also when it stops early), 2 bad usage, 3 script used up.
+  // Runs the installer to its end and gives its exit code (install::ExitCode): 0 only when it
+  // installed.
   int Run(const std::vector<std::string>& args);
 
   Program host;  // the platform, the text-window kit and the display choice of orb21

@@ -1,5 +1,6 @@
 #include "install/installer.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "core/records.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/program_start.h"
+#include "ui/attention.h"
 #include "ui/error_dialog.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
@@ -115,8 +117,11 @@ void Prompt(ui::Ui& ui, std::string_view text) {
   ui.screen.Write(text);
 }
 
-// The end of every path out of the installer: exit code 0, the screen left as it stands.
-[[noreturn]] void EndInstaller(ui::Ui& ui) { ui.platform.EndProgram(0, true); }
+// An early end of the installer, with its exit code; the screen is left as it stands.
+[[noreturn]] void EndInstaller(ui::Ui& ui, ExitCode code) { ui.platform.EndProgram(code, true); }
+
+// The columns of window 8 from the path field on: a long path is shown no further.
+constexpr int kPathShownChars = kMainColumns + 1 - 9;
 
 // Offers to create a missing directory; true when it was made, false when the user chose to
 // enter the path again. A directory that cannot be made ends the installer.
@@ -147,7 +152,7 @@ bool OfferToCreate(ui::Ui& ui, const std::string& path) {
       screen.SetTextAttr(ui.colors.Normal());
       screen.GotoXY(1, 8);
       screen.Write("        HAVE TO TERMINATE THE INSTALLATION PROGRAM.");
-      EndInstaller(ui);
+      EndInstaller(ui, kNoDirectory);
     }
     created = true;
   }
@@ -157,10 +162,34 @@ bool OfferToCreate(ui::Ui& ui, const std::string& path) {
   return created;
 }
 
+// The refusal of a path the settings (or the installer) cannot hold whole.
+void PathTooLong(ui::Ui& ui) {
+  ui::ShowAttention(ui, {"THE PATH YOU IDENTIFIED IS TOO LONG", "PRESS RETURN TO TRY AGAIN..."},
+                    6);
+}
+
+// Whether the installer keeps the path whole: every path at most kMaxPathChars, and what
+// SYSTEM.DEF will hold of it within its field.
+using PathFits = std::function<bool(const std::string&)>;
+
+bool WithinTheInstaller(const std::string& path) {
+  return WithoutFinalSeparator(path).size() <= static_cast<std::size_t>(kMaxPathChars);
+}
+
 // The path field on row 7, repeated until the path names a directory that is there (or was
-// made). ESC ends the installer.
-void EnterPath(ui::Ui& ui, std::string& path) {
+// made) and fits. ESC ends the installer. A path longer than the field (a proposal beneath a
+// long program path, or one from the command line) is kept whole unless it is edited.
+void EnterPath(ui::Ui& ui, std::string& path, const PathFits& fits) {
   auto& screen = ui.screen;
+  auto show = [&](const std::string& text, std::size_t cleared) {
+    screen.GotoXY(10, 7);
+    ui::WriteSpaces(ui, static_cast<int>(cleared));
+    screen.GotoXY(10, 7);
+    screen.Write(std::string_view(text).substr(0, kPathShownChars));
+  };
+  auto shown_width = [](const std::string& text) {
+    return std::clamp<std::size_t>(text.size(), kPathFieldChars, kPathShownChars);
+  };
   for (;;) {
     const std::uint8_t colour = screen.TextAttr();
     screen.SetTextAttr(ui.colors.Highlight());
@@ -173,27 +202,28 @@ void EnterPath(ui::Ui& ui, std::string& path) {
     screen.SetTextAttr(ui.colors.DataEntry());
     screen.GotoXY(1, 7);
     screen.Write(" PATH: ");
-    screen.GotoXY(10, 7);
-    ui::WriteSpaces(ui, kPathFieldChars);
-    screen.GotoXY(10, 7);
-    screen.Write(path);
+    show(path, kPathFieldChars);
 
     ui.AbortRequested = false;
     ui::CommandCode exit_command = ui::cmd::kNone;
     screen.GotoXY(10, 7);
-    ui::EditField(ui, path, kPathFieldChars, ui::CharRange(' ', 'z'), exit_command);
-    path = ui::RemoveBlanks(path);
-    if (ui.AbortRequested) EndInstaller(ui);
+    std::string edited = path;
+    ui::EditField(ui, edited, kPathFieldChars, ui::CharRange(' ', 'z'), exit_command);
+    if (ui.AbortRequested) EndInstaller(ui, kStoppedByUser);
+    const std::size_t cleared = shown_width(path);
+    // What comes back as it was shown is the path offered, whole.
+    if (edited != path.substr(0, kPathFieldChars)) path = ui::RemoveBlanks(edited);
 
     screen.SetTextAttr(ui.colors.Highlight());
-    screen.GotoXY(10, 7);
-    ui::WriteSpaces(ui, kPathFieldChars);
-    screen.GotoXY(10, 7);
-    screen.Write(path);
+    show(path, cleared);
     screen.GotoXY(1, 10);
     screen.ClearToEndOfLine();
     screen.SetTextAttr(colour);
     ui::SetCursorHidden(ui, true);
+    if (!WithinTheInstaller(path) || !fits(path)) {
+      PathTooLong(ui);
+      continue;
+    }
     if (ProbePath(path) || OfferToCreate(ui, path)) return;
   }
 }
@@ -206,38 +236,47 @@ std::string Beneath(const std::string& program_path, std::string_view name) {
 }
 
 void EstablishPaths(ui::Ui& ui, InstallerState& s, const std::vector<std::string>& params) {
-  auto parameter = [&](std::size_t i) {
-    return WithoutFinalSeparator(std::string_view(params[i]).substr(0, kMaxPathChars));
+  auto parameter = [&](std::size_t i) { return WithoutFinalSeparator(params[i]); };
+  const PathFits any_length = [](const std::string&) { return true; };
+  // The data and maps paths are stored in SYSTEM.DEF as seen from the program directory.
+  const PathFits in_the_settings = [&](const std::string& path) {
+    return FitsTheSettings(path, s.program_path);
   };
   if (params.empty()) {
     Prompt(ui, "PLEASE ENTER PROGRAM PATH:    ");
-    EnterPath(ui, s.program_path);
+    EnterPath(ui, s.program_path, any_length);
     Prompt(ui, "PLEASE ENTER DATA PATH:       ");
     s.data_path = Beneath(s.program_path, "data");
-    EnterPath(ui, s.data_path);
+    EnterPath(ui, s.data_path, in_the_settings);
     Prompt(ui, "PLEASE ENTER MAPS/GLOBES PATH:");
     s.maps_path = Beneath(s.program_path, "graphics");
-    EnterPath(ui, s.maps_path);
+    EnterPath(ui, s.maps_path, in_the_settings);
   } else {
-    s.program_path = parameter(0);
-    if (!ProbePath(s.program_path)) {
-      Prompt(ui, "COULDN'T FIND THE PROGRAM PATH SPECIFIED...PLEASE CORRECT:");
-      EnterPath(ui, s.program_path);
-    }
-    // A path given on the command line is probed and corrected when missing; one not given
-    // is proposed beneath the program path.
+    // A path given on the command line is kept whole: one too long is refused and asked for
+    // again, as one that is missing is corrected.
+    auto given = [&](std::size_t index, std::string& path, std::string_view missing,
+                     std::string_view ask, const PathFits& fits) {
+      path = parameter(index);
+      if (!WithinTheInstaller(path) || !fits(path)) {
+        PathTooLong(ui);
+        Prompt(ui, ask);
+        EnterPath(ui, path, fits);
+      } else if (!ProbePath(path)) {
+        Prompt(ui, missing);
+        EnterPath(ui, path, fits);
+      }
+    };
+    given(0, s.program_path, "COULDN'T FIND THE PROGRAM PATH SPECIFIED...PLEASE CORRECT:",
+          "PLEASE ENTER PROGRAM PATH:    ", any_length);
+    // One not given is proposed beneath the program path.
     auto given_or_proposed = [&](std::size_t index, std::string& path, std::string_view missing,
                                  std::string_view ask, std::string_view beneath) {
       if (params.size() > index) {
-        path = parameter(index);
-        if (!ProbePath(path)) {
-          Prompt(ui, missing);
-          EnterPath(ui, path);
-        }
+        given(index, path, missing, ask, in_the_settings);
       } else {
         Prompt(ui, ask);
         path = Beneath(s.program_path, beneath);
-        EnterPath(ui, path);
+        EnterPath(ui, path, in_the_settings);
       }
     };
     given_or_proposed(1, s.data_path, "COULDN'T FIND THE DATA PATH SPECIFIED...PLEASE CORRECT:",
@@ -251,6 +290,33 @@ void EstablishPaths(ui::Ui& ui, InstallerState& s, const std::vector<std::string
   s.maps_path = WithFinalSeparator(s.maps_path);
 }
 
+// Starts one archive; its output shows below what is on the screen. A start that fails, or an
+// archive that started but placed nothing (it has said why), ends the installer.
+void RunArchive(ui::Ui& ui, std::string_view file, const std::vector<std::string>& arguments) {
+  auto& screen = ui.screen;
+  std::string output;
+  int exit_code = 0;
+  const int error = platform::StartProgram(file, arguments, output, exit_code);
+  std::size_t from = 0;
+  while (from < output.size()) {
+    std::size_t end = output.find('\n', from);
+    if (end == std::string::npos) end = output.size();
+    screen.WriteLn(std::string_view(output).substr(from, end - from));
+    from = end + 1;
+  }
+  if (error != 0) {
+    screen.WriteLn();
+    screen.WriteLn("DOS ERROR # " + std::to_string(error) + " ENCOUNTERED DURING INSTALLATION...");
+    screen.WriteLn("INSTALLATION NOT COMPLETE.");
+    EndInstaller(ui, kArchiveFailed);
+  }
+  if (exit_code != 0) {
+    screen.WriteLn();
+    screen.WriteLn("INSTALLATION NOT COMPLETE.");
+    EndInstaller(ui, kArchiveFailed);
+  }
+}
+
 void InstallPackageFiles(ui::Ui& ui, const InstallerState& s) {
   auto& screen = ui.screen;
   ui::CloseWindowPair(ui, kMainWindow);
@@ -258,42 +324,23 @@ void InstallPackageFiles(ui::Ui& ui, const InstallerState& s) {
   screen.ClearScreen();
   screen.GotoXY(1, 1);
   screen.WriteLn("INSTALLING " + std::string(kProductName) + " FILES NOW. PLEASE STAND BY...");
-  struct Start {
-    std::string_view file;
-    std::string command_line;
+  // An empty path (the current directory) still takes its place among the arguments; a path
+  // found by the probe in another case is passed as it is spelled on the disk.
+  auto target = [](const std::string& path) {
+    return path.empty() ? std::string("./") : platform::ResolvePath(path);
   };
-  // An empty path (the current directory) still takes its place on the command line.
-  auto target = [](const std::string& path) { return path.empty() ? std::string("./") : path; };
-  const std::array<Start, 3> starts = {{
-      {kProgramArchive, target(s.data_path) + " *.DAT"},
-      {kProgramArchiveAgain, target(s.program_path) + " " + std::string(kProgramFiles)},
-      {kGraphicsArchive, target(s.maps_path)},
-  }};
-  for (const Start& start : starts) {
-    std::string output;
-    int exit_code = 0;
-    const int error = platform::StartProgram(start.file, start.command_line, output, exit_code);
-    std::size_t from = 0;
-    while (from < output.size()) {
-      std::size_t end = output.find('\n', from);
-      if (end == std::string::npos) end = output.size();
-      screen.WriteLn(std::string_view(output).substr(from, end - from));
-      from = end + 1;
-    }
-    if (error != 0) {
-      screen.WriteLn();
-      screen.WriteLn("DOS ERROR # " + std::to_string(error) + " ENCOUNTERED DURING INSTALLATION...");
-      screen.WriteLn("INSTALLATION NOT COMPLETE.");
-      EndInstaller(ui);
-    }
-    // An archive that started but could not place its files has said why above; going on
-    // would report a complete installation of files that are not there.
-    if (exit_code != 0) {
-      screen.WriteLn();
-      screen.WriteLn("INSTALLATION NOT COMPLETE.");
-      EndInstaller(ui);
-    }
-  }
+  std::vector<std::string> program_files(kProgramFiles.begin(), kProgramFiles.end());
+  // Both archives are checked whole, and for the files asked of them, before a first file is
+  // written: a damaged copy of either installs nothing. The checks say nothing when all is well.
+  std::vector<std::string> check = {"--check", std::string(kDataFiles)};
+  check.insert(check.end(), program_files.begin(), program_files.end());
+  RunArchive(ui, kProgramArchive, check);
+  RunArchive(ui, kGraphicsArchive, {"--check"});
+  // Catalogues that are there already are the user's: the samples never replace them.
+  RunArchive(ui, kProgramArchive, {"--keep-existing", target(s.data_path), std::string(kDataFiles)});
+  program_files.insert(program_files.begin(), target(s.program_path));
+  RunArchive(ui, kProgramArchiveAgain, program_files);
+  RunArchive(ui, kGraphicsArchive, {target(s.maps_path)});
 }
 
 core::SystemDefaults FirstSettings(const InstallerState& s) {
@@ -309,8 +356,10 @@ core::SystemDefaults FirstSettings(const InstallerState& s) {
   d.form_feed = "\x0C";
   d.metric = 1;
   d.utc = 1;
-  d.map_path = PathSeenFromProgram(s.maps_path, s.program_path).substr(0, kPathFieldChars);
-  d.data_path = PathSeenFromProgram(s.data_path, s.program_path).substr(0, kPathFieldChars);
+  // Both were refused at their prompts unless they fit whole.
+  const std::string program = platform::ResolvePath(s.program_path);
+  d.map_path = PathInTheSettings(platform::ResolvePath(s.maps_path), program);
+  d.data_path = PathInTheSettings(platform::ResolvePath(s.data_path), program);
   return d;
 }
 
@@ -324,16 +373,17 @@ bool InstallStep(ui::Ui& ui, const std::string& name, const std::function<int()>
   }
 }
 
-void WriteSystemDef(ui::Ui& ui, const InstallerState& s) {
+// True when SYSTEM.DEF was written; false when the user gave up on its dialog.
+bool WriteSystemDef(ui::Ui& ui, const InstallerState& s) {
   const std::string name = WithFinalSeparator(s.program_path) + "system.def";
   std::array<std::uint8_t, core::kSystemDefaultsBytes> record{};
   core::EncodeSystemDefaults(FirstSettings(s), record.data());
   ui.AbortRequested = false;
   platform::DosFile file(&ui.platform.file_faults);
-  InstallStep(ui, name, [&] { return file.Assign(name); }) &&
-      InstallStep(ui, name, [&] { return file.Rewrite(record.size()); }) &&
-      InstallStep(ui, name, [&] { return file.WriteRecord(record.data()); }) &&
-      InstallStep(ui, name, [&] { return file.Close(); });
+  return InstallStep(ui, name, [&] { return file.Assign(name); }) &&
+         InstallStep(ui, name, [&] { return file.Rewrite(record.size()); }) &&
+         InstallStep(ui, name, [&] { return file.WriteRecord(record.data()); }) &&
+         InstallStep(ui, name, [&] { return file.Close(); });
 }
 
 std::vector<std::string> DialogLines(std::string_view file_name, int number) {
@@ -398,7 +448,17 @@ bool ProbePath(std::string_view path) {
   return platform::ProbeDirectory(WithFinalSeparator(path)) != platform::doserr::kPathNotFound;
 }
 
-std::string PathSeenFromProgram(std::string_view path, std::string_view program_path) {
+namespace {
+
+// The forms a path may take seen from the program directory: the one PathSeenFromProgram
+// gives, and for a relative path outside the program directory also the relative one that
+// climbs out of it ("../maps/").
+struct SeenForms {
+  std::string preferred;
+  std::string climbing;  // empty when there is none
+};
+
+SeenForms FormsSeenFromProgram(std::string_view path, std::string_view program_path) {
   namespace fs = std::filesystem;
   auto host = [](std::string_view p) {
     std::string text(p);
@@ -408,19 +468,43 @@ std::string PathSeenFromProgram(std::string_view path, std::string_view program_
     return text;
   };
   const std::string text = host(path);
-  if (text.empty() || text.front() == '/') return WithFinalSeparator(path);
+  if (text.empty() || text.front() == '/') return {WithFinalSeparator(path), {}};
   std::error_code ec;
   const fs::path absolute = fs::weakly_canonical(fs::absolute(text, ec), ec);
   const fs::path program = fs::weakly_canonical(
       fs::absolute(host(program_path).empty() ? "." : host(program_path), ec), ec);
   const fs::path relative = absolute.lexically_relative(program);
-  std::string result;
   if (!relative.empty() && *relative.begin() != "..") {
-    result = relative == "." ? std::string() : relative.generic_string();
-  } else {
-    result = absolute.generic_string();
+    return {WithFinalSeparator(relative == "." ? std::string() : relative.generic_string()), {}};
   }
-  return WithFinalSeparator(result);
+  return {WithFinalSeparator(absolute.generic_string()),
+          relative.empty() ? std::string() : WithFinalSeparator(relative.generic_string())};
+}
+
+constexpr std::size_t kSettingsPathChars = kPathFieldChars;
+
+// The form SYSTEM.DEF holds: the preferred one, or the climbing one when only that fits.
+std::string StoredForm(std::string_view path, std::string_view program_path) {
+  SeenForms forms = FormsSeenFromProgram(path, program_path);
+  if (forms.preferred.size() > kSettingsPathChars && !forms.climbing.empty() &&
+      forms.climbing.size() < forms.preferred.size()) {
+    return forms.climbing;
+  }
+  return forms.preferred;
+}
+
+}  // namespace
+
+std::string PathSeenFromProgram(std::string_view path, std::string_view program_path) {
+  return FormsSeenFromProgram(path, program_path).preferred;
+}
+
+std::string PathInTheSettings(std::string_view path, std::string_view program_path) {
+  return StoredForm(path, program_path);
+}
+
+bool FitsTheSettings(std::string_view path, std::string_view program_path) {
+  return StoredForm(path, program_path).size() <= kSettingsPathChars;
 }
 
 bool InstallErrorDialog(ui::Ui& ui, std::string_view file_name, int number) {
@@ -432,7 +516,7 @@ bool InstallErrorDialog(ui::Ui& ui, std::string_view file_name, int number) {
     ui.screen.WriteLn(ui::CentreText(line, kDialogColumns));
   }
   if (number != platform::doserr::kFileNotFound && number != platform::doserr::kPathNotFound) {
-    EndInstaller(ui);
+    EndInstaller(ui, kSettingsNotWritten);
   }
   ui::CommandCode command = ui::cmd::kNone;
   ui::ReadCommandKey(ui, command);
@@ -441,7 +525,7 @@ bool InstallErrorDialog(ui::Ui& ui, std::string_view file_name, int number) {
   return true;
 }
 
-void RunInstaller(ui::Ui& ui, InstallerState& state, const std::vector<std::string>& parameters) {
+int RunInstaller(ui::Ui& ui, InstallerState& state, const std::vector<std::string>& parameters) {
   TitleScreen(ui);
   DefineInstallerWindows(ui);
   state = InstallerState{};
@@ -449,8 +533,9 @@ void RunInstaller(ui::Ui& ui, InstallerState& state, const std::vector<std::stri
   OpenMainWindow(ui);
   EstablishPaths(ui, state, parameters);
   InstallPackageFiles(ui, state);
-  WriteSystemDef(ui, state);
+  const bool settings_written = WriteSystemDef(ui, state);
   CompletionScreen(ui);
+  return settings_written ? kInstalled : kSettingsNotWritten;
 }
 
 }  // namespace orb::install

@@ -3,6 +3,7 @@
 // SYSTEM.DEF into the program directory.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +18,26 @@ namespace orb::install {
 inline constexpr std::string_view kProgramArchive = "PROGRAM.exe";
 inline constexpr std::string_view kProgramArchiveAgain = "program.exe";
 inline constexpr std::string_view kGraphicsArchive = "graphics.exe";
-// The files of the program archive that go into the program directory.
-inline constexpr std::string_view kProgramFiles = "orb21 HELP.TXT USERGIDE.DOC";
+// The files of the program archive that go into the program directory, and those that go into
+// the data directory (never over catalogues that are there already).
+inline constexpr std::array<std::string_view, 3> kProgramFiles = {"orb21", "HELP.TXT",
+                                                                  "USERGIDE.DOC"};
+inline constexpr std::string_view kDataFiles = "*.DAT";
 
-inline constexpr int kMaxPathChars = 79;   // a path from the command line is cut to this
+inline constexpr int kMaxPathChars = 79;   // the longest path the installer takes
 inline constexpr int kPathFieldChars = 30; // the path field, and a path in SYSTEM.DEF
+
+// How the installer ends. Every end without an installation is non-zero.
+enum ExitCode : int {
+  kInstalled = 0,           // INSTALLATION COMPLETE! and SYSTEM.DEF written
+  kStoppedByUser = 1,       // ESC in a path field
+  kBadUsage = 2,            // options not understood, or the display could not start
+  kScriptUsedUp = 3,        // headless runs: the key script ended while a key was asked for
+  kNoDirectory = 4,         // a directory could not be created
+  kArchiveFailed = 5,       // an archive could not be started, was damaged or placed nothing
+  kSettingsNotWritten = 6,  // the files are placed but SYSTEM.DEF could not be written
+  kOutOfMemory = 7,
+};
 
 struct InstallerState {
   std::string program_path;
@@ -30,9 +46,10 @@ struct InstallerState {
 };
 
 // Runs the installer top to bottom with its command-line parameters (program, data and
-// maps/globes paths, all optional). Every early end, as the normal one, leaves through
-// platform::ProgramExit with exit code 0 and the screen kept.
-void RunInstaller(ui::Ui& ui, InstallerState& state, const std::vector<std::string>& parameters);
+// maps/globes paths, all optional). Gives kInstalled, or kSettingsNotWritten when SYSTEM.DEF was
+// given up after the files were placed (the completion screen still shows). Every early end
+// leaves through platform::ProgramExit with its ExitCode and the screen kept.
+int RunInstaller(ui::Ui& ui, InstallerState& state, const std::vector<std::string>& parameters);
 
 // A path without its one final separator ('\' or '/'); a lone separator stays.
 std::string WithoutFinalSeparator(std::string_view path);
@@ -45,6 +62,12 @@ bool ProbePath(std::string_view path);
 // absolute path as given; a path relative to the installer's current directory made relative
 // to the program directory when it lies inside it, else absolute. Ends in '/' unless empty.
 std::string PathSeenFromProgram(std::string_view path, std::string_view program_path);
+// The form SYSTEM.DEF holds: PathSeenFromProgram's, or for a relative path outside the program
+// directory whose absolute form the settings cannot hold, the relative form that climbs out of
+// the program directory ("../maps/").
+std::string PathInTheSettings(std::string_view path, std::string_view program_path);
+// Whether SYSTEM.DEF can hold that form whole (kPathFieldChars).
+bool FitsTheSettings(std::string_view path, std::string_view program_path);
 
 // The installer's file error dialog: false for 0; otherwise shows the error in the attention
 // window. Numbers 2 and 3 wait for a key (ESC sets AbortRequested) and give true; the others

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdio>
 
 namespace orb::archive {
 
@@ -124,10 +125,16 @@ bool ReadIndex(std::string_view whole, std::vector<Entry>& entries, std::uint64_
     e.offset = GetLe(index, at, 8);
     e.size = GetLe(index, at + 8, 8);
     e.crc = static_cast<std::uint32_t>(GetLe(index, at + 16, 4));
-    e.mode = static_cast<std::uint16_t>(GetLe(index, at + 20, 2) & 0777);
+    e.mode = static_cast<std::uint16_t>(GetLe(index, at + 20, 2));
     at += 22;
     if (!IsPlainName(e.name) || e.offset > payload_bytes || e.size > payload_bytes - e.offset) {
       reason = "damaged archive (bad entry)";
+      return false;
+    }
+    if ((e.mode & ~kMaxEntryMode) != 0) {
+      char mode[16];
+      std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(e.mode));
+      reason = "unsafe archive (" + e.name + " asks for mode " + mode + ")";
       return false;
     }
     entries.push_back(std::move(e));
@@ -163,10 +170,10 @@ bool SelectEntries(const std::vector<Entry>& entries, const std::vector<std::str
 }
 
 bool VerifyEntries(std::string_view whole, std::uint64_t payload_start,
-                   const std::vector<const Entry*>& selected, std::string& reason) {
-  for (const Entry* e : selected) {
-    if (Crc32(whole.substr(payload_start + e->offset, e->size)) != e->crc) {
-      reason = "damaged archive (" + e->name + ")";
+                   const std::vector<Entry>& entries, std::string& reason) {
+  for (const Entry& e : entries) {
+    if (Crc32(whole.substr(payload_start + e.offset, e.size)) != e.crc) {
+      reason = "damaged archive (" + e.name + ")";
       return false;
     }
   }

@@ -9,7 +9,8 @@
 //                 8 bytes "ORB21SFX"
 //
 // All numbers little-endian. Names are plain file names (no directories). Every file is
-// checked against its CRC before anything is written, so a damaged archive writes nothing.
+// checked against its CRC before anything is written, so a damaged archive writes nothing, and
+// the files of one extraction are placed all or nothing.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,9 @@ namespace orb::archive {
 
 inline constexpr std::string_view kMagic = "ORB21SFX";
 inline constexpr std::size_t kTrailerBytes = 32;
+// The most an entry's permission bits may ask for: rwxr-xr-x. An archive with an entry that
+// asks for more (set-id bits, group or other write) is refused whole.
+inline constexpr std::uint16_t kMaxEntryMode = 0755;
 
 struct Entry {
   std::string name;
@@ -49,7 +53,8 @@ std::string BuildPayload(const std::vector<SourceFile>& files,
                          std::uint64_t stub_bytes);
 
 // Reads the index of a whole self-extracting file. False with the reason when the trailer or
-// index is missing or damaged, or an entry lies outside the payload.
+// index is missing or damaged, an entry lies outside the payload or asks for a mode beyond
+// kMaxEntryMode.
 bool ReadIndex(std::string_view whole_file, std::vector<Entry>& entries, std::uint64_t& payload_start,
                std::string& reason);
 
@@ -58,8 +63,9 @@ bool ReadIndex(std::string_view whole_file, std::vector<Entry>& entries, std::ui
 bool SelectEntries(const std::vector<Entry>& entries, const std::vector<std::string>& requests,
                    std::vector<const Entry*>& selected, std::string& reason);
 
-// Checks the selected entries' contents against their CRCs; false with the reason.
+// Checks every entry's contents against its CRC; false with the reason. An extraction checks
+// the whole archive this way before it writes anything, whichever files it was asked for.
 bool VerifyEntries(std::string_view whole_file, std::uint64_t payload_start,
-                   const std::vector<const Entry*>& selected, std::string& reason);
+                   const std::vector<Entry>& entries, std::string& reason);
 
 }  // namespace orb::archive

@@ -1,54 +1,49 @@
-// The extractor of a distribution archive: NAME TARGET [FILE|PATTERN ...] places the named
-// files (all when none are named) into the directory TARGET. The whole archive is checked
-// first; a damaged or truncated one says so and writes nothing.
-#include <unistd.h>
-
+// The extractor of a distribution archive:
+//   NAME [--keep-existing] TARGET [FILE|PATTERN ...]  places the named files (all when none are
+//                                                     named) into the directory TARGET
+//   NAME --check [FILE|PATTERN ...]                   checks the archive, writes nothing
+//   NAME --list                                       lists the files
+// The whole archive is checked first, whichever files were asked for; a damaged or truncated one
+// says so and writes nothing. The files are placed all or nothing.
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "archive.h"
+#include "platform/dos/file_placement.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// In one read: the archive carries the whole program, tens of megabytes in a sanitizer build.
 bool ReadWhole(const fs::path& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(bytes.data(), size);
+  return in.gcount() == size;
 }
 
-// Writes beside the final name first, so a failed write never leaves a half file under it.
-bool PlaceFile(const fs::path& target, std::string_view content, std::uint16_t mode,
-               std::string& reason) {
-  fs::path temp = target;
-  temp += ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      reason = "cannot write " + target.string();
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::permissions(temp, static_cast<fs::perms>(mode), ec);
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    reason = "cannot write " + target.string();
-    return false;
-  }
-  return true;
+int Usage(const std::string& self) {
+  std::fprintf(stderr,
+               "Usage: %s [--keep-existing] TARGET-DIRECTORY [FILE|PATTERN ...]\n"
+               "       %s --check [FILE|PATTERN ...]\n"
+               "       %s --list\n"
+               "Places the archive's files (or those named; * and ? match any characters)\n"
+               "into TARGET-DIRECTORY, all or none of them. --keep-existing leaves a file that\n"
+               "is there already (whatever its case) as it is. --check checks the whole archive\n"
+               "and that it holds the named files, and writes nothing.\n"
+               "Exit status: 0 done, 1 nothing written (the message says why), 2 bad usage.\n",
+               self.c_str(), self.c_str(), self.c_str());
+  return 2;
 }
 
 }  // namespace
@@ -56,59 +51,66 @@ bool PlaceFile(const fs::path& target, std::string_view content, std::uint16_t m
 int main(int argc, char** argv) {
   const std::string self = fs::path(argc > 0 ? argv[0] : "archive").filename().string();
   std::vector<std::string> args(argv + 1, argv + argc);
-  const bool list = !args.empty() && args[0] == "--list";
-  if (list) args.erase(args.begin());
-  if (!list && args.empty()) {
-    std::fprintf(stderr,
-                 "Usage: %s TARGET-DIRECTORY [FILE|PATTERN ...]\n"
-                 "       %s --list\n"
-                 "Places the archive's files (or those named; * and ? match any characters)\n"
-                 "into TARGET-DIRECTORY.\n",
-                 self.c_str(), self.c_str());
-    return 2;
+  enum class Mode { kPlace, kList, kCheck } mode = Mode::kPlace;
+  bool keep_existing = false;
+  if (!args.empty() && args[0] == "--list") {
+    mode = Mode::kList;
+    args.erase(args.begin());
+  } else if (!args.empty() && args[0] == "--check") {
+    mode = Mode::kCheck;
+    args.erase(args.begin());
+  } else if (!args.empty() && args[0] == "--keep-existing") {
+    keep_existing = true;
+    args.erase(args.begin());
   }
-  std::string whole;
-  if (!ReadWhole("/proc/self/exe", whole)) {
-    std::fprintf(stderr, "%s: cannot read the archive\n", self.c_str());
+  if (mode == Mode::kPlace && args.empty()) return Usage(self);
+  if (mode == Mode::kList && !args.empty()) return Usage(self);
+
+  auto refuse = [&](const std::string& reason) {
+    std::fprintf(stderr, "%s: %s; nothing written\n", self.c_str(), reason.c_str());
     return 1;
-  }
+  };
+  std::string whole;
+  if (!ReadWhole("/proc/self/exe", whole)) return refuse("cannot read the archive");
   std::vector<orb::archive::Entry> entries;
   std::uint64_t payload_start = 0;
   std::string reason;
-  if (!orb::archive::ReadIndex(whole, entries, payload_start, reason)) {
-    std::fprintf(stderr, "%s: %s; nothing written\n", self.c_str(), reason.c_str());
-    return 1;
-  }
-  if (list) {
-    for (const auto& e : entries) std::printf("%10llu  %s\n", static_cast<unsigned long long>(e.size), e.name.c_str());
+  if (!orb::archive::ReadIndex(whole, entries, payload_start, reason)) return refuse(reason);
+  if (mode == Mode::kList) {
+    for (const auto& e : entries) {
+      std::printf("%10llu  %s\n", static_cast<unsigned long long>(e.size), e.name.c_str());
+    }
     return 0;
   }
-  std::string target_text = args[0];
-  for (char& c : target_text) {
+  // The whole archive, not only the files asked for: a damage anywhere means a bad copy.
+  if (!orb::archive::VerifyEntries(whole, payload_start, entries, reason)) return refuse(reason);
+  const std::vector<std::string> requests(args.begin() + (mode == Mode::kPlace ? 1 : 0),
+                                          args.end());
+  std::vector<const orb::archive::Entry*> selected;
+  if (!orb::archive::SelectEntries(entries, requests, selected, reason)) return refuse(reason);
+  if (mode == Mode::kCheck) return 0;
+
+  std::string target = args[0];
+  for (char& c : target) {
     if (c == '\\') c = '/';
   }
-  const std::vector<std::string> requests(args.begin() + 1, args.end());
-  std::vector<const orb::archive::Entry*> selected;
-  if (!orb::archive::SelectEntries(entries, requests, selected, reason) ||
-      !orb::archive::VerifyEntries(whole, payload_start, selected, reason)) {
-    std::fprintf(stderr, "%s: %s; nothing written\n", self.c_str(), reason.c_str());
-    return 1;
-  }
-  const fs::path target = target_text.empty() ? fs::path(".") : fs::path(target_text);
   std::error_code ec;
-  if (!fs::is_directory(target, ec)) {
-    std::fprintf(stderr, "%s: %s is not a directory; nothing written\n", self.c_str(),
-                 target_text.c_str());
-    return 1;
-  }
+  const fs::file_status status = fs::status(target.empty() ? fs::path(".") : fs::path(target), ec);
+  if (ec && ec.value() != ENOENT) return refuse("cannot use " + target + ": " +
+                                                orb::platform::FailureCause(ec.value()));
+  if (!fs::is_directory(status)) return refuse(target + " is not a directory");
+  std::vector<orb::platform::FileToPlace> files;
+  std::vector<std::string> lines;
   for (const auto* e : selected) {
-    const std::string_view content =
-        std::string_view(whole).substr(payload_start + e->offset, e->size);
-    if (!PlaceFile(target / e->name, content, e->mode, reason)) {
-      std::fprintf(stderr, "%s: %s\n", self.c_str(), reason.c_str());
-      return 1;
+    if (keep_existing && orb::platform::HasEntryIgnoringCase(target, e->name)) {
+      lines.push_back("  " + e->name + " is there already: kept, not replaced");
+      continue;
     }
-    std::printf("  %s\n", e->name.c_str());
+    files.push_back({e->name, std::string_view(whole).substr(payload_start + e->offset, e->size),
+                     e->mode});
+    lines.push_back("  " + e->name);
   }
+  if (!orb::platform::PlaceFiles(target, files, reason)) return refuse(reason);
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
   return 0;
 }

@@ -24,27 +24,8 @@ int MakeDirectory(std::string_view dos_name) {
   return DosErrorFromErrno(errno);
 }
 
-namespace {
-
-std::vector<std::string> SplitOnBlanks(std::string_view line) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : line) {
-    if (c == ' ') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
-}
-
-}  // namespace
-
-int StartProgram(std::string_view file_name, std::string_view command_line, std::string& output,
-                 int& exit_code) {
+int StartProgram(std::string_view file_name, const std::vector<std::string>& arguments,
+                 std::string& output, int& exit_code) {
   exit_code = 0;
   output.clear();
   std::string path = ResolvePath(file_name);
@@ -53,7 +34,8 @@ int StartProgram(std::string_view file_name, std::string_view command_line, std:
   if (::stat(path.c_str(), &info) != 0) return doserr::kFileNotFound;
   if (!S_ISREG(info.st_mode) || ::access(path.c_str(), X_OK) != 0) return doserr::kAccessDenied;
 
-  std::vector<std::string> words = SplitOnBlanks(command_line);
+  // Each argument is passed as it stands: a path with blanks stays one argument.
+  std::vector<std::string> words = arguments;
   std::vector<char*> argv;
   argv.push_back(path.data());
   for (std::string& w : words) argv.push_back(w.data());
