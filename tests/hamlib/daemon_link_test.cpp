@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 #include <thread>
@@ -114,9 +115,17 @@ TEST(DaemonLink, ARefusedConnectionIsRetriedUntilTheDaemonIsThere) {
   EXPECT_EQ(radio.Ask("f\n", 1), std::vector<std::string>{"435000000"});
   std::lock_guard lock(log_mutex);
   const std::string where = "radio 127.0.0.1:" + std::to_string(radio.Port()) + ": ";
-  EXPECT_EQ(log, (std::vector<std::string>{where + "REFUSED, RETRYING (Connection refused)",
-                                           where + "ON LINE"}))
-      << "each change once, with the system's reason";
+  // Each change once, with the system's reason; the refusals repeated while the daemon was
+  // away are counted in one line.
+  ASSERT_GE(log.size(), 2u);
+  ASSERT_LE(log.size(), 3u);
+  EXPECT_EQ(log.front(), where + "REFUSED, RETRYING (Connection refused)");
+  EXPECT_EQ(log.back(), where + "ON LINE");
+  if (log.size() == 3) {
+    EXPECT_TRUE(std::regex_match(
+        log[1], std::regex(where + R"(REFUSED, RETRYING \(Connection refused\) \.\.\. \d+ more times?)")))
+        << log[1];
+  }
 }
 
 TEST(DaemonLink, AnUnknownHostIsToldAndRetried) {
