@@ -604,8 +604,10 @@ void GraphicsTrack::ChangePace(bool faster) {
   if (state_.real_time) return;
   int& pace = env_.shared.FastPace;
   pace = faster ? track::FasterPace(pace) : track::SlowerPace(pace);
-  // In the blanks of "FAST TRACK     ", inside the mode label's bar: nothing else moves.
-  DrawModeLabel("FAST TRACK" + track::PaceWord(pace));
+  // After "FAST TRACK " inside the mode label's bar (as wide as "REAL TIME TRACK", room for
+  // three characters): nothing else moves.
+  const std::string word = track::PaceWord(pace);
+  DrawModeLabel("FAST TRACK " + word.substr(word.find_first_not_of(' ')));
   pace_shown_ = true;
   pace_shown_until_us_ = env_.core.ui.platform.PaceMicroseconds() + track::kPaceShownUs;
 }

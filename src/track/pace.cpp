@@ -40,7 +40,7 @@ int SlowerPace(int pace) {
 
 std::string PaceWord(int pace) {
   std::string word = pace == kUnlimitedPace ? "MAX"
-                     : pace >= 10000        ? std::to_string(pace / 1000) + "K"
+                     : pace >= 1000         ? std::to_string(pace / 1000) + "K"
                                             : std::to_string(pace);
   return std::string(word.size() < 5 ? 5 - word.size() : 0, ' ') + word;
 }

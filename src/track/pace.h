@@ -28,7 +28,7 @@ bool ParsePace(const std::string& text, int& pace);
 int FasterPace(int pace);
 int SlowerPace(int pace);
 // Five characters, right-aligned, for the blanks after "FAST TRACK": "   60", "  600", "  MAX";
-// 10000 and more in thousands ("  50K").
+// 1000 and more in whole thousands ("   5K"). The keys' paces take at most three characters.
 std::string PaceWord(int pace);
 
 // How long a changed pace is shown, on Platform::PaceMicroseconds.

@@ -167,6 +167,46 @@ TEST(DaemonLink, DaemonsKilledMidTrackNeverHoldAStepUp) {
   EXPECT_EQ(link.RadioStatus(), "RADIO: ON LINE");
 }
 
+TEST(DaemonLink, ARestartedRotatorIsToldTheCurrentPositionWhateverTheLeastChange) {
+  ORB21_NEED_DAEMONS();
+  Daemon rotator("rotctld");
+  ASSERT_TRUE(rotator.Running());
+  std::mutex log_mutex;
+  std::vector<std::string> log;
+  LinkSettings settings;
+  settings.rotator = Loopback(rotator.Port());
+  settings.rotator_interval_s = 0.0;
+  settings.rotator_min_change_deg = 90.0;
+  TrackLink link(settings, kQuick, [&](const std::string& line) {
+    std::lock_guard lock(log_mutex);
+    log.push_back(line);
+  });
+  link.BeginTrack();
+  link.Step(Up(0, 20.0, 10.0, 0));
+  ASSERT_TRUE(link.Flush(5000));
+  ASSERT_EQ(rotator.SettledPosition(), (std::vector<std::string>{"20.00", "10.00"}));
+  rotator.Kill();
+  ASSERT_TRUE(rotator.Start());
+  // Nothing more from the track: the link finds the daemon gone and back, and sends the
+  // position it has at once.
+  EXPECT_EQ(rotator.PositionOnceAt({"20.00", "10.00"}), (std::vector<std::string>{"20.00", "10.00"}));
+  // The next step sends where the satellite is now, though it moved less than the least change.
+  link.Step(Up(100, 25.0, 12.0, 0));
+  ASSERT_TRUE(link.Flush(5000));
+  EXPECT_EQ(rotator.SettledPosition(), (std::vector<std::string>{"25.00", "12.00"}));
+  link.Step(Up(200, 26.0, 12.5, 0));
+  ASSERT_TRUE(link.Flush(5000));
+  EXPECT_EQ(rotator.SettledPosition(), (std::vector<std::string>{"25.00", "12.00"}))
+      << "then the least change applies again";
+  EXPECT_EQ(link.RotatorStatus(), "ROTATOR: ON LINE");
+  std::lock_guard lock(log_mutex);
+  // On line, lost (perhaps refused while the daemon started), on line again.
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_NE(log[0].find("ON LINE"), std::string::npos) << log[0];
+  EXPECT_NE(log[1].find("LOST, RETRYING"), std::string::npos) << log[1];
+  EXPECT_NE(log.back().find("ON LINE"), std::string::npos) << log.back();
+}
+
 TEST(DaemonLink, ADaemonThatNeverAnswersNeverHoldsAStepUp) {
   SilentListener silent;
   LinkSettings settings;
