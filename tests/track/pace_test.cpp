@@ -110,6 +110,38 @@ TEST(FastPaceHeadless, OneStepAPollUnlessAPaceIsGiven) {
   }
 }
 
+TEST(FastPaceHeadless, BothTracksPrintOnePointAStepAtThePaceGiven) {
+  // Printing every step of 1 simulated second (100 polls) with the satellite always up.
+  struct Case {
+    const char* track;
+    std::string keys;
+    std::vector<std::string> options;
+    std::size_t points;
+  };
+  const std::string text = "\"t\" Down Enter Enter Enter Enter ";
+  const std::string graphics = "\"t\" Enter Enter Enter Enter Enter ";
+  const Case cases[] = {{"text", text, {}, 100},      {"text", text, {"--fast-pace=10"}, 10},
+                        {"graphics", graphics, {}, 100}, {"graphics", graphics, {"--fast-pace=10"}, 10},
+                        {"graphics", graphics, {"--fast-pace=60"}, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.track) + (c.options.empty() ? "" : " " + c.options[0]));
+    ScratchDir dir("pace_printed");
+    testing::WriteCatalogues({testing::LowOrbit("ISS")},
+                             {testing::Site("EVERYWHERE", 0.1, 51.5, 0, -90, 20)});
+    testing::WriteTrackMaps(testing::TwoRegions());
+    core::SystemDefaults d = core::FactorySystemDefaults();
+    d.default_satellites[0] = "ISS";
+    d.default_observer = "EVERYWHERE";
+    testing::WriteSettings(d);
+    std::vector<std::string> options = c.options;
+    options.push_back("--printer=table.prn");
+    ASSERT_EQ(RunHeadless(c.keys + "F2 F4 wait=1s F3 Esc Esc \"q\"", options), 0)
+        << ReadFile("end.txt");
+    const std::size_t points = testing::PrintedPointLines(ReadFile("table.prn")).size();
+    EXPECT_NEAR(static_cast<double>(points), static_cast<double>(c.points), 2.0);
+  }
+}
+
 TEST(FastPaceHeadless, TheTextTrackShowsThePaceInTheModeWordsBlanksForAMoment) {
   ScratchDir dir("pace_text_shown");
   testing::WriteCatalogues({testing::LowOrbit("ISS")}, {testing::Site("HOME", 0.1, 51.5, 0, 0, 20)});
