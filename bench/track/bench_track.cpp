@@ -26,7 +26,7 @@ void BM_TextTrackFastSteps(benchmark::State& state) {
                              std::to_string(kSimulatedSeconds) + "s Esc Esc \"q\"";
   for (auto _ : state) {
     orb::app::Program program;
-    benchmark::DoNotOptimize(program.Run({"--display=headless", script}));
+    benchmark::DoNotOptimize(program.Run({"--display=headless", "--fast-pace=max", script}));
   }
   state.counters["steps_per_s"] =
       benchmark::Counter(static_cast<double>(kStepsPerRun) * static_cast<double>(state.iterations()),

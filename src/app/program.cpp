@@ -39,7 +39,11 @@ std::string UsageText() {
          "  --snap-dir=DIR     headless: where snap=NAME screens and end.txt are written\n"
          "                     (created when it is not there)\n"
          "  --clock=TIME       start the clock at TIME (UTC, YYYY-MM-DDTHH:MM:SS[.hh]);\n"
-         "                     headless runs always use a simulated clock\n"
+         "                     it runs at real time, except in headless runs, which\n"
+         "                     always use a simulated clock\n"
+         "  --fast-pace=N|max  fast track's steps a second at most (default 60; headless:\n"
+         "                     max, one step per key poll; also ORB21_FAST_PACE); + and -\n"
+         "                     change it while a fast track runs (1, 10, 60, 600, max)\n"
          "  --printer=TARGET   printer output: a file (appended to) or |command\n"
          "                     (default: $ORB21_PRINTER, else ORB21.PRN); why a printer\n"
          "                     failed, and a command's own output, go to ORB21.LOG\n"
@@ -100,6 +104,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
       o.clock = value;
+    } else if (name == "--fast-pace" && has_value) {
+      if (!track::ParsePace(value, o.fast_pace)) {
+        error = "bad --fast-pace (want 1 to " + std::to_string(track::kMaxPaceValue) +
+                " steps a second, or max): " + value;
+        return false;
+      }
+      o.has_fast_pace = true;
     } else if (name == "--printer" && has_value) {
       o.printer = value;
     } else if (name == "--mono" && !has_value) {
@@ -137,6 +148,20 @@ bool ApplyLinkEnvironment(const std::function<const char*(const char*)>& getenv,
   return true;
 }
 
+bool ApplyEnvironment(const std::function<const char*(const char*)>& getenv, Options& o,
+                      std::string& error) {
+  if (!ApplyLinkEnvironment(getenv, o, error)) return false;
+  if (const char* pace = getenv("ORB21_FAST_PACE"); pace != nullptr && *pace != '\0') {
+    if (!track::ParsePace(pace, o.fast_pace)) {
+      error = std::string("ORB21_FAST_PACE: want 1 to ") + std::to_string(track::kMaxPaceValue) +
+              " steps a second, or max: " + pace;
+      return false;
+    }
+    o.has_fast_pace = true;
+  }
+  return true;
+}
+
 Program::Program() { WireServices(); }
 
 Program::~Program() { ui::SetOutOfMemoryUi(nullptr); }
@@ -166,9 +191,15 @@ void Program::WireServices() {
 
 bool Program::ChooseDisplay(const Options& o, std::string& error) {
   if (!o.clock.empty()) {
+    // Headless runs simulate the clock from there; on a real display the clock starts there
+    // and runs at real time.
     platform::DateTime start;
     platform::ParseIsoDateTime(o.clock.c_str(), start);
-    platform.clock.Simulate(platform::DateTimeToUtcCentiseconds(start));
+    if (o.display == DisplayKind::kHeadless) {
+      platform.clock.Simulate(platform::DateTimeToUtcCentiseconds(start));
+    } else {
+      platform.clock.Set(start, true);
+    }
   }
   if (o.display == DisplayKind::kHeadless) {
     std::string script = o.keys_text;
@@ -215,7 +246,7 @@ bool Program::ChooseDisplay(const Options& o, std::string& error) {
 int Program::Run(const std::vector<std::string>& args) {
   Options options;
   std::string error;
-  if (!ApplyLinkEnvironment([](const char* name) { return std::getenv(name); }, options, error) ||
+  if (!ApplyEnvironment([](const char* name) { return std::getenv(name); }, options, error) ||
       !ParseOptions(args, options, error)) {
     std::fprintf(stderr, "orb21: %s\n\n%s", error.c_str(), UsageText().c_str());
     return 2;
@@ -243,6 +274,11 @@ int Program::Run(const std::vector<std::string>& args) {
   }
   platform.monochrome = options.monochrome;
   track.Model = options.model;
+  // Headless runs take one step per keyboard poll unless a pace is given, so key scripts see
+  // the same steps as ever; a person watching gets one step per presented frame.
+  track.FastPace = options.has_fast_pace                      ? options.fast_pace
+                   : options.display == DisplayKind::kHeadless ? track::kUnlimitedPace
+                                                               : track::kDefaultPace;
   if (options.link.Any()) {
     // Why a daemon cannot be reached goes to the log, as a printer's failures do.
     const std::string log_path = std::filesystem::absolute(platform::kLogFileName).string();

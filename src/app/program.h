@@ -30,6 +30,8 @@ struct Options {
   bool monochrome = false;
   track::OrbitModel model = track::OrbitModel::kSecular;  // --model=secular|sgp4
   hamlib::LinkSettings link;  // --rotator=, --radio= and their settings
+  bool has_fast_pace = false;  // --fast-pace= or ORB21_FAST_PACE given
+  int fast_pace = track::kDefaultPace;  // steps a second, track::kUnlimitedPace for max
   bool show_help = false;
   bool show_version = false;
   std::vector<std::string> arguments;  // what is left once the options are removed
@@ -41,6 +43,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
 // line then overrides; getenv is the lookup. False with a message for a bad value.
 bool ApplyLinkEnvironment(const std::function<const char*(const char*)>& getenv, Options& options,
                           std::string& error);
+// Those and ORB21_FAST_PACE: every setting the environment gives.
+bool ApplyEnvironment(const std::function<const char*(const char*)>& getenv, Options& options,
+                      std::string& error);
 std::string UsageText();
 std::string VersionText();
 

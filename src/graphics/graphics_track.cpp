@@ -276,6 +276,12 @@ void GraphicsTrack::AdvanceTrackTime(bool first_call) {
     state_.track_time.day = state_.track_time.day.ToDouble() + state_.increment.ToDouble();
     orbit::NormaliseTime(state_.track_time);
     HandleTrackKey(true);
+    while (!ui.AbortRequested && !state_.real_time &&
+           !pacer_.Due(ui.platform, env_.shared.FastPace)) {
+      HandleTrackKey(true);
+    }
+    ui.platform.PaceUntil(0);
+    EraseShownPace();
     return;
   }
   do {
@@ -402,6 +408,7 @@ void GraphicsTrack::HandleTrackKey(bool pausing) {
       }
       break;
     default:
+      if (character == '+' || character == '-') ChangePace(character == '+');
       break;
   }
   if (key == cmd::kF3 && pausing) PauseTrack();
@@ -580,12 +587,38 @@ void GraphicsTrack::DrawStatusLabels() {
     Label(gfx_, small ? small_at : other_at, long_text, text, active ? c.data_fg : c.normal_fg,
           active ? c.data_bg : c.normal_bg);
   };
-  label({515, 230}, {9, 335}, "REAL TIME TRACK", ModeLabel(state_.real_time), true);
+  DrawModeLabel(ModeLabel(state_.real_time));
   label({570, 240}, {104, 335}, "PRINTING", PrintingLabel(state_.print.printing),
         state_.print.printing);
   label({515, 250}, {179, 335}, "G.T. (IR)", GroundTrackLabel(state_.ground_track_mode),
         state_.ground_track_mode != 2);
   label({570, 250}, {254, 335}, "AUTOMAP", AutomaticLabel(state_.automatic), state_.automatic);
+}
+
+void GraphicsTrack::DrawModeLabel(const std::string& text) {
+  const ui::ColorSet& c = env_.core.ui.colors;
+  SmallText(gfx_, 4);
+  const Point at = state_.Display() == TrackDisplay::kSmallMap ? Point{515, 230} : Point{9, 335};
+  Label(gfx_, at, "REAL TIME TRACK", text.c_str(), c.data_fg, c.data_bg);
+  pace_shown_ = false;
+}
+
+void GraphicsTrack::ChangePace(bool faster) {
+  if (state_.real_time) return;
+  int& pace = env_.shared.FastPace;
+  pace = faster ? track::FasterPace(pace) : track::SlowerPace(pace);
+  // After "FAST TRACK " inside the mode label's bar (as wide as "REAL TIME TRACK", room for
+  // three characters): nothing else moves.
+  const std::string word = track::PaceWord(pace);
+  DrawModeLabel("FAST TRACK " + word.substr(word.find_first_not_of(' ')));
+  pace_shown_ = true;
+  pace_shown_until_us_ = env_.core.ui.platform.PaceMicroseconds() + track::kPaceShownUs;
+}
+
+void GraphicsTrack::EraseShownPace() {
+  if (pace_shown_ && env_.core.ui.platform.PaceMicroseconds() >= pace_shown_until_us_) {
+    DrawModeLabel(ModeLabel(state_.real_time));
+  }
 }
 
 void GraphicsTrack::DrawLinkStatus() {

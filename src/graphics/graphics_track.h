@@ -111,6 +111,10 @@ class GraphicsTrack {
   void HighlightSlot(bool on);
   void AdvanceTrackTime(bool first_call);
   void HandleTrackKey(bool pausing);
+  // + and -: the fast track's pace, shown for a moment in the mode label's blanks.
+  void ChangePace(bool faster);
+  void DrawModeLabel(const std::string& text);
+  void EraseShownPace();
   void PauseTrack();
   void RedrawPicture();  // F5
   void ReadClock(orbit::TimeRecord& time);
@@ -139,6 +143,9 @@ class GraphicsTrack {
   TextFields fields_{gfx_};
   MarkerTracks marker_tracks_;
   std::uint64_t link_generation_ = UINT64_MAX;  // the link status drawn
+  track::FastPacer pacer_;
+  bool pace_shown_ = false;
+  std::int64_t pace_shown_until_us_ = 0;
 };
 
 // The working satellite of a slot whose angles are already in radians.

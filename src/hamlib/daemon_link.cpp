@@ -7,6 +7,12 @@
 #include "platform/net/tcp_client.h"
 
 namespace orb::hamlib {
+namespace {
+
+constexpr int kMaxProbeLines = 8;   // lines of a probe's answer read before its "RPRT n"
+constexpr int kIdleCheckMs = 250;   // how often an idle connection is looked at
+
+}  // namespace
 
 using platform::net::NetStatus;
 using platform::net::TcpClient;
@@ -35,11 +41,13 @@ std::string BriefWords(const LinkStatus& status) {
   }
 }
 
-DaemonLink::DaemonLink(std::string name, Endpoint endpoint, LinkTimings timings, LinkLog log)
+DaemonLink::DaemonLink(std::string name, Endpoint endpoint, LinkTimings timings, LinkLog log,
+                       std::string probe)
     : name_(std::move(name)),
       endpoint_(std::move(endpoint)),
       timings_(timings),
-      log_(std::move(log)) {}
+      log_(std::move(log)),
+      probe_(std::move(probe)) {}
 
 DaemonLink::~DaemonLink() {
   if (!thread_.joinable()) return;
@@ -49,6 +57,9 @@ DaemonLink::~DaemonLink() {
   }
   wake_.notify_all();
   thread_.join();
+  if (!log_) return;
+  const std::string repeated = TakeRepeatLine();
+  if (!repeated.empty()) log_(repeated);
 }
 
 void DaemonLink::Start() {
@@ -59,6 +70,7 @@ void DaemonLink::Start() {
 void DaemonLink::Send(std::string command) {
   {
     std::lock_guard lock(mutex_);
+    newest_ = command;
     waiting_ = std::move(command);
     if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
   }
@@ -83,21 +95,39 @@ bool DaemonLink::Reachable() const {
          status_.state == LinkState::kRejected;
 }
 
+std::string DaemonLink::LogLine(const LinkStatus& status) const {
+  std::string line = name_ + " " + endpoint_.Text() + ": " + StatusWords(status);
+  if (!status.detail.empty()) {
+    line += status.state == LinkState::kRejected ? " (to \"" + status.detail + "\")"
+                                                 : " (" + status.detail + ")";
+  }
+  return line;
+}
+
+std::string DaemonLink::TakeRepeatLine() {
+  if (repeats_ == 0) return "";
+  const int repeats = repeats_;
+  repeats_ = 0;
+  return LogLine(status_) + " ... " + std::to_string(repeats) +
+         (repeats == 1 ? " more time" : " more times");
+}
+
 void DaemonLink::SetStatus(LinkState state, int code, std::string detail) {
-  LinkStatus changed;
+  std::string repeated, line;
   {
     std::lock_guard lock(mutex_);
-    if (status_.state == state && status_.code == code && status_.detail == detail) return;
+    if (status_.state == state && status_.code == code && status_.detail == detail) {
+      // A failure that keeps coming back is counted, not logged each time.
+      if (state != LinkState::kOnline && state != LinkState::kConnecting) ++repeats_;
+      return;
+    }
+    repeated = TakeRepeatLine();
     status_ = {state, code, std::move(detail)};
-    changed = status_;
+    line = LogLine(status_);
     ++generation_;
   }
   if (!log_) return;
-  std::string line = name_ + " " + endpoint_.Text() + ": " + StatusWords(changed);
-  if (!changed.detail.empty()) {
-    line += changed.state == LinkState::kRejected ? " (to \"" + changed.detail + "\")"
-                                                  : " (" + changed.detail + ")";
-  }
+  if (!repeated.empty()) log_(repeated);
   log_(line);
 }
 
@@ -110,13 +140,25 @@ void DaemonLink::PauseBeforeRetry(int& retry_ms) {
 void DaemonLink::Work() {
   TcpClient client;
   int retry_ms = timings_.first_retry_ms;
-  // One command on the open connection; false when the connection is no good any more.
-  auto deliver = [&](const std::string& command) {
+  // One command on the open connection; false when the connection is no good any more. A
+  // probe's answer may come in several lines, the last one "RPRT n".
+  auto deliver = [&](const std::string& command, bool probe) {
     std::string error;
     client.DiscardInput();
     NetStatus sent = client.Send(command, timings_.reply_ms, &stop_, error);
     std::string line;
-    if (sent == NetStatus::kOk) sent = client.ReadLine(line, timings_.reply_ms, &stop_, error);
+    Reply reply;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(timings_.reply_ms);
+    for (int lines = 0; sent == NetStatus::kOk; ++lines) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      sent = client.ReadLine(line, std::max<int>(0, static_cast<int>(left.count())), &stop_,
+                             error);
+      if (sent != NetStatus::kOk) break;
+      reply = ParseReply(line);
+      if (reply.is_report || !probe || lines == kMaxProbeLines) break;
+    }
     if (stop_) return false;
     switch (sent) {
       case NetStatus::kOk: break;
@@ -127,7 +169,6 @@ void DaemonLink::Work() {
         SetStatus(LinkState::kLost, 0, error);
         return false;
     }
-    const Reply reply = ParseReply(line);
     if (!reply.is_report) {
       SetStatus(LinkState::kBadReply, 0, line);
       return false;
@@ -138,6 +179,15 @@ void DaemonLink::Work() {
       SetStatus(LinkState::kRejected, reply.code, command.substr(0, command.size() - 1));
     }
     return true;
+  };
+  auto fail = [&](const std::optional<std::string>& command) {
+    client.Close();
+    if (command) {
+      // The command that failed is sent again once connected, unless a newer one came.
+      std::lock_guard lock(mutex_);
+      if (!waiting_) waiting_ = command;
+    }
+    PauseBeforeRetry(retry_ms);
   };
   while (!stop_) {
     if (!client.Connected()) {
@@ -154,30 +204,55 @@ void DaemonLink::Work() {
         PauseBeforeRetry(retry_ms);
         continue;
       }
-      SetStatus(LinkState::kOnline, 0, "");
+      ++connections_;
+      // The status stays as it was until the daemon answers. A daemon that was restarted
+      // knows nothing of what it was told: the newest command goes again at once.
+      bool probe = false;
+      {
+        std::lock_guard lock(mutex_);
+        if (!waiting_ && newest_) waiting_ = newest_;
+        probe = !waiting_ && !probe_.empty();
+        if (probe) busy_ = true;
+      }
+      if (probe) {
+        if (!deliver(probe_, true)) {
+          fail(std::nullopt);
+          continue;
+        }
+        retry_ms = timings_.first_retry_ms;
+      }
     }
     std::string command;
+    bool closed = false;
     {
       std::unique_lock lock(mutex_);
       busy_ = false;
       done_.notify_all();
-      wake_.wait(lock, [&] { return stop_.load() || waiting_.has_value(); });
+      // While nothing is to be sent, look now and then whether the daemon went away.
+      while (!wake_.wait_for(lock, std::chrono::milliseconds(kIdleCheckMs),
+                             [&] { return stop_.load() || waiting_.has_value(); })) {
+        if (client.PeerClosed()) {
+          closed = true;
+          break;
+        }
+      }
       if (stop_) break;
-      command = std::move(*waiting_);
-      waiting_.reset();
-      busy_ = true;
+      if (!closed) {
+        command = std::move(*waiting_);
+        waiting_.reset();
+        busy_ = true;
+      }
     }
-    if (deliver(command)) {
+    if (closed) {
+      SetStatus(LinkState::kLost, 0, "connection closed by the peer");
+      fail(std::nullopt);
+      continue;
+    }
+    if (deliver(command, false)) {
       retry_ms = timings_.first_retry_ms;
       continue;
     }
-    client.Close();
-    {
-      // The command that failed is sent again once connected, unless a newer one came.
-      std::lock_guard lock(mutex_);
-      if (!waiting_) waiting_ = command;
-    }
-    PauseBeforeRetry(retry_ms);
+    fail(command);
   }
   std::lock_guard lock(mutex_);
   busy_ = false;

@@ -5,7 +5,13 @@
 //
 // A refused, lost or silent connection is closed and tried again after a pause that doubles
 // from kFirstRetryMs up to kLastRetryMs, with the command that failed still waiting unless a
-// newer one came; the status says what happened, for the tracks to show.
+// newer one came; the status says what happened, for the tracks to show. A connection that
+// the daemon closes while nothing is being sent is noticed too. After every connection the
+// newest command given is sent again at once (a restarted daemon knows nothing of it), or,
+// before any, the probe: the link is on line only once the daemon answered.
+//
+// The log gets each change of the status once; a failure repeated unchanged is counted, and
+// the count told when the status changes or the link closes ("... 40 more times").
 #pragma once
 
 #include <atomic>
@@ -55,8 +61,11 @@ struct LinkTimings {
 
 class DaemonLink {
  public:
-  // name ("rotator", "radio") starts the log lines.
-  DaemonLink(std::string name, Endpoint endpoint, LinkTimings timings = {}, LinkLog log = {});
+  // name ("rotator", "radio") starts the log lines. probe: a command the daemon answers
+  // ending with "RPRT n" (hamlib's extended replies: "+p\n"), sent after a connection when no
+  // command was given yet; without one the link is on line with the first command's answer.
+  DaemonLink(std::string name, Endpoint endpoint, LinkTimings timings = {}, LinkLog log = {},
+             std::string probe = {});
   DaemonLink(const DaemonLink&) = delete;
   DaemonLink& operator=(const DaemonLink&) = delete;
   // Stops the thread at once; what still waits is dropped (Flush first to deliver it).
@@ -74,11 +83,18 @@ class DaemonLink {
   bool Reachable() const;
   // Counts the changes of the status, so a screen redraws it only when it changed.
   std::uint64_t StatusGeneration() const { return generation_.load(); }
+  // Counts the connections made, so a track can send everything again after one.
+  std::uint64_t Connections() const { return connections_.load(); }
   const Endpoint& Where() const { return endpoint_; }
 
  private:
   void Work();
   void SetStatus(LinkState state, int code, std::string detail);
+  // The log line of a status (without the repeat count).
+  std::string LogLine(const LinkStatus& status) const;
+  // Tells the log how often the current status repeated unlogged (mutex_ held by the caller
+  // or the worker gone); empty when it did not.
+  std::string TakeRepeatLine();
   // Waits the retry pause (or until stop); the next pause is twice as long.
   void PauseBeforeRetry(int& retry_ms);
 
@@ -86,13 +102,17 @@ class DaemonLink {
   const Endpoint endpoint_;
   const LinkTimings timings_;
   const LinkLog log_;
+  const std::string probe_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;  // a command came, or stop
   std::condition_variable done_;  // the worker finished a command
   std::optional<std::string> waiting_;
+  std::optional<std::string> newest_;  // the newest command given, sent again on reconnection
   bool busy_ = false;  // the worker holds a command
   LinkStatus status_;
+  int repeats_ = 0;  // how often the status was set again unchanged since it was logged
   std::atomic<std::uint64_t> generation_{0};
+  std::atomic<std::uint64_t> connections_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -52,19 +52,21 @@ LinkPlan LinkPlanner::Step(const LinkStep& step) {
     const bool moved =
         AzimuthChangeDeg(step.azimuth_deg, sent_azimuth_deg_) >= settings_.rotator_min_change_deg ||
         std::fabs(elevation - sent_elevation_deg_) >= settings_.rotator_min_change_deg;
-    if (!rotator_sent_.any || rose ||
+    if (!rotator_sent_.any || rose || resend_rotator_ ||
         (moved && IntervalPassed(rotator_sent_, step.clock_cs, settings_.rotator_interval_s))) {
       SendRotator(plan, step.azimuth_deg, elevation, step.clock_cs);
     }
+    resend_rotator_ = false;
   }
   if (!settings_.radio.Empty() && step.has_frequency) {
     const double change_hz =
         std::fabs(static_cast<double>(step.frequency_hz - sent_frequency_hz_));
-    if (!radio_sent_.any || rose ||
+    if (!radio_sent_.any || rose || resend_radio_ ||
         (change_hz >= settings_.radio_min_change_hz &&
          IntervalPassed(radio_sent_, step.clock_cs, settings_.radio_interval_s))) {
       SendRadio(plan, step.frequency_hz, step.clock_cs);
     }
+    resend_radio_ = false;
   }
   return plan;
 }

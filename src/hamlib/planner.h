@@ -37,6 +37,10 @@ class LinkPlanner {
   void BeginTrack();
   LinkPlan Step(const LinkStep& step);
   LinkPlan EndTrack();
+  // The daemon (re)connected: the next step while the satellite is up sends its position
+  // (frequency) whatever the least change and the interval.
+  void ResendRotator() { resend_rotator_ = true; }
+  void ResendRadio() { resend_radio_ = true; }
 
  private:
   struct Sent {
@@ -58,6 +62,8 @@ class LinkPlanner {
   Sent radio_sent_;
   std::int64_t sent_frequency_hz_ = 0;
   std::string radio_command_;
+  bool resend_rotator_ = false;
+  bool resend_radio_ = false;
 };
 
 // The position a rotator takes for a look angle: elevation between 0 and 90 degrees (a rotator

@@ -3,14 +3,22 @@
 #include <chrono>
 
 namespace orb::hamlib {
+namespace {
+
+// Asked after a connection before any command: hamlib's extended replies end in "RPRT n".
+constexpr const char* kRotatorProbe = "+p\n";
+constexpr const char* kRadioProbe = "+f\n";
+
+}  // namespace
 
 TrackLink::TrackLink(const LinkSettings& settings, LinkTimings timings, LinkLog log)
     : settings_(settings), planner_(settings) {
   if (!settings.rotator.Empty()) {
-    rotator_ = std::make_unique<DaemonLink>("rotator", settings.rotator, timings, log);
+    rotator_ = std::make_unique<DaemonLink>("rotator", settings.rotator, timings, log,
+                                            kRotatorProbe);
   }
   if (!settings.radio.Empty()) {
-    radio_ = std::make_unique<DaemonLink>("radio", settings.radio, timings, log);
+    radio_ = std::make_unique<DaemonLink>("radio", settings.radio, timings, log, kRadioProbe);
   }
 }
 
@@ -22,7 +30,18 @@ void TrackLink::BeginTrack() {
   if (radio_) radio_->Start();
 }
 
-void TrackLink::Step(const LinkStep& step) { Send(planner_.Step(step)); }
+void TrackLink::Step(const LinkStep& step) {
+  // After a (re)connection the daemon is told the current values whatever the least change.
+  if (rotator_ && rotator_->Connections() != rotator_connections_) {
+    rotator_connections_ = rotator_->Connections();
+    planner_.ResendRotator();
+  }
+  if (radio_ && radio_->Connections() != radio_connections_) {
+    radio_connections_ = radio_->Connections();
+    planner_.ResendRadio();
+  }
+  Send(planner_.Step(step));
+}
 
 void TrackLink::EndTrack() { Send(planner_.EndTrack()); }
 

@@ -50,6 +50,8 @@ class TrackLink {
   LinkPlanner planner_;
   std::unique_ptr<DaemonLink> rotator_;
   std::unique_ptr<DaemonLink> radio_;
+  std::uint64_t rotator_connections_ = 0;  // the connections the planner was told of
+  std::uint64_t radio_connections_ = 0;
 };
 
 }  // namespace orb::hamlib

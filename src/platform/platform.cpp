@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <csignal>
 
 namespace orb::platform {
@@ -110,15 +111,38 @@ bool Platform::KeyPressed() {
   const std::uint64_t draw_count = DrawCount();
   const bool drawn = draw_count != polled_draw_count_;
   polled_draw_count_ = draw_count;
+  constexpr auto kFrame = std::chrono::microseconds(1'000'000 / kMaxPresentsPerSecond);
+  const auto since_present = SteadyClock::now() - last_present_;
   if (drawn) {
     // Computing: show the screen now and then, never wait.
-    constexpr auto kFrame = std::chrono::microseconds(1'000'000 / kMaxPresentsPerSecond);
-    if (SteadyClock::now() - last_present_ >= kFrame) PresentIfChanged();
+    if (since_present >= kFrame) PresentIfChanged();
+    return false;
+  }
+  const std::int64_t pace_left_us = pace_until_us_ - PaceMicroseconds();
+  if (pace_until_us_ != 0 && pace_left_us > 0) {
+    // Between two paced steps: frames at most kMaxPresentsPerSecond a second, and a wait no
+    // longer than the next step or the next frame (when one is still to show).
+    std::int64_t wait_us = pace_left_us;
+    if (since_present >= kFrame) {
+      PresentIfChanged();
+    } else if (!(WhatIsShown() == presented_)) {
+      const auto frame_left =
+          std::chrono::duration_cast<std::chrono::microseconds>(kFrame - since_present).count();
+      wait_us = std::min<std::int64_t>(wait_us, frame_left);
+    }
+    display_->IdleFor(static_cast<int>((wait_us + 999) / 1000));
     return false;
   }
   PresentIfChanged();
   display_->Idle();
   return false;
+}
+
+std::int64_t Platform::PaceMicroseconds() const {
+  if (clock.Simulated()) return clock.SimulatedCentiseconds() * 10'000;
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             SteadyClock::now().time_since_epoch())
+      .count();
 }
 
 void Platform::EndProgram(int exit_code, bool keep_text) {

@@ -62,6 +62,14 @@ class Platform {
   // instead of spinning. A change to what the mode does not show is never presented.
   // Once the display asks the program to end, a key is always waiting (Esc).
   bool KeyPressed();
+  // Microseconds on the clock that paces a fast track: a steady clock, or the simulated clock
+  // when there is one (headless runs), so that a paced headless run is the same every time.
+  std::int64_t PaceMicroseconds() const;
+  // A fast track waits for its next step until `until_us` (on PaceMicroseconds; 0: it does
+  // not wait). Meanwhile a poll that finds nothing drawn shows the screen only when a frame is
+  // due (at most kMaxPresentsPerSecond a second, whatever the pace) and waits for a key no
+  // longer than the step or the frame is away.
+  void PaceUntil(std::int64_t until_us) { pace_until_us_ = until_us; }
   // The display asked the program to end (its window was closed): the main menu quits.
   bool CloseRequested() const { return display_->CloseRequested(); }
   static constexpr int kMaxCloseEscapes = 1000;
@@ -111,6 +119,7 @@ class Platform {
   ScreenMode mode_ = ScreenMode::kText;
   std::uint64_t mode_switches_ = 0;
   std::uint64_t polled_draw_count_ = 0;  // DrawCount() at the previous poll
+  std::int64_t pace_until_us_ = 0;       // PaceUntil
   SteadyClock::time_point last_present_{};
   Shown presented_;  // what the last present showed
   bool ever_presented_ = false;

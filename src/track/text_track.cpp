@@ -49,6 +49,10 @@ class TextTrackRun {
   void DrawIncrementFields();
   void DrawDateFields(const orbit::TimeRecord& time);
   void DrawModeWord();
+  // + and -: the fast track's pace, shown for a moment after the mode word.
+  void ChangePace(bool faster);
+  void EraseShownPace();
+  void WaitForPace();
   void ShowValues();
   void ShowLinkStatus();
   void TimeStep(bool start);
@@ -75,6 +79,9 @@ class TextTrackRun {
   orbit::SatelliteState look_;
   Real6 revolution_ = 0.0;
   std::uint64_t link_generation_ = UINT64_MAX;
+  FastPacer pacer_;
+  bool pace_shown_ = false;
+  std::int64_t pace_shown_until_us_ = 0;
 };
 
 void TextTrackRun::At(int column, int row, std::uint8_t attr, int blanks, const std::string& text) {
@@ -180,6 +187,27 @@ void TextTrackRun::DrawDateFields(const orbit::TimeRecord& time) {
 
 void TextTrackRun::DrawModeWord() {
   At(12, kStatusRow, ui_.colors.DataEntry(), 15, real_time_ ? "REAL TIME TRACK" : "FAST TRACK     ");
+  pace_shown_ = false;
+}
+
+void TextTrackRun::ChangePace(bool faster) {
+  if (real_time_) return;
+  shared_.FastPace = faster ? FasterPace(shared_.FastPace) : SlowerPace(shared_.FastPace);
+  // In the blanks after the mode word, so nothing else on the screen moves.
+  At(12, kStatusRow, ui_.colors.DataEntry(), 15, "FAST TRACK" + PaceWord(shared_.FastPace));
+  pace_shown_ = true;
+  pace_shown_until_us_ = ui_.platform.PaceMicroseconds() + kPaceShownUs;
+}
+
+void TextTrackRun::EraseShownPace() {
+  if (pace_shown_ && ui_.platform.PaceMicroseconds() >= pace_shown_until_us_) DrawModeWord();
+}
+
+void TextTrackRun::WaitForPace() {
+  while (!ui_.AbortRequested && !real_time_ && !pacer_.Due(ui_.platform, shared_.FastPace)) {
+    KeyStep(false);
+  }
+  ui_.platform.PaceUntil(0);
 }
 
 void TextTrackRun::ShowValues() {
@@ -301,6 +329,7 @@ ui::CommandCode TextTrackRun::KeyStep(bool pausing) {
       DrawDateFields(time_);
       break;
     default:
+      if (character == '+' || character == '-') ChangePace(character == '+');
       break;
   }
   return command;
@@ -316,6 +345,8 @@ void TextTrackRun::TimeStep(bool start) {
     time_.day = time_.day.ToDouble() + increment_.ToDouble();
     orbit::NormaliseTime(time_);
     KeyStep(false);
+    WaitForPace();
+    EraseShownPace();
     return;
   }
   do {

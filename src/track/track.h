@@ -14,6 +14,7 @@
 #include "orbit/propagation.h"
 #include "orbit/sgp4/sgp4_step.h"
 #include "orbit/working_records.h"
+#include "track/pace.h"
 
 namespace orb::track {
 
@@ -39,6 +40,7 @@ struct TrackShared {
   OrbitModel Model = OrbitModel::kSecular;
   std::vector<orbit::sgp4::ElementSet> ElementSets;  // of the side file, when Model is kSgp4
   std::shared_ptr<hamlib::TrackLink> Link;  // the rotator and radio, when asked for
+  int FastPace = kUnlimitedPace;  // fast track's steps a second (pace.h), kept between tracks
 };
 
 // The rotator and radio link, when there is one: a track begins its stream of steps, feeds it

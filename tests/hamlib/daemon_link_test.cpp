@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 #include <thread>
@@ -114,9 +115,17 @@ TEST(DaemonLink, ARefusedConnectionIsRetriedUntilTheDaemonIsThere) {
   EXPECT_EQ(radio.Ask("f\n", 1), std::vector<std::string>{"435000000"});
   std::lock_guard lock(log_mutex);
   const std::string where = "radio 127.0.0.1:" + std::to_string(radio.Port()) + ": ";
-  EXPECT_EQ(log, (std::vector<std::string>{where + "REFUSED, RETRYING (Connection refused)",
-                                           where + "ON LINE"}))
-      << "each change once, with the system's reason";
+  // Each change once, with the system's reason; the refusals repeated while the daemon was
+  // away are counted in one line.
+  ASSERT_GE(log.size(), 2u);
+  ASSERT_LE(log.size(), 3u);
+  EXPECT_EQ(log.front(), where + "REFUSED, RETRYING (Connection refused)");
+  EXPECT_EQ(log.back(), where + "ON LINE");
+  if (log.size() == 3) {
+    EXPECT_TRUE(std::regex_match(
+        log[1], std::regex(where + R"(REFUSED, RETRYING \(Connection refused\) \.\.\. \d+ more times?)")))
+        << log[1];
+  }
 }
 
 TEST(DaemonLink, AnUnknownHostIsToldAndRetried) {
@@ -158,6 +167,57 @@ TEST(DaemonLink, DaemonsKilledMidTrackNeverHoldAStepUp) {
   EXPECT_EQ(link.RadioStatus(), "RADIO: ON LINE");
 }
 
+TEST(DaemonLink, RestartedDaemonsAreToldTheCurrentValuesWhateverTheLeastChange) {
+  ORB21_NEED_DAEMONS();
+  Daemon rotator("rotctld");
+  Daemon radio("rigctld");
+  ASSERT_TRUE(rotator.Running() && radio.Running());
+  std::mutex log_mutex;
+  std::vector<std::string> log;
+  LinkSettings settings;
+  settings.rotator = Loopback(rotator.Port());
+  settings.radio = Loopback(radio.Port());
+  settings.rotator_interval_s = 0.0;
+  settings.radio_interval_s = 0.0;
+  settings.rotator_min_change_deg = 90.0;
+  settings.radio_min_change_hz = 1e6;
+  TrackLink link(settings, kQuick, [&](const std::string& line) {
+    std::lock_guard lock(log_mutex);
+    if (line.rfind("rotator ", 0) == 0) log.push_back(line);
+  });
+  link.BeginTrack();
+  link.Step(Up(0, 20.0, 10.0, 145800000));
+  ASSERT_TRUE(link.Flush(5000));
+  ASSERT_EQ(rotator.SettledPosition(), (std::vector<std::string>{"20.00", "10.00"}));
+  rotator.Kill();
+  radio.Kill();
+  ASSERT_TRUE(rotator.Start());
+  ASSERT_TRUE(radio.Start());
+  // Nothing more from the track: the link finds the daemons gone and back, and sends what it
+  // has at once.
+  EXPECT_EQ(rotator.PositionOnceAt({"20.00", "10.00"}), (std::vector<std::string>{"20.00", "10.00"}));
+  EXPECT_TRUE(Eventually([&] { return radio.Ask("f\n", 1) == std::vector<std::string>{"145800000"}; }))
+      << "the dummy radio starts at 145000000";
+  // The next step sends where the satellite is now, though it moved less than the least change.
+  link.Step(Up(100, 25.0, 12.0, 145800500));
+  ASSERT_TRUE(link.Flush(5000));
+  EXPECT_EQ(rotator.SettledPosition(), (std::vector<std::string>{"25.00", "12.00"}));
+  EXPECT_EQ(radio.Ask("f\n", 1), std::vector<std::string>{"145800500"});
+  link.Step(Up(200, 26.0, 12.5, 145800900));
+  ASSERT_TRUE(link.Flush(5000));
+  EXPECT_EQ(rotator.SettledPosition(), (std::vector<std::string>{"25.00", "12.00"}))
+      << "then the least change applies again";
+  EXPECT_EQ(radio.Ask("f\n", 1), std::vector<std::string>{"145800500"});
+  EXPECT_EQ(link.RotatorStatus(), "ROTATOR: ON LINE");
+  EXPECT_EQ(link.RadioStatus(), "RADIO: ON LINE");
+  std::lock_guard lock(log_mutex);
+  // On line, lost (perhaps refused while the daemon started), on line again.
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_NE(log[0].find("ON LINE"), std::string::npos) << log[0];
+  EXPECT_NE(log[1].find("LOST, RETRYING"), std::string::npos) << log[1];
+  EXPECT_NE(log.back().find("ON LINE"), std::string::npos) << log.back();
+}
+
 TEST(DaemonLink, ADaemonThatNeverAnswersNeverHoldsAStepUp) {
   SilentListener silent;
   LinkSettings settings;
@@ -176,6 +236,42 @@ TEST(DaemonLink, ADaemonThatNeverAnswersNeverHoldsAStepUp) {
   EXPECT_LT(std::chrono::duration<double>(Steady::now() - closing).count(),
             TrackLink::kCloseFlushMs / 1000.0 + 0.5)
       << "closing waits at most its bound";
+}
+
+TEST(DaemonLink, ASilentDaemonIsNeverOnLineAndItsRepeatedFailureIsCounted) {
+  SilentListener silent;
+  std::mutex log_mutex;
+  std::vector<std::string> log;
+  auto link = std::make_unique<DaemonLink>(
+      "rotator", Loopback(silent.Port()), kQuick,
+      [&](const std::string& line) {
+        std::lock_guard lock(log_mutex);
+        log.push_back(line);
+      },
+      "+p\n");
+  link->Start();
+  // Connected again and again (the listener's kernel takes each connection), never answered.
+  const auto end = Steady::now() + std::chrono::seconds(3);
+  bool no_answer = false;
+  while (Steady::now() < end) {
+    const LinkState state = link->Status().state;
+    ASSERT_NE(state, LinkState::kOnline);
+    no_answer = no_answer || state == LinkState::kNoAnswer;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(no_answer);
+  EXPECT_GE(link->Connections(), 3u);
+  const std::string where = "rotator 127.0.0.1:" + std::to_string(silent.Port()) + ": ";
+  {
+    std::lock_guard lock(log_mutex);
+    EXPECT_EQ(log, (std::vector<std::string>{where + "NO ANSWER, RETRYING (no answer)"}));
+  }
+  link.reset();
+  std::lock_guard lock(log_mutex);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_TRUE(std::regex_match(
+      log[1], std::regex(where + R"(NO ANSWER, RETRYING \(no answer\) \.\.\. \d+ more times)")))
+      << log[1];
 }
 
 TEST(DaemonLink, ClosingWaitsForNoDaemonThatIsBeingRetried) {

@@ -103,6 +103,17 @@ std::vector<std::string> Daemon::SettledPosition(double timeout_s) const {
   return last;
 }
 
+std::vector<std::string> Daemon::PositionOnceAt(const std::vector<std::string>& wanted,
+                                                double timeout_s) const {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+  std::vector<std::string> now = Ask("p\n", 2);
+  while (now != wanted && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    now = Ask("p\n", 2);
+  }
+  return now;
+}
+
 SilentListener::SilentListener() : port_(0) {
   fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};

@@ -46,6 +46,10 @@ class Daemon {
   // The dummy rotator slews at about 12 degrees a second: reads "p" until two readings a
   // quarter second apart agree (at most timeout_s), and gives the last "AZ EL".
   std::vector<std::string> SettledPosition(double timeout_s = 45.0) const;
+  // Reads "p" until it gives wanted (at most timeout_s), and gives the last reading: for a
+  // position that is still to be sent.
+  std::vector<std::string> PositionOnceAt(const std::vector<std::string>& wanted,
+                                          double timeout_s = 45.0) const;
 
  private:
   std::string program_;

@@ -217,13 +217,15 @@ class WindowUnderXvfb : public ::testing::Test {
     if (!server_->Up()) GTEST_SKIP() << "Xvfb does not start here";
   }
   // Starts the real program in dir (a copy of the ready directory) and waits for its window.
-  Window StartProgram(const ScratchDir& dir) {
+  Window StartProgram(const ScratchDir& dir, const std::vector<std::string>& options = {}) {
     const fs::path ready = fs::path(ORB21_TEST_BINARY_DIR) / "ready";
     for (const char* name : {"HELP.TXT", "OBJECTS.DAT", "OBSERVER.DAT"}) {
       fs::copy_file(ready / name, dir.Path() / name);
     }
     out_ = (dir.Path() / "stdout.txt").string();
-    pid_ = Spawn({ORB21_PROGRAM, "--display=window"}, server_->Name(), out_);
+    std::vector<std::string> argv = {ORB21_PROGRAM, "--display=window"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    pid_ = Spawn(argv, server_->Name(), out_);
     return server_->FindWindow();
   }
   Window StartProbe(const ScratchDir& dir, const char* mode) {
@@ -319,6 +321,57 @@ TEST_F(WindowUnderXvfb, GraphicsModeShowsTheCanvas) {
     EXPECT_EQ(shot.At(c * 40 + 20, 20), platform::kEgaPalette[c]) << "bar " << c;
   }
   EXPECT_EQ(shot.At(639, 479), platform::kEgaPalette[15]) << "the frame's corner";
+  server_->Close(window);
+  EXPECT_EQ(Exit(), 0);
+}
+
+// The pixels of a rectangle of text cells (columns and rows from 0) of a 640x480 shot of the
+// 80x25 text screen.
+std::vector<std::uint32_t> CellPixels(const Rgb& shot, int column, int row, int columns) {
+  std::vector<std::uint32_t> pixels;
+  const int top = row * 14 * 480 / 350 + 1, bottom = (row + 1) * 14 * 480 / 350 - 1;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = column * 8; x < (column + columns) * 8; ++x) pixels.push_back(shot.At(x, y));
+  }
+  return pixels;
+}
+
+TEST_F(WindowUnderXvfb, TheClockStartsAtTheGivenTimeAndRunsOn) {
+  ScratchDir dir("window_clock");
+  const Window window = StartProgram(dir, {"--clock=2026-12-22T13:10:30"});
+  ASSERT_NE(window, 0u);
+  // TRACK, TEXT, the set-up accepted as it stands: the real-time text track.
+  server_->Keys(window, "t Down Return Return Return Return");
+  // The date and time fields are on row 8 of the screen: the date from column 14, the time
+  // from column 39; they are blank until the first step, a second after the start.
+  auto shown = [](const std::vector<std::uint32_t>& pixels) {
+    return std::set<std::uint32_t>(pixels.begin(), pixels.end()).size() > 1;
+  };
+  Rgb first;
+  for (int k = 0; k < 100; ++k) {
+    first = server_->Capture(window);
+    if (first.width == 640 && shown(CellPixels(first, 39, 7, 2))) break;  // the hours
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  SavePng(first, "clock_first");
+  const auto date = CellPixels(first, 13, 7, 18);
+  const auto time = CellPixels(first, 39, 7, 8);
+  ASSERT_TRUE(shown(CellPixels(first, 39, 7, 2))) << "a time is shown (clock_first.png)";
+  ASSERT_TRUE(shown(CellPixels(first, 24, 7, 2))) << "and the day";
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  const Rgb later = server_->Capture(window);
+  SavePng(later, "clock_later");
+  EXPECT_NE(CellPixels(later, 39, 7, 8), time) << "the real-time track steps";
+  EXPECT_EQ(CellPixels(later, 13, 7, 18), date) << "on the same day";
+  // Fast track and back: the clock is read again; it ran on from where it started.
+  server_->Keys(window, "F2");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  server_->Keys(window, "F2");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Rgb back = server_->Capture(window);
+  SavePng(back, "clock_back");
+  EXPECT_NE(CellPixels(back, 39, 7, 8), time) << "not the start time again";
+  EXPECT_EQ(CellPixels(back, 13, 7, 18), date);
   server_->Close(window);
   EXPECT_EQ(Exit(), 0);
 }

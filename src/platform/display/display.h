@@ -59,6 +59,11 @@ class Display {
   // A poll found no key and nothing was drawn since the previous one (the program waits for
   // time to pass): wait briefly for a key (about 10 ms) instead of spinning.
   virtual void Idle() = 0;
+  // The same with a shorter wait: at most longest_ms (a fast track waiting for its next step at
+  // its pace). A display that never waits needs nothing more.
+  virtual void IdleFor(int longest_ms) {
+    if (longest_ms > 0) Idle();
+  }
   // The program ends; last is the final screen (presented just before). keep_text: it holds a
   // message that must stay readable. Must not allocate: the run may end for lack of memory.
   virtual void Stop(const Frame& last, bool keep_text) = 0;

@@ -294,6 +294,7 @@ class TerminalDisplay final : public Display {
   void PollInput(const Frame& current, KeyQueue& keys) override;
   void WaitInput(const Frame& current, KeyQueue& keys) override;
   void Idle() override;
+  void IdleFor(int longest_ms) override;
   void Stop(const Frame& last, bool keep_text) override { Leave(keep_text ? &last.text : nullptr); }
   GraphicsPath Graphics() const { return graphics_path_; }
 
@@ -683,6 +684,10 @@ void TerminalDisplay::WaitInput(const Frame& current, KeyQueue& keys) {
 
 void TerminalDisplay::Idle() {
   if (started_) WaitReady(kIdleWaitMs);
+}
+
+void TerminalDisplay::IdleFor(int longest_ms) {
+  if (started_ && longest_ms > 0) WaitReady(std::min(longest_ms, kIdleWaitMs));
 }
 
 void TerminalDisplay::Leave(const TextScreen* kept_text) {

@@ -109,6 +109,10 @@ class WindowDisplay final : public Display {
     SDL_WaitEventTimeout(nullptr, 10);
   }
 
+  void IdleFor(int longest_ms) override {
+    if (longest_ms > 0) SDL_WaitEventTimeout(nullptr, std::min(longest_ms, 10));
+  }
+
   void Stop(const Frame& last, bool keep_text) override {
     Close();
     // The final screen's text stays readable where the program was started from, as the

@@ -18,6 +18,8 @@ class Clock {
   void Simulate(std::int64_t start_utc_centiseconds);
   bool Simulated() const { return simulated_; }
   void Advance(std::int64_t centiseconds) { simulated_now_cs_ += centiseconds; }
+  // The simulated time alone (no offset set by Set): it only moves forward.
+  std::int64_t SimulatedCentiseconds() const { return simulated_now_cs_; }
 
   // utc true: UTC; false: the machine's local time.
   DateTime Read(bool utc) const;

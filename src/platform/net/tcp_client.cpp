@@ -228,6 +228,21 @@ void TcpClient::DiscardInput() {
   }
 }
 
+bool TcpClient::PeerClosed() {
+  if (fd_ < 0) return false;
+  char buffer[512];
+  for (;;) {
+    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    if (n > 0) {
+      if (input_.size() < 65536) input_.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n == 0) return true;
+    if (errno == EINTR) continue;
+    return errno != EAGAIN && errno != EWOULDBLOCK;
+  }
+}
+
 void TcpClient::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -37,6 +37,10 @@ class TcpClient {
   // Drops whatever the peer sent that was not read yet.
   void DiscardInput();
 
+  // True when the peer closed or reset an open connection (without waiting; what it sent
+  // unasked is kept for DiscardInput).
+  bool PeerClosed();
+
   bool Connected() const { return fd_ >= 0; }
   void Close();
 
