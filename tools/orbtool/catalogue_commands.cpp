@@ -12,6 +12,7 @@
 #include "map_listing.h"
 #include "observer_import.h"
 #include "platform/display/cp437.h"
+#include "platform/dos/dos_file.h"
 #include "satellite_names.h"
 #include "text_fields.h"
 #include "element_age.h"
@@ -553,6 +554,34 @@ int RunImport(const std::string& name, const std::vector<std::string>& args, std
   return ImportElementSources(sources, request, out, err);
 }
 
+bool ParseElementSource(const ElementSource& source, std::vector<TleSet>& sets,
+                        std::ostream& err, bool with_notes) {
+  const std::string& file = source.label;
+  ElementParse parse;
+  bool good = true;
+  if (!ParseElementText(source.text, parse)) {
+    // An OMM entry on one line may have several faults.
+    ReportErrors(err, file, parse.errors, parse.error_count,
+                 parse.format == ElementFormat::kTle ? "bad lines" : "faults");
+    good = false;
+  }
+  if (with_notes) {
+    for (const TleError& note : parse.notes) {
+      err << file << ":" << note.line_number << ": note: " << note.message << "\n";
+    }
+  }
+  if (parse.sets.empty() && parse.errors.empty()) {
+    err << file << ": holds no element sets\n";
+    good = false;
+  }
+  sets = std::move(parse.sets);
+  return good;
+}
+
+void RemoveLeftoverTempFiles(const std::vector<std::string>& files) {
+  platform::RemoveStaleTempFiles(files);
+}
+
 int ImportElementSources(const std::vector<ElementSource>& sources, const ImportRequest& request,
                          std::ostream& out, std::ostream& err) {
   const std::string& objects_path = request.objects_path;
@@ -560,22 +589,9 @@ int ImportElementSources(const std::vector<ElementSource>& sources, const Import
   std::vector<TleSet> sets;
   bool bad = false;
   for (const ElementSource& source : sources) {
-    const std::string& file = source.label;
-    ElementParse parse;
-    if (!ParseElementText(source.text, parse)) {
-      // An OMM entry on one line may have several faults.
-      ReportErrors(err, file, parse.errors, parse.error_count,
-                   parse.format == ElementFormat::kTle ? "bad lines" : "faults");
-      bad = true;
-    }
-    for (const TleError& note : parse.notes) {
-      err << file << ":" << note.line_number << ": note: " << note.message << "\n";
-    }
-    if (parse.sets.empty() && parse.errors.empty()) {
-      err << file << ": holds no element sets\n";
-      bad = true;
-    }
-    sets.insert(sets.end(), parse.sets.begin(), parse.sets.end());
+    std::vector<TleSet> source_sets;
+    if (!ParseElementSource(source, source_sets, err)) bad = true;
+    sets.insert(sets.end(), source_sets.begin(), source_sets.end());
   }
   if (bad) {
     err << "orbtool: nothing written\n";
@@ -638,6 +654,14 @@ int ImportElementSources(const std::vector<ElementSource>& sources, const Import
     return kExitBadInput;
   }
   side_text = MergeElementSets(side_text, sets);
+  // Every reader of the side file (orbtool and the track) takes at most this much.
+  if (side_text.size() > core::kMaxTextFileBytes) {
+    err << "orbtool: " << side_path << " would hold " << side_text.size()
+        << " bytes; orbtool and ORB21 read at most " << core::kMaxTextFileBytes
+        << " bytes of it\norbtool: nothing written\n";
+    return kExitBadInput;
+  }
+  RemoveLeftoverTempFiles({objects_path, side_path});
   if (!core::SaveObjectTable(objects_path, table, error)) {
     err << "orbtool: " << error << "\n";
     return kExitBadInput;
@@ -720,6 +744,7 @@ int RunImportObservers(const std::vector<std::string>& args, std::ostream& out,
     err << files[0] << ": holds no observers\norbtool: nothing written\n";
     return kExitBadInput;
   }
+  RemoveLeftoverTempFiles({observers_path});
   if (!core::SaveObserverTable(observers_path, table, error)) {
     err << "orbtool: " << error << "\n";
     return kExitBadInput;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tle_import.h"
+
 namespace orb::tools {
 
 // --freq NAME=MHZ: the base frequency of every set NAME names.
@@ -33,6 +35,16 @@ struct ElementSource {
   std::string label;
   std::string text;
 };
+
+// Parses one source and says on err what keeps it from being imported: its faults (listed as
+// FILE:LINE), or that it holds no element sets; with_notes adds what is kept differently from
+// the source. False when it is not element data to import.
+bool ParseElementSource(const ElementSource& source, std::vector<TleSet>& sets,
+                        std::ostream& err, bool with_notes = true);
+
+// Removes the leftovers of killed saves (platform::RemoveStaleTempFiles) in the directories of
+// the given files, before a command writes there.
+void RemoveLeftoverTempFiles(const std::vector<std::string>& files);
 
 // Parses every source, then updates the satellite file and its side file of element sets in
 // place (a satellite of the same catalogue number gets the new elements and keeps its name and

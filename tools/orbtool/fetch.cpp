@@ -8,6 +8,7 @@
 #include "fetch_cache.h"
 #include "fetch_http.h"
 #include "text_fields.h"
+#include "tle_import.h"
 
 namespace orb::tools {
 namespace {
@@ -23,7 +24,8 @@ struct FetchOptions {
 
 // One URL: what is kept of it, and the element data it gave.
 struct Job {
-  std::string url;
+  std::string url;    // as given: the request goes there
+  std::string shown;  // without credentials: what is kept, named and said of it
   bool is_file = false;
   KeptResponse kept;          // as loaded; updated when a request is made
   bool has_kept = false;      // a file of this URL was loaded
@@ -33,19 +35,25 @@ struct Job {
 
 // A URL orbtool takes: http://HOST..., https://HOST... or file:///PATH, printable, no blanks.
 bool UrlIsUsable(const std::string& url, std::string& error) {
+  const std::string shown = UrlWithoutCredentials(url);
+  if (url.size() > kMaxUrlChars) {
+    error = "a URL of " + std::to_string(url.size()) + " characters; orbtool takes at most " +
+            std::to_string(kMaxUrlChars);
+    return false;
+  }
   for (unsigned char c : url) {
     if (c <= 0x20 || c == 0x7F) {
-      error = "\"" + url + "\": a URL has no blanks or control characters (write %20)";
+      error = "\"" + shown + "\": a URL has no blanks or control characters (write %20)";
       return false;
     }
   }
   const std::string scheme = UrlScheme(url);
   if (scheme != "http" && scheme != "https" && scheme != "file") {
-    error = "\"" + url + "\" is not an http, https or file URL";
+    error = "\"" + shown + "\" is not an http, https or file URL";
     return false;
   }
-  if (url.size() <= scheme.size() + 3) {
-    error = "\"" + url + "\" names no " + (scheme == "file" ? "file" : "host");
+  if (shown.size() <= scheme.size() + 3) {
+    error = "\"" + shown + "\" names no " + (scheme == "file" ? "file" : "host");
     return false;
   }
   return true;
@@ -108,10 +116,12 @@ bool ParseArguments(const std::vector<std::string>& args, FetchOptions& options,
 
 std::string At(std::int64_t utc_s) { return UtcText(utc_s) + " UTC"; }
 
-// Asks for the URL's data, or takes the kept copy when the URL was asked too recently. False
-// after saying why on err.
-bool Obtain(Job& job, std::int64_t now_s, const FetchOptions& options, std::ostream& err) {
-  const std::string prefix = kCommand + ": " + job.url + ": ";
+// Asks for the URL's data, or takes the kept copy when the URL was asked too recently. A new
+// body replaces the kept copy only when it is element data to import; any other is put aside in
+// the directory of kept copies for the user to look at. False after saying why on err.
+bool Obtain(Job& job, std::int64_t now_s, const FetchOptions& options,
+            const std::string& cache_dir, std::ostream& err) {
+  const std::string prefix = kCommand + ": " + job.shown + ": ";
   if (!job.is_file && job.has_kept) {
     const std::int64_t since_s = now_s - job.kept.requested_utc_s;
     // A request time ahead of the clock counts as recent only by less than the interval, so a
@@ -154,7 +164,7 @@ bool Obtain(Job& job, std::int64_t now_s, const FetchOptions& options, std::ostr
   if (result.reached_server) {
     if (!job.has_kept) {
       job.kept = KeptResponse{};
-      job.kept.url = job.url;
+      job.kept.url = job.shown;
     }
     job.kept.requested_utc_s = now_s;
     job.keep_changed = true;
@@ -178,12 +188,31 @@ bool Obtain(Job& job, std::int64_t now_s, const FetchOptions& options, std::ostr
     case TransferOutcome::kBody:
       break;
   }
+  err << prefix << result.body.size() << " bytes downloaded\n";
+  // An error page, a rate-limit notice or damaged data answered with 200: the kept copy and its
+  // validators stay, so the next run within the interval imports that copy again.
+  std::vector<TleSet> sets;
+  if (!ParseElementSource(ElementSource{job.shown, result.body}, sets, err, false)) {
+    std::string error;
+    const std::string aside = SetAsideFileName(cache_dir, job.shown);
+    if (SaveSetAsideBody(cache_dir, job.shown, result.body, error)) {
+      err << prefix << "not element data to import; the download is put aside in " << aside;
+    } else {
+      err << prefix << "not element data to import, and it cannot be put aside (" << error
+          << ")";
+    }
+    if (job.kept.has_body) {
+      err << "; the copy downloaded at " << At(job.kept.downloaded_utc_s)
+          << " is kept, and imported by a fetch before " << At(now_s + options.min_interval_s);
+    }
+    err << "\n";
+    return false;
+  }
   job.kept.has_body = true;
   job.kept.downloaded_utc_s = now_s;
   job.kept.etag = result.etag;
   job.kept.last_modified = result.last_modified;
   job.kept.body = std::move(result.body);
-  err << prefix << job.kept.body.size() << " bytes downloaded\n";
   job.text = job.kept.body;
   return true;
 }
@@ -251,7 +280,10 @@ std::string FetchUsage() {
          "      counts, a failed one too. Redirects are followed (at most 5; http may\n"
          "      lead to https, https only to https, never to a file). A download stops\n"
          "      after --timeout seconds (default 120) or at 16 MB; HTTP errors and cut\n"
-         "      bodies are reported. File URLs are read every time.\n"
+         "      bodies, or a body longer than its Content-Length, are reported. A body\n"
+         "      that is not element data is put aside there (FILE.not-imported) and the\n"
+         "      kept copy stays. The kept files are the owner's only, without the user\n"
+         "      and password a URL may give. File URLs are read every time.\n"
          "      ORBTOOL_NOW=YYYY-MM-DDTHH:MM:SS (UTC) stands in for the clock.\n";
 }
 
@@ -279,9 +311,10 @@ int RunFetchAt(const std::vector<std::string>& args, std::int64_t now_utc_s, std
   for (const std::string& url : options.urls) {
     Job job;
     job.url = url;
+    job.shown = UrlWithoutCredentials(url);
     job.is_file = UrlScheme(url) == "file";
     if (!job.is_file) {
-      switch (LoadKeptResponse(cache_dir, url, job.kept, error)) {
+      switch (LoadKeptResponse(cache_dir, job.shown, job.kept, error)) {
         case KeptLoad::kMissing:
           break;
         case KeptLoad::kLoaded:
@@ -303,9 +336,17 @@ int RunFetchAt(const std::vector<std::string>& args, std::int64_t now_utc_s, std
     err << kCommand << ": " << error << "\norbtool: nothing sent, nothing written\n";
     return kExitBadInput;
   }
+  // The leftovers of a run that was killed while it saved.
+  if (any_server) {
+    std::vector<std::string> kept_files;
+    for (const Job& job : jobs) {
+      if (!job.is_file) kept_files.push_back(KeptResponseFileName(cache_dir, job.shown));
+    }
+    RemoveLeftoverTempFiles(kept_files);
+  }
   bool failed = false;
   for (Job& job : jobs) {
-    if (!Obtain(job, now_utc_s, options, err)) failed = true;
+    if (!Obtain(job, now_utc_s, options, cache_dir, err)) failed = true;
   }
   // What the requests changed is kept before anything is imported: the request times (the
   // interval holds whatever happens next) and the complete downloads with their validators,
@@ -323,7 +364,7 @@ int RunFetchAt(const std::vector<std::string>& args, std::int64_t now_utc_s, std
     return kExitBadInput;
   }
   std::vector<ElementSource> sources;
-  for (Job& job : jobs) sources.push_back(ElementSource{job.url, std::move(job.text)});
+  for (Job& job : jobs) sources.push_back(ElementSource{job.shown, std::move(job.text)});
   return ImportElementSources(sources, options.import, out, err);
 }
 
