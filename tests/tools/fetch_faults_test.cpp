@@ -253,8 +253,10 @@ TEST_F(FetchFaults, NamesAreCutAndTheSideFileStaysWithinWhatIsRead) {
   const std::string side = ReadFile("OBJECTS.TLE");
   std::string name_line;
   for (int i = 0; i < 24; ++i) name_line += "\xC3\x98";
-  EXPECT_EQ(side.substr(0, side.find('\n')), name_line);
+  // Sizes first: a failure never prints megabytes.
+  EXPECT_EQ(side.find('\n'), name_line.size());
   EXPECT_LT(side.size(), 200u);
+  EXPECT_EQ(side.compare(0, name_line.size(), name_line), 0);
   // Every later import reads it.
   const ToolRun after = Orbtool({"import", "iss.tle", "--objects", "OBJECTS.DAT"});
   EXPECT_EQ(after.code, 0) << after.err;
@@ -283,7 +285,7 @@ TEST_F(FetchFaults, NamesAreCutAndTheSideFileStaysWithinWhatIsRead) {
                 std::string::npos)
           << r.err;
       EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
-      EXPECT_EQ(ReadFile("OBJECTS.TLE"), before);
+      EXPECT_TRUE(ReadFile("OBJECTS.TLE") == before);
       EXPECT_FALSE(fs::exists("OBJECTS.DAT"));
     }
   }
