@@ -17,6 +17,7 @@
 #include "element_side_file.h"
 #include "fetch_cache.h"
 #include "loopback_http_server.h"
+#include "tle_import.h"
 #include "orbtool_calls.h"
 #include "support/scratch_dir.h"
 
@@ -103,6 +104,21 @@ std::string RandomBytes(std::size_t count) {
   return bytes;
 }
 
+// count element sets of numbers from 40000 on, with their checksums.
+std::string ManySets(int count) {
+  std::string text;
+  for (int n = 40000; n < 40000 + count; ++n) {
+    std::string l1 = "1 " + std::to_string(n) +
+                     "U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  292";
+    std::string l2 = "2 " + std::to_string(n) +
+                     "  51.6416 247.4627 0006703 130.5360 325.0288 15.7212539156353";
+    l1 += static_cast<char>('0' + TleChecksum(l1));
+    l2 += static_cast<char>('0' + TleChecksum(l2));
+    text += "SAT " + std::to_string(n) + "\n" + l1 + "\n" + l2 + "\n";
+  }
+  return text;
+}
+
 // A body that does not import, or an answer whose length is wrong, never takes the place of the
 // last good copy: the next run within the interval imports that copy again.
 TEST_F(FetchFaults, ABodyThatDoesNotImportNeverReplacesTheKeptCopy) {
@@ -110,6 +126,7 @@ TEST_F(FetchFaults, ABodyThatDoesNotImportNeverReplacesTheKeptCopy) {
   const std::string later = kIssLater;
   const std::string html = "<html><body><h1>429 Too Many Requests</h1></body></html>\n";
   const std::string random = RandomBytes(3000);
+  const std::string many = ManySets(150);
   struct Case {
     const char* what;
     std::string answer;      // the whole answer
@@ -122,6 +139,9 @@ TEST_F(FetchFaults, ABodyThatDoesNotImportNeverReplacesTheKeptCopy) {
        "not element data to import; the download is put aside in ", html},
       {"random bytes", Reply(200, "OK", random).bytes,
        "not element data to import; the download is put aside in ", random},
+      // Element data, but more satellites than a catalogue keeps: it would fail every time.
+      {"150 satellites", Reply(200, "OK", many).bytes,
+       "not imported; the download is put aside in ", many},
       // The library would take the first length and drop the rest without a word.
       {"more bytes than announced",
        head + "Content-Length: " + std::to_string(later.size()) + "\r\n\r\n" + later +

@@ -661,6 +661,7 @@ int ImportElementSources(const std::vector<ElementSource>& sources, const Import
         << " bytes of it\norbtool: nothing written\n";
     return kExitBadInput;
   }
+  if (request.dry_run) return kExitOk;
   RemoveLeftoverTempFiles({objects_path, side_path});
   if (!core::SaveObjectTable(objects_path, table, error)) {
     err << "orbtool: " << error << "\n";

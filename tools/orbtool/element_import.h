@@ -20,6 +20,7 @@ struct FrequencyOption {
 struct ImportRequest {
   std::string objects_path;                   // the satellite file (created when missing)
   std::vector<FrequencyOption> frequencies;
+  bool dry_run = false;  // every check of an import, nothing written
 };
 
 enum class ImportOptionResult { kNotImportOption, kTaken, kBad };

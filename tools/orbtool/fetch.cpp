@@ -1,6 +1,7 @@
 #include "fetch.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "catalogue_commands.h"
 #include "element_age.h"
@@ -31,7 +32,31 @@ struct Job {
   bool has_kept = false;      // a file of this URL was loaded
   bool keep_changed = false;  // the kept file is to be written
   std::string text;           // the element data to import
+  // A new download of element data: it takes the kept copy's place only once it is imported.
+  bool has_fresh = false;
+  KeptResponse fresh;
 };
+
+std::string At(std::int64_t utc_s) { return UtcText(utc_s) + " UTC"; }
+
+// A download that is not to become the kept copy: put aside for the user to look at, and said
+// so, with the copy that stays.
+void SetAside(const Job& job, std::string_view body, const std::string& why,
+              const std::string& cache_dir, std::int64_t next_request_s, std::ostream& err) {
+  const std::string prefix = "orbtool fetch: " + job.shown + ": ";
+  std::string error;
+  const std::string aside = SetAsideFileName(cache_dir, job.shown);
+  if (SaveSetAsideBody(cache_dir, job.shown, body, error)) {
+    err << prefix << why << "; the download is put aside in " << aside;
+  } else {
+    err << prefix << why << ", and the download cannot be put aside (" << error << ")";
+  }
+  if (job.kept.has_body) {
+    err << "; the copy downloaded at " << At(job.kept.downloaded_utc_s)
+        << " is kept, and imported by a fetch before " << At(next_request_s);
+  }
+  err << "\n";
+}
 
 // A URL orbtool takes: http://HOST..., https://HOST... or file:///PATH, printable, no blanks.
 bool UrlIsUsable(const std::string& url, std::string& error) {
@@ -114,8 +139,6 @@ bool ParseArguments(const std::vector<std::string>& args, FetchOptions& options,
   return true;
 }
 
-std::string At(std::int64_t utc_s) { return UtcText(utc_s) + " UTC"; }
-
 // Asks for the URL's data, or takes the kept copy when the URL was asked too recently. A new
 // body replaces the kept copy only when it is element data to import; any other is put aside in
 // the directory of kept copies for the user to look at. False after saying why on err.
@@ -193,27 +216,18 @@ bool Obtain(Job& job, std::int64_t now_s, const FetchOptions& options,
   // validators stay, so the next run within the interval imports that copy again.
   std::vector<TleSet> sets;
   if (!ParseElementSource(ElementSource{job.shown, result.body}, sets, err, false)) {
-    std::string error;
-    const std::string aside = SetAsideFileName(cache_dir, job.shown);
-    if (SaveSetAsideBody(cache_dir, job.shown, result.body, error)) {
-      err << prefix << "not element data to import; the download is put aside in " << aside;
-    } else {
-      err << prefix << "not element data to import, and it cannot be put aside (" << error
-          << ")";
-    }
-    if (job.kept.has_body) {
-      err << "; the copy downloaded at " << At(job.kept.downloaded_utc_s)
-          << " is kept, and imported by a fetch before " << At(now_s + options.min_interval_s);
-    }
-    err << "\n";
+    SetAside(job, result.body, "not element data to import", cache_dir,
+             now_s + options.min_interval_s, err);
     return false;
   }
-  job.kept.has_body = true;
-  job.kept.downloaded_utc_s = now_s;
-  job.kept.etag = result.etag;
-  job.kept.last_modified = result.last_modified;
-  job.kept.body = std::move(result.body);
-  job.text = job.kept.body;
+  job.has_fresh = true;
+  job.fresh = job.kept;
+  job.fresh.has_body = true;
+  job.fresh.downloaded_utc_s = now_s;
+  job.fresh.etag = result.etag;
+  job.fresh.last_modified = result.last_modified;
+  job.fresh.body = std::move(result.body);
+  job.text = job.fresh.body;
   return true;
 }
 
@@ -348,9 +362,8 @@ int RunFetchAt(const std::vector<std::string>& args, std::int64_t now_utc_s, std
   for (Job& job : jobs) {
     if (!Obtain(job, now_utc_s, options, cache_dir, err)) failed = true;
   }
-  // What the requests changed is kept before anything is imported: the request times (the
-  // interval holds whatever happens next) and the complete downloads with their validators,
-  // which a later run within the interval then imports.
+  // The request times are kept before anything is imported, so the interval holds whatever
+  // happens next; the kept copies stay as they were until the new downloads are imported.
   bool kept_all = true;
   for (const Job& job : jobs) {
     if (!job.keep_changed) continue;
@@ -360,12 +373,49 @@ int RunFetchAt(const std::vector<std::string>& args, std::int64_t now_utc_s, std
     }
   }
   if (failed || !kept_all) {
+    // Nothing is imported; a new download that would import on its own still becomes the kept
+    // copy, so a run within the interval has it.
+    for (const Job& job : jobs) {
+      if (!job.has_fresh || !kept_all) continue;
+      ImportRequest trial = options.import;
+      trial.dry_run = true;
+      trial.frequencies.clear();
+      std::ostringstream ignored;
+      if (ImportElementSources({ElementSource{job.shown, job.text}}, trial, ignored, ignored) ==
+          kExitOk) {
+        if (!SaveKeptResponse(cache_dir, job.fresh, error)) err << kCommand << ": " << error << "\n";
+      } else {
+        SetAside(job, job.fresh.body, "not imported", cache_dir,
+                 now_utc_s + options.min_interval_s, err);
+      }
+    }
     err << "orbtool: nothing written\n";
     return kExitBadInput;
   }
   std::vector<ElementSource> sources;
-  for (Job& job : jobs) sources.push_back(ElementSource{job.shown, std::move(job.text)});
-  return ImportElementSources(sources, options.import, out, err);
+  for (const Job& job : jobs) sources.push_back(ElementSource{job.shown, job.text});
+  const int imported = ImportElementSources(sources, options.import, out, err);
+  const std::int64_t next_request_s = now_utc_s + options.min_interval_s;
+  if (imported != kExitOk) {
+    // Element data that did not import (more satellites than a catalogue keeps, say) would
+    // fail again from the kept copy: the last copy that did import stays.
+    for (const Job& job : jobs) {
+      if (job.has_fresh) SetAside(job, job.fresh.body, "not imported", cache_dir, next_request_s, err);
+    }
+    return imported;
+  }
+  // Imported: each new download becomes the copy a later run within the interval imports.
+  int code = kExitOk;
+  for (const Job& job : jobs) {
+    if (job.has_fresh && !SaveKeptResponse(cache_dir, job.fresh, error)) {
+      err << kCommand << ": " << error << "\n"
+          << kCommand << ": " << options.import.objects_path
+          << " is updated, but the download is not kept: a run before "
+          << At(next_request_s) << " imports the copy kept before\n";
+      code = kExitBadInput;
+    }
+  }
+  return code;
 }
 
 }  // namespace orb::tools
