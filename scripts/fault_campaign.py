@@ -321,8 +321,10 @@ def walker_checks(tally, run_dir, seed):
     for name, digest in side["locked"].items():
         path = run_dir / name
         same = path.is_file() and sha(path.read_bytes()) == digest
-        tally.check("walker", same, "data lost", f"unreadable catalogue rewritten ({name})",
-                    f"seed {seed}", repeat)
+        what = "catalogue" if name.endswith(".DAT") else "settings file" if name.endswith(
+            ".DEF") else "file"
+        tally.check("walker", same, "data lost", f"unreadable {what} rewritten ({name}, another "
+                    "user's)", f"seed {seed}", repeat)
     for name in side["loops"]:
         tally.check("walker", (run_dir / name).is_symlink(), "data lost",
                     f"unreadable catalogue rewritten ({name}, a link loop)", f"seed {seed}", repeat)
@@ -371,7 +373,11 @@ def walker_part(ctx, tally, seconds, only=None):
             tally.add("walker", "crash", sig, f"seed {seed}", repeat)
         if run_dir.is_dir():
             walker_checks(tally, run_dir, seed)
-            shutil.rmtree(run_dir, ignore_errors=True)
+            if only is None:
+                shutil.rmtree(run_dir, ignore_errors=True)
+            else:
+                print(f"fault campaign: the run is kept in {run_dir} (its files before the run:"
+                      f" {r['fail_dir'] or 'as the plan says'}; plan.json there)", flush=True)
 
     if only is not None:
         one(only)
@@ -633,18 +639,28 @@ def tmpfs_part(ctx, tally, seconds):
                     run([orb21, "--display=headless", f"--clock={T0}", '--keys-text="q"'], mnt,
                         60, orb21_env(mnt))
                 old = {n: (mnt / n).read_bytes() for n in ("OBJECTS.DAT", "OBSERVER.DAT")}
-                fill(mnt, leave)
                 keys = ('"q"' if kind == "orb21 start" else
                         'wait=1s "s" wait=200ms "s" wait=500ms Esc wait=500ms Esc Esc Esc '
                         'Enter Esc wait=200ms "q"')
+                # What the same keys make of the files with room to save: the editor's save
+                # may write the table as it keeps it.
+                roomy = root / "roomy"
+                shutil.rmtree(roomy, ignore_errors=True)
+                shutil.copytree(mnt, roomy)
+                run([orb21, "--display=headless", f"--clock={T0}", f"--keys-text={keys}"], roomy,
+                    60, orb21_env(roomy))
+                saved = {n: (roomy / n).read_bytes() if (roomy / n).exists() else None
+                         for n in old}
+                fill(mnt, leave)
                 code, err, _ = run([orb21, "--display=headless", f"--clock={T0}",
                                     f"--keys-text={keys}"], mnt, 60, orb21_env(mnt))
                 if not tally.process("tmpfs", code, err, f"{kind} on a full disk"):
                     continue
                 for name, data in old.items():
                     now = (mnt / name).read_bytes() if (mnt / name).exists() else b""
-                    tally.check("tmpfs", now == data, "data lost",
-                                f"{kind} on a full disk changed {name}", err[-400:])
+                    tally.check("tmpfs", now in (data, saved[name]), "data lost",
+                                f"{kind} on a full disk: {name} neither as it was nor as saved",
+                                err[-400:])
             else:
                 program = ctx["dist"] / "program.exe"
                 if not program.is_file():
@@ -773,12 +789,12 @@ def archive_part(ctx, tally, seconds):
         if Path("/tmp/orb21-abs").exists():
             os.unlink("/tmp/orb21-abs")
         if not sound:
-            tally.check("archives", code != 0, "wrong", f"a hostile archive was taken ({kind})",
-                        label)
-            placed = {k for k in after_target if after_target[k] != before_target.get(k)}
             what = ("over-wide mode placed" if kind == "mode" else
                     "damaged archive placed files" if kind.startswith("real") or kind in
                     ("truncated", "flipped", "beyond") else "hostile entry placed files")
+            tally.check("archives", code != 0, "wrong", f"{what}: the archive was taken ({kind})",
+                        label)
+            placed = {k for k in after_target if after_target[k] != before_target.get(k)}
             tally.check("archives", not placed, "data lost" if kind != "mode" else "wrong",
                         f"{what} ({kind})", f"{label}: {sorted(placed)}")
         else:
@@ -787,7 +803,7 @@ def archive_part(ctx, tally, seconds):
                         f"{label}: {err[-300:]}")
         for rel, (k, _, mode) in after_target.items():
             tally.check("archives", k != "file" or mode & ~0o755 == 0 or rel == "OBJECTS.DAT",
-                        "wrong", "over-wide mode placed", f"{label}: {rel} {mode:o}")
+                        "wrong", "over-wide mode placed: a file's mode", f"{label}: {rel} {mode:o}")
         if not ctx["keep"]:
             shutil.rmtree(work, ignore_errors=True)
 

@@ -46,10 +46,12 @@ struct ToolRun {
   std::string out, err;
 };
 
-// orbtool with the arguments, at the time given (ORBTOOL_NOW), with the usual umask.
-ToolRun Orbtool(const std::vector<std::string>& args, std::int64_t now_s = T0()) {
-  std::string command = "umask 022; ORBTOOL_NOW=" + UtcText(now_s) + " timeout 120 '" +
-                        std::string(ORBTOOL_PATH) + "'";
+// orbtool with the arguments, at the time given (ORBTOOL_NOW), with the usual umask; shell
+// commands before it set limits.
+ToolRun Orbtool(const std::vector<std::string>& args, std::int64_t now_s = T0(),
+                const std::string& before = "") {
+  std::string command = "umask 022; " + before + " ORBTOOL_NOW=" + UtcText(now_s) +
+                        " timeout 120 '" + std::string(ORBTOOL_PATH) + "'";
   for (const std::string& a : args) command += " '" + a + "'";
   command += " >run.out 2>run.err";
   const int status = std::system(command.c_str());
@@ -323,6 +325,39 @@ TEST_F(FetchFaults, NamesAreCutAndTheSideFileStaysWithinWhatIsRead) {
   KeptResponse read;
   ASSERT_EQ(LoadKeptResponse("OBJECTS.FETCH", kept.url, read, error), KeptLoad::kLoaded) << error;
   EXPECT_EQ(read.body.size(), kMaxFetchBodyBytes);
+}
+
+// A save that fails part-way (here a file size limit, as a full disk does) leaves the
+// catalogue and its side file a pair: both as they were.
+TEST_F(FetchFaults, ImportThatCannotSaveLeavesBothFilesAsTheyWere) {
+  ScratchDir dir("import_pair");
+  Write("iss.tle", kIss);
+  Write("many.tle", ManySets(99));
+  // Files larger than 4 KB cannot be written; the signal of it is ignored, so writes fail.
+  const std::string limit = "trap '' XFSZ; ulimit -f 4;";
+  Write("ao7.tle", test::kAo7);
+  const struct {
+    const char* what;
+    const char* first;  // imported first, without the limit
+    std::string side;   // the side file then
+  } cases[] = {
+      // The side file is too large to save, the catalogue would fit.
+      {"side file", "ao7.tle", ManySets(60)},
+      // The side file fits, the catalogue of 100 records does not: the side file goes back.
+      {"catalogue", "many.tle", test::kAo7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("OBJECTS.DAT");
+    ASSERT_EQ(Orbtool({"import", c.first, "--objects", "OBJECTS.DAT"}).code, 0);
+    Write("OBJECTS.TLE", c.side);
+    const std::string catalogue = ReadFile("OBJECTS.DAT");
+    const ToolRun r = Orbtool({"import", "iss.tle", "--objects", "OBJECTS.DAT"}, T0(), limit);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
+    EXPECT_TRUE(ReadFile("OBJECTS.DAT") == catalogue);
+    EXPECT_TRUE(ReadFile("OBJECTS.TLE") == c.side);
+  }
 }
 
 // A leftover of a save that was killed (older than a minute, no lock) goes before orbtool

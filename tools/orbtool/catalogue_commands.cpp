@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -648,12 +649,13 @@ int ImportElementSources(const std::vector<ElementSource>& sources, const Import
   // The full sets go to the side file, merged by catalogue number; read before anything is
   // written so that an unreadable side file leaves both files as they were.
   const std::string side_path = core::ElementSideFileName(objects_path);
-  std::string side_text;
-  if (core::CatalogueFileExists(side_path) && !core::LoadTextFile(side_path, side_text, error)) {
+  const bool side_existed = core::CatalogueFileExists(side_path);
+  std::string old_side_text;
+  if (side_existed && !core::LoadTextFile(side_path, old_side_text, error)) {
     err << "orbtool: " << error << "\norbtool: nothing written\n";
     return kExitBadInput;
   }
-  side_text = MergeElementSets(side_text, sets);
+  const std::string side_text = MergeElementSets(old_side_text, sets);
   // Every reader of the side file (orbtool and the track) takes at most this much.
   if (side_text.size() > core::kMaxTextFileBytes) {
     err << "orbtool: " << side_path << " would hold " << side_text.size()
@@ -663,14 +665,26 @@ int ImportElementSources(const std::vector<ElementSource>& sources, const Import
   }
   if (request.dry_run) return kExitOk;
   RemoveLeftoverTempFiles({objects_path, side_path});
-  if (!core::SaveObjectTable(objects_path, table, error)) {
-    err << "orbtool: " << error << "\n";
+  // The side file first: when the catalogue then cannot be saved (a full disk), the side file
+  // is put back, and the two files stay a pair.
+  if (!core::SaveTextFile(side_path, side_text, error)) {
+    err << "orbtool: " << error << "\norbtool: nothing written\n";
     return kExitBadInput;
   }
-  if (!core::SaveTextFile(side_path, side_text, error)) {
-    err << "orbtool: " << error << "\norbtool: " << objects_path
-        << " is saved, its element sets are not (the sgp4 model takes the secular model for "
-           "them)\n";
+  if (!core::SaveObjectTable(objects_path, table, error)) {
+    err << "orbtool: " << error << "\n";
+    std::string restore_error;
+    std::error_code ec;
+    const bool restored = side_existed
+                              ? core::SaveTextFile(side_path, old_side_text, restore_error)
+                              : std::filesystem::remove(side_path, ec);
+    if (restored) {
+      err << "orbtool: nothing written\n";
+    } else {
+      err << "orbtool: " << objects_path << " is as it was; " << side_path
+          << " holds the new element sets, as it could not be put back ("
+          << (side_existed ? restore_error : ec.message()) << ")\n";
+    }
     return kExitBadInput;
   }
   out << objects_path << ": " << added << " added, " << updated << " updated, " << table.size()
