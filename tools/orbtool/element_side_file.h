@@ -19,7 +19,8 @@ std::string SideFileName(std::string_view name);
 
 // The side file's text with the sets merged in: a set replaces the one of its catalogue number
 // where it stands, others are appended. Sets are written as a name line (when they have one,
-// cut by SideFileName) and the two element lines; a set without lines (a catalogue number beyond them) has none.
+// cut by SideFileName) and the two element lines; a set without lines (a catalogue number
+// beyond them) has none.
 std::string MergeElementSets(const std::string& old_text, const std::vector<TleSet>& sets);
 
 }  // namespace orb::tools

@@ -372,36 +372,37 @@ int RunFetchAt(const std::vector<std::string>& args, std::int64_t now_utc_s, std
       kept_all = false;
     }
   }
-  if (failed || !kept_all) {
-    // Nothing is imported; a new download that would import on its own still becomes the kept
-    // copy, so a run within the interval has it.
+  const std::int64_t next_request_s = now_utc_s + options.min_interval_s;
+  // When nothing is imported, a new download still becomes the kept copy if it would import on
+  // its own (a dry run of the import, without --freq): the failure was another URL's, or of
+  // the options, and a run within the interval then has it. One that would not import (more
+  // satellites than a catalogue keeps, say) would fail again from the kept copy: it is put
+  // aside, and the last copy that did import stays.
+  const auto keep_what_imports = [&] {
     for (const Job& job : jobs) {
-      if (!job.has_fresh || !kept_all) continue;
+      if (!job.has_fresh) continue;
       ImportRequest trial = options.import;
       trial.dry_run = true;
       trial.frequencies.clear();
       std::ostringstream ignored;
-      if (ImportElementSources({ElementSource{job.shown, job.text}}, trial, ignored, ignored) ==
-          kExitOk) {
-        if (!SaveKeptResponse(cache_dir, job.fresh, error)) err << kCommand << ": " << error << "\n";
-      } else {
-        SetAside(job, job.fresh.body, "not imported", cache_dir,
-                 now_utc_s + options.min_interval_s, err);
+      const std::vector<ElementSource> alone = {ElementSource{job.shown, job.text}};
+      if (ImportElementSources(alone, trial, ignored, ignored) != kExitOk) {
+        SetAside(job, job.fresh.body, "not imported", cache_dir, next_request_s, err);
+      } else if (!SaveKeptResponse(cache_dir, job.fresh, error)) {
+        err << kCommand << ": " << error << "\n";
       }
     }
+  };
+  if (failed || !kept_all) {
+    if (kept_all) keep_what_imports();
     err << "orbtool: nothing written\n";
     return kExitBadInput;
   }
   std::vector<ElementSource> sources;
   for (const Job& job : jobs) sources.push_back(ElementSource{job.shown, job.text});
   const int imported = ImportElementSources(sources, options.import, out, err);
-  const std::int64_t next_request_s = now_utc_s + options.min_interval_s;
   if (imported != kExitOk) {
-    // Element data that did not import (more satellites than a catalogue keeps, say) would
-    // fail again from the kept copy: the last copy that did import stays.
-    for (const Job& job : jobs) {
-      if (job.has_fresh) SetAside(job, job.fresh.body, "not imported", cache_dir, next_request_s, err);
-    }
+    keep_what_imports();
     return imported;
   }
   // Imported: each new download becomes the copy a later run within the interval imports.

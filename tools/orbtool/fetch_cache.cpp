@@ -107,7 +107,8 @@ std::string SetAsideFileName(const std::string& cache_dir, const std::string& ur
 
 std::string FormatKeptResponse(const KeptResponse& kept) {
   std::string text(kFirstLine);
-  text += "\nurl: " + UrlWithoutCredentials(kept.url) + "\nrequested: " + UtcText(kept.requested_utc_s) + "\n";
+  text += "\nurl: " + UrlWithoutCredentials(kept.url) +
+          "\nrequested: " + UtcText(kept.requested_utc_s) + "\n";
   if (kept.has_body) {
     text += "downloaded: " + UtcText(kept.downloaded_utc_s) + "\n";
     if (!kept.etag.empty()) text += "etag: " + kept.etag + "\n";
