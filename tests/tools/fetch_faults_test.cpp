@@ -225,6 +225,16 @@ TEST_F(FetchFaults, ABodyThatDoesNotImportNeverReplacesTheKeptCopy) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Kept("OBJECTS.FETCH", one.Url("/x.tle")).body, g.body);
   }
+  // A sound download whose import fails for the options (a --freq that matches nothing) is
+  // kept all the same.
+  LoopbackHttpServer fresh([](const HttpRequestSeen&) { return Reply(200, "OK", kIssLater); });
+  const std::string fresh_url = fresh.Url("/later.tle");
+  const ToolRun typo =
+      Orbtool({"fetch", fresh_url, "--objects", "OBJECTS.DAT", "--freq", "NOSUCH=1"}, now_s);
+  EXPECT_EQ(typo.code, 1);
+  EXPECT_NE(typo.err.find("--freq NOSUCH matches no element set"), std::string::npos) << typo.err;
+  EXPECT_EQ(Kept("OBJECTS.FETCH", fresh_url).body, kIssLater);
+  EXPECT_FALSE(fs::exists(SetAsideFileName("OBJECTS.FETCH", fresh_url)));
 }
 
 // The side file's lines of one set, as MergeElementSets writes them: n sets of 140 bytes, and
