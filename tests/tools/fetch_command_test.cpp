@@ -331,14 +331,16 @@ TEST_F(FetchTest, FailuresLeaveTheCatalogueAndTheKeptCopyAsTheyWere) {
     EXPECT_EQ(server.Requests().size(), before + 1);
     EXPECT_NE(again.err.find("no download of it is kept"), std::string::npos) << again.err;
   }
-  // A body that is no element data: the download is kept (the interval forbids asking again),
-  // the catalogue is not touched.
+  // A body that is no element data: the request counts (the interval forbids asking again),
+  // the body is put aside, not kept as the copy to import, and the catalogue is not touched.
   const std::string junk = server.Url("/junk");
   const Outcome o = Fetch({junk, "--objects", "OBJECTS.DAT"}, T0());
   EXPECT_EQ(o.code, kExitBadInput);
   EXPECT_NE(o.err.find("nothing written"), std::string::npos) << o.err;
   EXPECT_EQ(ReadFile("OBJECTS.DAT"), catalogue);
-  EXPECT_EQ(Kept(junk).body, "not element data\n");
+  EXPECT_EQ(Kept(junk).requested_utc_s, T0());
+  EXPECT_FALSE(Kept(junk).has_body);
+  EXPECT_EQ(ReadFile(SetAsideFileName("OBJECTS.FETCH", junk)), "not element data\n");
 }
 
 // A request that found no server did not reach one: it does not count against the interval.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "map_listing.h"
 #include "observer_import.h"
 #include "platform/display/cp437.h"
+#include "platform/dos/dos_file.h"
 #include "satellite_names.h"
 #include "text_fields.h"
 #include "element_age.h"
@@ -557,6 +559,34 @@ int RunImport(const std::string& name, const std::vector<std::string>& args, std
   return ImportElementSources(sources, request, out, err);
 }
 
+bool ParseElementSource(const ElementSource& source, std::vector<TleSet>& sets,
+                        std::ostream& err, bool with_notes) {
+  const std::string& file = source.label;
+  ElementParse parse;
+  bool good = true;
+  if (!ParseElementText(source.text, parse)) {
+    // An OMM entry on one line may have several faults.
+    ReportErrors(err, file, parse.errors, parse.error_count,
+                 parse.format == ElementFormat::kTle ? "bad lines" : "faults");
+    good = false;
+  }
+  if (with_notes) {
+    for (const TleError& note : parse.notes) {
+      err << file << ":" << note.line_number << ": note: " << note.message << "\n";
+    }
+  }
+  if (parse.sets.empty() && parse.errors.empty()) {
+    err << file << ": holds no element sets\n";
+    good = false;
+  }
+  sets = std::move(parse.sets);
+  return good;
+}
+
+void RemoveLeftoverTempFiles(const std::vector<std::string>& files) {
+  platform::RemoveStaleTempFiles(files);
+}
+
 int ImportElementSources(const std::vector<ElementSource>& sources, const ImportRequest& request,
                          std::ostream& out, std::ostream& err) {
   const std::string& objects_path = request.objects_path;
@@ -564,22 +594,9 @@ int ImportElementSources(const std::vector<ElementSource>& sources, const Import
   std::vector<TleSet> sets;
   bool bad = false;
   for (const ElementSource& source : sources) {
-    const std::string& file = source.label;
-    ElementParse parse;
-    if (!ParseElementText(source.text, parse)) {
-      // An OMM entry on one line may have several faults.
-      ReportErrors(err, file, parse.errors, parse.error_count,
-                   parse.format == ElementFormat::kTle ? "bad lines" : "faults");
-      bad = true;
-    }
-    for (const TleError& note : parse.notes) {
-      err << file << ":" << note.line_number << ": note: " << note.message << "\n";
-    }
-    if (parse.sets.empty() && parse.errors.empty()) {
-      err << file << ": holds no element sets\n";
-      bad = true;
-    }
-    sets.insert(sets.end(), parse.sets.begin(), parse.sets.end());
+    std::vector<TleSet> source_sets;
+    if (!ParseElementSource(source, source_sets, err)) bad = true;
+    sets.insert(sets.end(), source_sets.begin(), source_sets.end());
   }
   if (bad) {
     err << "orbtool: nothing written\n";
@@ -639,20 +656,42 @@ int ImportElementSources(const std::vector<ElementSource>& sources, const Import
   // The full sets go to the side file, merged by catalogue number; read before anything is
   // written so that an unreadable side file leaves both files as they were.
   const std::string side_path = core::ElementSideFileName(objects_path);
-  std::string side_text;
-  if (core::CatalogueFileExists(side_path) && !core::LoadTextFile(side_path, side_text, error)) {
+  const bool side_existed = core::CatalogueFileExists(side_path);
+  std::string old_side_text;
+  if (side_existed && !core::LoadTextFile(side_path, old_side_text, error)) {
     err << "orbtool: " << error << "\norbtool: nothing written\n";
     return kExitBadInput;
   }
-  side_text = MergeElementSets(side_text, sets);
-  if (!core::SaveObjectTable(objects_path, table, error, &loaded_stamp)) {
-    err << "orbtool: " << error << "\n";
+  const std::string side_text = MergeElementSets(old_side_text, sets);
+  // Every reader of the side file (orbtool and the track) takes at most this much.
+  if (side_text.size() > core::kMaxTextFileBytes) {
+    err << "orbtool: " << side_path << " would hold " << side_text.size()
+        << " bytes; orbtool and ORB21 read at most " << core::kMaxTextFileBytes
+        << " bytes of it\norbtool: nothing written\n";
     return kExitBadInput;
   }
+  if (request.dry_run) return kExitOk;
+  RemoveLeftoverTempFiles({objects_path, side_path});
+  // The side file first: when the catalogue then cannot be saved (a full disk), the side file
+  // is put back, and the two files stay a pair.
   if (!core::SaveTextFile(side_path, side_text, error)) {
-    err << "orbtool: " << error << "\norbtool: " << objects_path
-        << " is saved, its element sets are not (the sgp4 model takes the secular model for "
-           "them)\n";
+    err << "orbtool: " << error << "\norbtool: nothing written\n";
+    return kExitBadInput;
+  }
+  if (!core::SaveObjectTable(objects_path, table, error, &loaded_stamp)) {
+    err << "orbtool: " << error << "\n";
+    std::string restore_error;
+    std::error_code ec;
+    const bool restored = side_existed
+                              ? core::SaveTextFile(side_path, old_side_text, restore_error)
+                              : std::filesystem::remove(side_path, ec);
+    if (restored) {
+      err << "orbtool: nothing written\n";
+    } else {
+      err << "orbtool: " << objects_path << " is as it was; " << side_path
+          << " holds the new element sets, as it could not be put back ("
+          << (side_existed ? restore_error : ec.message()) << ")\n";
+    }
     return kExitBadInput;
   }
   out << objects_path << ": " << added << " added, " << updated << " updated, " << table.size()
@@ -730,6 +769,7 @@ int RunImportObservers(const std::vector<std::string>& args, std::ostream& out,
     err << files[0] << ": holds no observers\norbtool: nothing written\n";
     return kExitBadInput;
   }
+  RemoveLeftoverTempFiles({observers_path});
   if (!core::SaveObserverTable(observers_path, table, error, &loaded_stamp)) {
     err << "orbtool: " << error << "\n";
     return kExitBadInput;

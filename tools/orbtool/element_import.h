@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tle_import.h"
+
 namespace orb::tools {
 
 // --freq NAME=MHZ: the base frequency of every set NAME names.
@@ -18,6 +20,7 @@ struct FrequencyOption {
 struct ImportRequest {
   std::string objects_path;                   // the satellite file (created when missing)
   std::vector<FrequencyOption> frequencies;
+  bool dry_run = false;  // every check of an import, nothing written
 };
 
 enum class ImportOptionResult { kNotImportOption, kTaken, kBad };
@@ -33,6 +36,16 @@ struct ElementSource {
   std::string label;
   std::string text;
 };
+
+// Parses one source and says on err what keeps it from being imported: its faults (listed as
+// FILE:LINE), or that it holds no element sets; with_notes adds what is kept differently from
+// the source. False when it is not element data to import.
+bool ParseElementSource(const ElementSource& source, std::vector<TleSet>& sets,
+                        std::ostream& err, bool with_notes = true);
+
+// Removes the leftovers of killed saves (platform::RemoveStaleTempFiles) in the directories of
+// the given files, before a command writes there.
+void RemoveLeftoverTempFiles(const std::vector<std::string>& files);
 
 // Parses every source, then updates the satellite file and its side file of element sets in
 // place (a satellite of the same catalogue number gets the new elements and keeps its name and

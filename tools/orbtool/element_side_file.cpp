@@ -42,6 +42,17 @@ std::vector<Entry> ReadEntries(std::string_view text) {
 
 }  // namespace
 
+std::string SideFileName(std::string_view name) {
+  std::size_t chars = 0, end = 0;
+  for (; end < name.size(); ++end) {
+    const bool continuation = (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80;
+    if (!continuation && chars++ == kSideFileNameChars) break;
+  }
+  std::string cut(name.substr(0, end));
+  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+  return cut;
+}
+
 std::string MergeElementSets(const std::string& old_text, const std::vector<TleSet>& sets) {
   std::vector<Entry> entries = ReadEntries(old_text);
   for (const TleSet& set : sets) {
@@ -63,7 +74,8 @@ std::string MergeElementSets(const std::string& old_text, const std::vector<TleS
   }
   std::string text;
   for (const Entry& e : entries) {
-    if (!e.name.empty()) text += e.name + "\n";
+    const std::string name = SideFileName(e.name);
+    if (!name.empty()) text += name + "\n";
     text += e.line1 + "\n" + e.line2 + "\n";
   }
   return text;

@@ -1,6 +1,7 @@
 #include "fetch.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "catalogue_commands.h"
 #include "element_age.h"
@@ -8,6 +9,7 @@
 #include "fetch_cache.h"
 #include "fetch_http.h"
 #include "text_fields.h"
+#include "tle_import.h"
 
 namespace orb::tools {
 namespace {
@@ -23,29 +25,60 @@ struct FetchOptions {
 
 // One URL: what is kept of it, and the element data it gave.
 struct Job {
-  std::string url;
+  std::string url;    // as given: the request goes there
+  std::string shown;  // without credentials: what is kept, named and said of it
   bool is_file = false;
   KeptResponse kept;          // as loaded; updated when a request is made
   bool has_kept = false;      // a file of this URL was loaded
   bool keep_changed = false;  // the kept file is to be written
   std::string text;           // the element data to import
+  // A new download of element data: it takes the kept copy's place only once it is imported.
+  bool has_fresh = false;
+  KeptResponse fresh;
 };
+
+std::string At(std::int64_t utc_s) { return UtcText(utc_s) + " UTC"; }
+
+// A download that is not to become the kept copy: put aside for the user to look at, and said
+// so, with the copy that stays.
+void SetAside(const Job& job, std::string_view body, const std::string& why,
+              const std::string& cache_dir, std::int64_t next_request_s, std::ostream& err) {
+  const std::string prefix = "orbtool fetch: " + job.shown + ": ";
+  std::string error;
+  const std::string aside = SetAsideFileName(cache_dir, job.shown);
+  if (SaveSetAsideBody(cache_dir, job.shown, body, error)) {
+    err << prefix << why << "; the download is put aside in " << aside;
+  } else {
+    err << prefix << why << ", and the download cannot be put aside (" << error << ")";
+  }
+  if (job.kept.has_body) {
+    err << "; the copy downloaded at " << At(job.kept.downloaded_utc_s)
+        << " is kept, and imported by a fetch before " << At(next_request_s);
+  }
+  err << "\n";
+}
 
 // A URL orbtool takes: http://HOST..., https://HOST... or file:///PATH, printable, no blanks.
 bool UrlIsUsable(const std::string& url, std::string& error) {
+  const std::string shown = UrlWithoutCredentials(url);
+  if (url.size() > kMaxUrlChars) {
+    error = "a URL of " + std::to_string(url.size()) + " characters; orbtool takes at most " +
+            std::to_string(kMaxUrlChars);
+    return false;
+  }
   for (unsigned char c : url) {
     if (c <= 0x20 || c == 0x7F) {
-      error = "\"" + url + "\": a URL has no blanks or control characters (write %20)";
+      error = "\"" + shown + "\": a URL has no blanks or control characters (write %20)";
       return false;
     }
   }
   const std::string scheme = UrlScheme(url);
   if (scheme != "http" && scheme != "https" && scheme != "file") {
-    error = "\"" + url + "\" is not an http, https or file URL";
+    error = "\"" + shown + "\" is not an http, https or file URL";
     return false;
   }
-  if (url.size() <= scheme.size() + 3) {
-    error = "\"" + url + "\" names no " + (scheme == "file" ? "file" : "host");
+  if (shown.size() <= scheme.size() + 3) {
+    error = "\"" + shown + "\" names no " + (scheme == "file" ? "file" : "host");
     return false;
   }
   return true;
@@ -106,12 +139,12 @@ bool ParseArguments(const std::vector<std::string>& args, FetchOptions& options,
   return true;
 }
 
-std::string At(std::int64_t utc_s) { return UtcText(utc_s) + " UTC"; }
-
-// Asks for the URL's data, or takes the kept copy when the URL was asked too recently. False
-// after saying why on err.
-bool Obtain(Job& job, std::int64_t now_s, const FetchOptions& options, std::ostream& err) {
-  const std::string prefix = kCommand + ": " + job.url + ": ";
+// Asks for the URL's data, or takes the kept copy when the URL was asked too recently. A new
+// body replaces the kept copy only when it is element data to import; any other is put aside in
+// the directory of kept copies for the user to look at. False after saying why on err.
+bool Obtain(Job& job, std::int64_t now_s, const FetchOptions& options,
+            const std::string& cache_dir, std::ostream& err) {
+  const std::string prefix = kCommand + ": " + job.shown + ": ";
   if (!job.is_file && job.has_kept) {
     const std::int64_t since_s = now_s - job.kept.requested_utc_s;
     // A request time ahead of the clock counts as recent only by less than the interval, so a
@@ -154,7 +187,7 @@ bool Obtain(Job& job, std::int64_t now_s, const FetchOptions& options, std::ostr
   if (result.reached_server) {
     if (!job.has_kept) {
       job.kept = KeptResponse{};
-      job.kept.url = job.url;
+      job.kept.url = job.shown;
     }
     job.kept.requested_utc_s = now_s;
     job.keep_changed = true;
@@ -178,13 +211,23 @@ bool Obtain(Job& job, std::int64_t now_s, const FetchOptions& options, std::ostr
     case TransferOutcome::kBody:
       break;
   }
-  job.kept.has_body = true;
-  job.kept.downloaded_utc_s = now_s;
-  job.kept.etag = result.etag;
-  job.kept.last_modified = result.last_modified;
-  job.kept.body = std::move(result.body);
-  err << prefix << job.kept.body.size() << " bytes downloaded\n";
-  job.text = job.kept.body;
+  err << prefix << result.body.size() << " bytes downloaded\n";
+  // An error page, a rate-limit notice or damaged data answered with 200: the kept copy and its
+  // validators stay, so the next run within the interval imports that copy again.
+  std::vector<TleSet> sets;
+  if (!ParseElementSource(ElementSource{job.shown, result.body}, sets, err, false)) {
+    SetAside(job, result.body, "not element data to import", cache_dir,
+             now_s + options.min_interval_s, err);
+    return false;
+  }
+  job.has_fresh = true;
+  job.fresh = job.kept;
+  job.fresh.has_body = true;
+  job.fresh.downloaded_utc_s = now_s;
+  job.fresh.etag = result.etag;
+  job.fresh.last_modified = result.last_modified;
+  job.fresh.body = std::move(result.body);
+  job.text = job.fresh.body;
   return true;
 }
 
@@ -251,7 +294,10 @@ std::string FetchUsage() {
          "      counts, a failed one too. Redirects are followed (at most 5; http may\n"
          "      lead to https, https only to https, never to a file). A download stops\n"
          "      after --timeout seconds (default 120) or at 16 MB; HTTP errors and cut\n"
-         "      bodies are reported. File URLs are read every time.\n"
+         "      bodies, or a body longer than its Content-Length, are reported. A body\n"
+         "      that is not element data is put aside there (FILE.not-imported) and the\n"
+         "      kept copy stays. The kept files are the owner's only, without the user\n"
+         "      and password a URL may give. File URLs are read every time.\n"
          "      ORBTOOL_NOW=YYYY-MM-DDTHH:MM:SS (UTC) stands in for the clock.\n";
 }
 
@@ -279,9 +325,10 @@ int RunFetchAt(const std::vector<std::string>& args, std::int64_t now_utc_s, std
   for (const std::string& url : options.urls) {
     Job job;
     job.url = url;
+    job.shown = UrlWithoutCredentials(url);
     job.is_file = UrlScheme(url) == "file";
     if (!job.is_file) {
-      switch (LoadKeptResponse(cache_dir, url, job.kept, error)) {
+      switch (LoadKeptResponse(cache_dir, job.shown, job.kept, error)) {
         case KeptLoad::kMissing:
           break;
         case KeptLoad::kLoaded:
@@ -303,13 +350,20 @@ int RunFetchAt(const std::vector<std::string>& args, std::int64_t now_utc_s, std
     err << kCommand << ": " << error << "\norbtool: nothing sent, nothing written\n";
     return kExitBadInput;
   }
+  // The leftovers of a run that was killed while it saved.
+  if (any_server) {
+    std::vector<std::string> kept_files;
+    for (const Job& job : jobs) {
+      if (!job.is_file) kept_files.push_back(KeptResponseFileName(cache_dir, job.shown));
+    }
+    RemoveLeftoverTempFiles(kept_files);
+  }
   bool failed = false;
   for (Job& job : jobs) {
-    if (!Obtain(job, now_utc_s, options, err)) failed = true;
+    if (!Obtain(job, now_utc_s, options, cache_dir, err)) failed = true;
   }
-  // What the requests changed is kept before anything is imported: the request times (the
-  // interval holds whatever happens next) and the complete downloads with their validators,
-  // which a later run within the interval then imports.
+  // The request times are kept before anything is imported, so the interval holds whatever
+  // happens next; the kept copies stay as they were until the new downloads are imported.
   bool kept_all = true;
   for (const Job& job : jobs) {
     if (!job.keep_changed) continue;
@@ -318,13 +372,51 @@ int RunFetchAt(const std::vector<std::string>& args, std::int64_t now_utc_s, std
       kept_all = false;
     }
   }
+  const std::int64_t next_request_s = now_utc_s + options.min_interval_s;
+  // When nothing is imported, a new download still becomes the kept copy if it would import on
+  // its own (a dry run of the import, without --freq): the failure was another URL's, or of
+  // the options, and a run within the interval then has it. One that would not import (more
+  // satellites than a catalogue keeps, say) would fail again from the kept copy: it is put
+  // aside, and the last copy that did import stays.
+  const auto keep_what_imports = [&] {
+    for (const Job& job : jobs) {
+      if (!job.has_fresh) continue;
+      ImportRequest trial = options.import;
+      trial.dry_run = true;
+      trial.frequencies.clear();
+      std::ostringstream ignored;
+      const std::vector<ElementSource> alone = {ElementSource{job.shown, job.text}};
+      if (ImportElementSources(alone, trial, ignored, ignored) != kExitOk) {
+        SetAside(job, job.fresh.body, "not imported", cache_dir, next_request_s, err);
+      } else if (!SaveKeptResponse(cache_dir, job.fresh, error)) {
+        err << kCommand << ": " << error << "\n";
+      }
+    }
+  };
   if (failed || !kept_all) {
+    if (kept_all) keep_what_imports();
     err << "orbtool: nothing written\n";
     return kExitBadInput;
   }
   std::vector<ElementSource> sources;
-  for (Job& job : jobs) sources.push_back(ElementSource{job.url, std::move(job.text)});
-  return ImportElementSources(sources, options.import, out, err);
+  for (const Job& job : jobs) sources.push_back(ElementSource{job.shown, job.text});
+  const int imported = ImportElementSources(sources, options.import, out, err);
+  if (imported != kExitOk) {
+    keep_what_imports();
+    return imported;
+  }
+  // Imported: each new download becomes the copy a later run within the interval imports.
+  int code = kExitOk;
+  for (const Job& job : jobs) {
+    if (job.has_fresh && !SaveKeptResponse(cache_dir, job.fresh, error)) {
+      err << kCommand << ": " << error << "\n"
+          << kCommand << ": " << options.import.objects_path
+          << " is updated, but the download is not kept: a run before "
+          << At(next_request_s) << " imports the copy kept before\n";
+      code = kExitBadInput;
+    }
+  }
+  return code;
 }
 
 }  // namespace orb::tools

@@ -14,9 +14,8 @@ namespace orb::tools {
 namespace {
 
 constexpr std::string_view kFirstLine = "ORB21 kept response 1";
-// Room for the lines before the body.
-constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 constexpr std::size_t kMaxReadableNameChars = 60;
+constexpr std::string_view kSetAsideSuffix = ".not-imported";
 
 std::uint64_t Fnv1a64(std::string_view text) {
   std::uint64_t hash = 0xcbf29ce484222325ULL;
@@ -38,7 +37,37 @@ std::optional<std::int64_t> ParseUtc(std::string_view text) {
   return UtcSecondsOf(*t);
 }
 
+// Readable and writable by the owner only (the file's own permissions, whatever the umask gave
+// the file it replaced).
+bool KeepPrivate(const std::string& path, std::string& error) {
+  std::error_code ec;
+  std::filesystem::permissions(path,
+                               std::filesystem::perms::owner_read |
+                                   std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::replace, ec);
+  if (ec) {
+    error = path + ": cannot be made readable by its owner only (" + ec.message() + ")";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::string UrlWithoutCredentials(const std::string& url) {
+  const std::size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return url;
+  const std::size_t host = scheme + 3;
+  const std::size_t authority_end = url.find_first_of("/?#", host);
+  const std::string_view authority =
+      std::string_view(url).substr(host, authority_end == std::string::npos
+                                             ? std::string::npos
+                                             : authority_end - host);
+  // The last '@' ends the user information, so a password holding one goes whole.
+  const std::size_t at = authority.rfind('@');
+  if (at == std::string_view::npos) return url;
+  return url.substr(0, host) + url.substr(host + at + 1);
+}
 
 std::string FetchCacheDirName(std::string_view satellite_file) {
   std::string name = core::ElementSideFileName(satellite_file);
@@ -47,7 +76,8 @@ std::string FetchCacheDirName(std::string_view satellite_file) {
   return name + (lower ? ".fetch" : ".FETCH");
 }
 
-std::string KeptResponseFileName(const std::string& cache_dir, const std::string& url) {
+std::string KeptResponseFileName(const std::string& cache_dir, const std::string& given_url) {
+  const std::string url = UrlWithoutCredentials(given_url);
   std::string_view rest = url;
   if (const std::size_t scheme = rest.find("://"); scheme != std::string_view::npos) {
     rest.remove_prefix(scheme + 3);
@@ -71,9 +101,14 @@ std::string KeptResponseFileName(const std::string& cache_dir, const std::string
   return cache_dir + "/" + (readable.empty() ? "" : readable + "-") + hash;
 }
 
+std::string SetAsideFileName(const std::string& cache_dir, const std::string& url) {
+  return KeptResponseFileName(cache_dir, url) + std::string(kSetAsideSuffix);
+}
+
 std::string FormatKeptResponse(const KeptResponse& kept) {
   std::string text(kFirstLine);
-  text += "\nurl: " + kept.url + "\nrequested: " + UtcText(kept.requested_utc_s) + "\n";
+  text += "\nurl: " + UrlWithoutCredentials(kept.url) +
+          "\nrequested: " + UtcText(kept.requested_utc_s) + "\n";
   if (kept.has_body) {
     text += "downloaded: " + UtcText(kept.downloaded_utc_s) + "\n";
     if (!kept.etag.empty()) text += "etag: " + kept.etag + "\n";
@@ -157,20 +192,21 @@ bool ParseKeptResponse(std::string_view text, KeptResponse& kept, std::string& e
   return true;
 }
 
-KeptLoad LoadKeptResponse(const std::string& cache_dir, const std::string& url,
+KeptLoad LoadKeptResponse(const std::string& cache_dir, const std::string& given_url,
                           KeptResponse& kept, std::string& error) {
+  const std::string url = UrlWithoutCredentials(given_url);
   const std::string path = KeptResponseFileName(cache_dir, url);
   if (!core::CatalogueFileExists(path)) return KeptLoad::kMissing;
   std::ifstream in(path, std::ios::binary);
   std::string text;
   char chunk[65536];
-  while (in && text.size() <= kMaxFetchBodyBytes + kMaxHeadBytes) {
+  while (in && text.size() <= kMaxKeptFileBytes) {
     in.read(chunk, sizeof chunk);
     text.append(chunk, static_cast<std::size_t>(in.gcount()));
   }
   if (!in.eof()) {
     error = path + ": " +
-            (text.size() > kMaxFetchBodyBytes + kMaxHeadBytes ? "too large" : "cannot be read");
+            (text.size() > kMaxKeptFileBytes ? "too large" : "cannot be read");
     return KeptLoad::kDamaged;
   }
   if (!ParseKeptResponse(text, kept, error)) {
@@ -185,26 +221,52 @@ KeptLoad LoadKeptResponse(const std::string& cache_dir, const std::string& url,
 }
 
 bool MakeCacheDir(const std::string& cache_dir, std::string& error) {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  if (!std::filesystem::is_directory(cache_dir, ec)) {
-    if (std::filesystem::exists(cache_dir, ec)) {
+  if (!fs::is_directory(cache_dir, ec)) {
+    if (fs::exists(cache_dir, ec)) {
       error = cache_dir + ": not a directory, so the downloads cannot be kept there";
       return false;
     }
-    if (!std::filesystem::create_directory(cache_dir, ec) &&
-        !std::filesystem::is_directory(cache_dir)) {
+    if (!fs::create_directory(cache_dir, ec) && !fs::is_directory(cache_dir)) {
       error = cache_dir + ": cannot be created (" + ec.message() + ")";
       return false;
     }
+  }
+  // Closed to others before a kept file is written in it, so no file of it is readable by
+  // another user even in the instant before its own permissions are set. A directory of
+  // another owner stays as it is; the files' own permissions still hold.
+  const fs::perms perms = fs::status(cache_dir, ec).permissions();
+  if (!ec && (perms & (fs::perms::group_all | fs::perms::others_all)) != fs::perms::none) {
+    fs::permissions(cache_dir, fs::perms::owner_all, fs::perm_options::replace, ec);
   }
   return true;
 }
 
 bool SaveKeptResponse(const std::string& cache_dir, const KeptResponse& kept,
                       std::string& error) {
-  return MakeCacheDir(cache_dir, error) &&
-         core::SaveTextFile(KeptResponseFileName(cache_dir, kept.url), FormatKeptResponse(kept),
-                            error);
+  const std::string text = FormatKeptResponse(kept);
+  const std::string path = KeptResponseFileName(cache_dir, kept.url);
+  if (text.size() > kMaxKeptFileBytes) {
+    error = path + ": would be larger than " + std::to_string(kMaxKeptFileBytes) +
+            " bytes, more than orbtool reads back; not written";
+    return false;
+  }
+  // A file written before files were kept private keeps its permissions through the rewrite:
+  // they are narrowed first.
+  std::string ignored;
+  if (core::CatalogueFileExists(path)) KeepPrivate(path, ignored);
+  return MakeCacheDir(cache_dir, error) && core::SaveTextFile(path, text, error) &&
+         KeepPrivate(path, error);
+}
+
+bool SaveSetAsideBody(const std::string& cache_dir, const std::string& url,
+                      std::string_view body, std::string& error) {
+  const std::string path = SetAsideFileName(cache_dir, url);
+  std::string ignored;
+  if (core::CatalogueFileExists(path)) KeepPrivate(path, ignored);
+  return MakeCacheDir(cache_dir, error) && core::SaveTextFile(path, body, error) &&
+         KeepPrivate(path, error);
 }
 
 }  // namespace orb::tools

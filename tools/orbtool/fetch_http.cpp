@@ -36,8 +36,10 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-// A header value kept for a later request: printable characters only, else nothing.
+// A header value kept for a later request: printable characters only and not longer than a
+// kept file holds, else nothing (a request then goes without that validator).
 std::string Printable(std::string_view value) {
+  if (value.size() > kMaxValidatorChars) return {};
   for (unsigned char c : value) {
     if (c < 0x20 || c == 0x7F) return {};
   }
@@ -51,8 +53,24 @@ struct Received {
   std::size_t max_body_bytes = 0;
   bool too_large = false;
   std::string reason;  // of the status line
-  std::string etag, last_modified, location, content_encoding;
+  int status = 0;      // of the status line
+  std::string etag, last_modified, location, content_encoding, transfer_encoding;
+  // The Content-Length the response announced (-1: none), and the fault of its headers: two
+  // that differ, or one that is not a length.
+  long long announced = -1;
+  std::string length_fault;
 };
+
+// "1234": the length; -1 for anything else (blanks, signs, more digits than a length has).
+long long ParseLength(std::string_view text) {
+  if (text.empty() || text.size() > 18) return -1;
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
 
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* received = static_cast<Received*>(user);
@@ -78,6 +96,10 @@ std::size_t TakeHeader(char* data, std::size_t size, std::size_t count, void* us
     const std::size_t code = line.find(' ');
     const std::size_t reason = code == std::string_view::npos ? code : line.find(' ', code + 1);
     if (reason != std::string_view::npos) received->reason = Printable(line.substr(reason + 1));
+    if (code != std::string_view::npos) {
+      const long long status = ParseLength(line.substr(code + 1, 3));
+      received->status = status < 0 ? 0 : static_cast<int>(status);
+    }
     return bytes;
   }
   const std::size_t colon = line.find(':');
@@ -88,6 +110,44 @@ std::size_t TakeHeader(char* data, std::size_t size, std::size_t count, void* us
   if (key == "last-modified") received->last_modified = value;
   if (key == "location") received->location = value;
   if (key == "content-encoding") received->content_encoding = Lower(value);
+  if (key == "transfer-encoding") received->transfer_encoding = Lower(value);
+  if (key == "content-length" && received->length_fault.empty()) {
+    // Read here, not by the library, which takes the last of two that differ and drops bytes
+    // beyond the length without a word: both are faults of the answer.
+    const std::string raw(TrimBlanks(line.substr(colon + 1)));
+    // "12, 12" (a list of one length, as some servers send it) is 12.
+    long long length = -1;
+    std::string_view rest = raw;
+    while (true) {
+      const std::size_t comma = rest.find(',');
+      const long long one = ParseLength(TrimBlanks(rest.substr(0, comma)));
+      if (one < 0 || (length >= 0 && one != length)) {
+        length = -1;
+        break;
+      }
+      length = one;
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+    if (length < 0) {
+      received->length_fault = "a Content-Length that is not a length (\"" + Printable(raw) + "\")";
+      return 0;  // stops the transfer
+    }
+    if (received->announced >= 0 && received->announced != length) {
+      received->length_fault = "two Content-Length headers that differ (" +
+                               std::to_string(received->announced) + " and " +
+                               std::to_string(length) + ")";
+      return 0;
+    }
+    received->announced = length;
+    // A 304 may announce the length of the copy it stands for; only a body is capped here.
+    if (received->status >= 200 && received->status < 300) {
+      if (static_cast<unsigned long long>(length) > received->max_body_bytes) {
+        received->too_large = true;
+        return 0;  // stops the transfer
+      }
+    }
+  }
   return bytes;
 }
 
@@ -140,6 +200,10 @@ TransferResult Transfer(const TransferRequest& request) {
     headers =
         curl_slist_append(headers, ("If-Modified-Since: " + request.if_modified_since).c_str());
   }
+  // The body is read to the end of the connection and its length compared with the one
+  // announced, so an answer that sends more than it announced is noticed: the server is asked
+  // to close the connection after its answer (HTTP/2 drops this header; its streams end anyway).
+  headers = curl_slist_append(headers, "Connection: close");
   const std::unique_ptr<curl_slist, SlistDeleter> header_list(headers);
   const bool is_file = scheme == "file";
 
@@ -156,6 +220,7 @@ TransferResult Transfer(const TransferRequest& request) {
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
                    static_cast<curl_off_t>(request.limits.max_body_bytes));
+  curl_easy_setopt(c, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");  // every encoding libcurl decodes
@@ -170,13 +235,19 @@ TransferResult Transfer(const TransferRequest& request) {
   long status = 0, connects = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &connects);
-  curl_off_t announced = -1;
-  curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+  // The bytes of the body as they came, before any decoding: what Content-Length counts.
+  curl_off_t raw_bytes = 0;
+  curl_easy_getinfo(c, CURLINFO_SIZE_DOWNLOAD_T, &raw_bytes);
+  const long long announced = received.announced;
   result.http_status = is_file ? 0 : status;
   result.reached_server = !is_file && (connects > 0 || status > 0);
   const std::string detail = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
   const std::string received_bytes = std::to_string(received.body.size());
 
+  if (!received.length_fault.empty()) {
+    result.error = "the answer has " + received.length_fault + "; nothing downloaded";
+    return result;
+  }
   if (code != CURLE_OK) {
     switch (code) {
       case CURLE_COULDNT_RESOLVE_HOST:
@@ -257,10 +328,15 @@ TransferResult Transfer(const TransferRequest& request) {
     result.error = "an unexpected answer, " + shown_status;
     return result;
   }
-  const bool identity = received.content_encoding.empty() || received.content_encoding == "identity";
-  if (identity && announced >= 0 && static_cast<curl_off_t>(received.body.size()) != announced) {
-    result.error = "the body has " + received_bytes + " bytes of the " +
-                   std::to_string(announced) + " announced; the download is incomplete";
+  // A chunked body carries its own lengths; otherwise the body is as long as announced.
+  const bool chunked = received.transfer_encoding.find("chunked") != std::string::npos;
+  if (!chunked && announced >= 0 && raw_bytes != announced) {
+    result.error = raw_bytes < announced
+                       ? "the connection closed after " + std::to_string(raw_bytes) +
+                             " bytes of the " + std::to_string(announced) +
+                             " announced; the download is incomplete"
+                       : "the body has " + std::to_string(raw_bytes) + " bytes, more than the " +
+                             std::to_string(announced) + " announced; nothing downloaded";
     return result;
   }
   result.outcome = TransferOutcome::kBody;
