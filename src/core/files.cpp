@@ -6,6 +6,7 @@
 #include "core/core.h"
 #include "core/record_codec.h"
 #include "platform/dos/dos_file.h"
+#include "ui/attention.h"
 #include "ui/error_dialog.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
@@ -147,10 +148,22 @@ SaveOutcome WriteTable(Core& core, std::string_view name, std::size_t record_byt
   return outcome;
 }
 
-// Writes one record as the whole of a settings file in the current directory.
+// Writes one record as the whole of a settings file in the current directory. A file that is
+// there but could not be read is left alone, as a catalogue is: it may hold settings this run
+// never saw (another user's file, a read that failed), and the screen's record would replace
+// them all.
 SaveOutcome WriteSettingsRecord(Core& core, std::string_view name, const std::uint8_t* record,
                                 std::size_t record_bytes, LoadedFile& loaded) {
   core.ui.AbortRequested = false;
+  if (!loaded.whole && loaded.path == name && platform::StampOf(std::string(name)).exists) {
+    ui::ShowAttention(core.ui, {"SORRY...CANNOT SAVE THE CHANGES!",
+                                "THIS IS BECAUSE THIS FILE COULDN'T BE READ TO ITS END:",
+                                std::string(name), "",
+                                "It is left as it is, so that nothing in it is lost.", "",
+                                "PRESS RETURN TO GO BACK..."});
+    core.ui.AbortRequested = false;
+    return SaveOutcome::kNotWritten;
+  }
   return SaveOverLoaded(core, std::string(name), name, record_bytes, loaded,
                         [&](platform::DosFile& file, const std::string& n) {
                           return Attempt(core, n, [&] { return file.WriteRecord(record); });

@@ -174,11 +174,14 @@ TEST(SharedFiles, SettingsChangedWhileAConfigurationScreenIsOpenAreNotOverwritte
   }
 }
 
-// A settings file that could not be opened at all is no file "changed by another program": once
-// the screen is accepted it is written without the question.
-TEST(SharedFiles, SettingsThatCouldNotBeOpenedAreWrittenWithoutTheQuestion) {
+// A settings file that is there but could not be read is never replaced by a configuration
+// screen: it may hold settings this run never saw. The screen says so and the file stays.
+TEST(SharedFiles, SettingsThatCouldNotBeReadAreNeverReplaced) {
   ScratchDir dir("shared_settings_unopened");
-  testing::WriteSettings(core::FactorySystemDefaults());
+  core::SystemDefaults theirs = core::FactorySystemDefaults();
+  theirs.metric = 1 - theirs.metric;
+  testing::WriteSettings(theirs);
+  const std::string before = testing::ReadFile("SYSTEM.DEF");
   app::Program program;
   program.platform.file_faults = [](platform::FileStep step, const std::string& path) {
     return step == platform::FileStep::kOpen && path.ends_with("SYSTEM.DEF")
@@ -186,14 +189,14 @@ TEST(SharedFiles, SettingsThatCouldNotBeOpenedAreWrittenWithoutTheQuestion) {
                : 0;
   };
   // ESC in the dialog at start-up and when the printer screen tries the file again.
-  ASSERT_EQ(testing::RunHeadless(program, "Esc \"c\" \"p\" Esc \"7\" Enter Esc Enter snap=after "
-                                          "Esc \"q\""),
+  ASSERT_EQ(testing::RunHeadless(program, "Esc \"c\" \"p\" Esc \"7\" Enter Esc Enter snap=refused "
+                                          "Enter snap=after Esc \"q\""),
             0);
+  const auto refused = SnapLines(dir.Path(), "refused");
+  EXPECT_TRUE(Shows(refused, "SORRY...CANNOT SAVE THE CHANGES!"));
+  EXPECT_TRUE(Shows(refused, "COULDN'T BE READ TO ITS END"));
   EXPECT_FALSE(Shows(SnapLines(dir.Path(), "after"), "CHANGED BY ANOTHER PROGRAM"));
-  core::SystemDefaults written;
-  std::string error;
-  ASSERT_TRUE(core::LoadSystemDefaults("SYSTEM.DEF", written, error)) << error;
-  EXPECT_EQ(written.cpi12_on, std::string(1, '\x07'));
+  EXPECT_EQ(testing::ReadFile("SYSTEM.DEF"), before);
 }
 
 // A catalogue whose reading failed (a directory under its name) or was abandoned part-way (a
