@@ -373,11 +373,30 @@ bool InstallStep(ui::Ui& ui, const std::string& name, const std::function<int()>
   }
 }
 
+// The settings a reinstall keeps: the record of a SYSTEM.DEF already in the program directory
+// (its observer, map, globe, satellites, measures and printer codes are the user's), with the
+// paths of this installation. A missing or unreadable one gives the first settings.
+core::SystemDefaults SettingsToWrite(const std::string& name, const InstallerState& s) {
+  const core::SystemDefaults first = FirstSettings(s);
+  platform::DosFile file;
+  std::array<std::uint8_t, core::kSystemDefaultsBytes> record{};
+  if (file.Assign(name) != 0 || file.Reset(record.size()) != 0 ||
+      file.ReadRecord(record.data()) != 0) {
+    return first;
+  }
+  core::SystemDefaults kept = core::DecodeSystemDefaults(record.data());
+  kept.map_path = first.map_path;
+  kept.data_path = first.data_path;
+  return kept;
+}
+
 // True when SYSTEM.DEF was written; false when the user gave up on its dialog.
 bool WriteSystemDef(ui::Ui& ui, const InstallerState& s) {
   const std::string name = WithFinalSeparator(s.program_path) + "system.def";
   std::array<std::uint8_t, core::kSystemDefaultsBytes> record{};
-  core::EncodeSystemDefaults(FirstSettings(s), record.data());
+  const core::SystemDefaults settings =
+      platform::EntryExists(name) ? SettingsToWrite(name, s) : FirstSettings(s);
+  core::EncodeSystemDefaults(settings, record.data());
   ui.AbortRequested = false;
   platform::DosFile file(&ui.platform.file_faults);
   return InstallStep(ui, name, [&] { return file.Assign(name); }) &&

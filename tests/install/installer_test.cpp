@@ -2,6 +2,7 @@
 // that holds the archives as the distribution directory does.
 #include <sys/wait.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -303,6 +304,17 @@ TEST_F(Installer, ReinstallKeepsTheUsersCataloguesAndReplacesTheRest) {
   fs::remove("p/d/OBSERVER.DAT");
   scratch.WriteFile("p/d/observer.dat", "the user's observers");
   for (const char* old : {"p/orb21", "p/HELP.TXT", "p/m/MAP0.PRM"}) scratch.WriteFile(old, "old");
+  // The user's settings: another measure, a printer code, and paths of an older installation.
+  core::SystemDefaults first, users;
+  std::string error;
+  ASSERT_TRUE(core::LoadSystemDefaults("p/system.def", first, error)) << error;
+  users = first;
+  users.metric = 1 - first.metric;
+  users.cpi12_on = "\x07";
+  users.data_path = "elsewhere/";
+  std::array<std::uint8_t, core::kSystemDefaultsBytes> record{};
+  core::EncodeSystemDefaults(users, record.data());
+  scratch.WriteFile("p/system.def", std::string(record.begin(), record.end()));
 
   app::InstallProgram again;
   EXPECT_EQ(orb::testing::RunInstallerHeadless(again, "", {"p", "p/d", "p/m"}), kInstalled);
@@ -315,6 +327,12 @@ TEST_F(Installer, ReinstallKeepsTheUsersCataloguesAndReplacesTheRest) {
   EXPECT_EQ(orb::testing::ReadFile("p/orb21"), orb21);
   EXPECT_EQ(orb::testing::ReadFile("p/HELP.TXT"), help);
   EXPECT_EQ(orb::testing::ReadFile("p/m/MAP0.PRM"), map);
+  core::SystemDefaults kept;
+  ASSERT_TRUE(core::LoadSystemDefaults("p/system.def", kept, error)) << error;
+  EXPECT_EQ(kept.metric, users.metric);
+  EXPECT_EQ(kept.cpi12_on, users.cpi12_on);
+  EXPECT_EQ(kept.data_path, first.data_path);
+  EXPECT_EQ(kept.map_path, first.map_path);
 }
 
 // The directory a path in SYSTEM.DEF names, seen from the program directory as ORB21 sees it.
