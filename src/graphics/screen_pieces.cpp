@@ -30,11 +30,11 @@ constexpr int kHorizonRadius = 90;
 
 constexpr PanelRect kTitleBox{510, 270, 120, 75};
 constexpr PanelRect kBannerBox{608, 5, 27, 298};
-constexpr PanelRect kTimeBox{4, 310, 500, 35};
+constexpr PanelRect kTimeBox = kTimeBarBox;
 constexpr PanelRect kTimeStrip{6, 311, 496, 10};
-constexpr PanelRect kStatusBox{510, 215, 120, 50};
+constexpr PanelRect kStatusBox = kStatusPanelBox;
 constexpr PanelRect kStatusStrip{512, 216, 116, 10};
-constexpr PanelRect kObjectsBox{4, 215, 500, 90};
+constexpr PanelRect kObjectsBox = kObjectsPanelBox;
 constexpr PanelRect kObjectsStrip{7, 218, 90, 10};
 constexpr PanelRect kLegendBox{470, 307, 168, 40};
 constexpr PanelRect kStationBox{425, 170, 204, 40};

@@ -120,8 +120,7 @@ void AutoSelectMap(GraphicsTrack& track, const orbit::GroundPoint& point) {
                     state.shown_map, point);
   state.wanted_map = choice.wanted;
   if (!choice.load) return;
-  track.LoadWantedMap();
-  track.ShowMapWithStation();
+  if (track.LoadWantedMap()) track.ShowMapWithStation();
 }
 
 void AutoSelectGlobe(GraphicsTrack& track, const orbit::GroundPoint& point) {
@@ -132,8 +131,7 @@ void AutoSelectGlobe(GraphicsTrack& track, const orbit::GroundPoint& point) {
       AutoGlobeChoice(set, track.Environment().pictures.View(), state.shown_globe, point);
   state.wanted_globe = choice.wanted;
   if (!choice.load) return;
-  track.LoadWantedGlobe();
-  track.ShowGlobeWithStation();
+  if (track.LoadWantedGlobe()) track.ShowGlobeWithStation();
 }
 
 void SelectMapPopup(GraphicsTrack& track) {
@@ -144,8 +142,7 @@ void SelectMapPopup(GraphicsTrack& track) {
       track, kMapPopup, [&] { return maps[static_cast<std::size_t>(state.wanted_map)].name; },
       [&](bool forward) { state.wanted_map = StepNamed(maps, state.wanted_map, forward); });
   if (!chosen) return;
-  track.LoadWantedMap();
-  track.ShowMapWithStation();
+  if (track.LoadWantedMap()) track.ShowMapWithStation();
 }
 
 void SelectGlobePopup(GraphicsTrack& track) {
@@ -157,8 +154,7 @@ void SelectGlobePopup(GraphicsTrack& track) {
       track, kGlobePopup, [&] { return globes[static_cast<std::size_t>(state.wanted_globe)].name; },
       [&](bool forward) { state.wanted_globe = StepNamed(globes, state.wanted_globe, forward); });
   if (!chosen) return;
-  track.LoadWantedGlobe();
-  track.ShowGlobeWithStation();
+  if (track.LoadWantedGlobe()) track.ShowGlobeWithStation();
 }
 
 void SelectObserverPopup(GraphicsTrack& track) {

@@ -92,6 +92,16 @@ struct Viewport {
   bool operator==(const Viewport&) const = default;
 };
 
+// The pixels a text sets, as a rectangle (corners included, viewport coordinates); empty when it
+// sets none.
+struct TextInk {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+  bool empty = true;
+  bool Within(int left, int top, int right, int bottom) const {
+    return empty || (x1 >= left && y1 >= top && x2 <= right && y2 <= bottom);
+  }
+};
+
 struct TextSettings {
   Font font = Font::kDefault;
   Direction direction = Direction::kHorizontal;
@@ -171,6 +181,10 @@ class Graphics {
   void OutTextXY(int x, int y, std::string_view text);
   int TextWidth(std::string_view text) const;   // along the writing direction, pixels
   int TextHeight(std::string_view text) const;  // across it, pixels
+  // Where OutTextXY(x, y, text) sets pixels with the settings in force: the stroked fonts'
+  // parentheses, descenders and the like reach beyond the text box; the default font's ink is
+  // taken as its cells.
+  TextInk TextInkBox(int x, int y, std::string_view text);
 
   // --- Images (platform/gfx/image.h layout) ---
   std::size_t ImageSize(int x1, int y1, int x2, int y2) const;
@@ -200,6 +214,10 @@ class Graphics {
   // Fills a screen rectangle already inside the canvas, row by row.
   void FillScreenRect(int x1, int y1, int x2, int y2, int colour);
   void DrawStrokedText(int x, int y, std::string_view text);
+  // Calls visit(origin x, origin y, the glyph's pixels) for every glyph of a stroked text that
+  // sets pixels, in viewport coordinates.
+  template <typename Visit>
+  void ForEachStrokedGlyph(int x, int y, std::string_view text, Visit visit);
   void DrawBitmapText(int x, int y, std::string_view text);
 
   Canvas& canvas_;

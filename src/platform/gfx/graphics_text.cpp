@@ -329,7 +329,8 @@ GlyphPixels BuildGlyphPixels(const HersheyFont& font, const HersheyGlyph& glyph,
 
 }  // namespace
 
-void Graphics::DrawStrokedText(int x, int y, std::string_view text) {
+template <typename Visit>
+void Graphics::ForEachStrokedGlyph(int x, int y, std::string_view text, Visit visit) {
   const HersheyFont* font = LinkedInFont(text_.font);
   if (font == nullptr) return;
   const StrokedScale scale = ScaleOf(text_.font);
@@ -341,13 +342,6 @@ void Graphics::DrawStrokedText(int x, int y, std::string_view text) {
       vertical ? PlaceBox(x, y, height, width, text_) : PlaceBox(x, y, width, height, text_);
   const int bottom = box.top + width - 1;  // where vertical text starts
   if (!text_cache_) text_cache_ = std::make_shared<TextCache>();
-
-  // A glyph inside the open rectangle is written straight into the canvas, one that reaches
-  // beyond goes pixel by pixel through the clipping.
-  const OpenRect open = OpenRectOf(viewport_);
-  const auto colour = static_cast<std::uint8_t>(colour_ & (Canvas::kColours - 1));
-  std::uint8_t* const canvas_pixels = canvas_.Pixels();
-  bool changed = false;
 
   long long pen_units = 0;
   for (const char c : text) {
@@ -370,9 +364,54 @@ void Graphics::DrawStrokedText(int x, int y, std::string_view text) {
     }
     const GlyphPixels& pixels = found->second;
     if (pixels.offsets.empty()) continue;
+    visit(vertical ? box.left : box.left + start_pixels,
+          vertical ? bottom - start_pixels : box.top, pixels);
+  }
+}
 
-    const int origin_x = vertical ? box.left : box.left + start_pixels;
-    const int origin_y = vertical ? bottom - start_pixels : box.top;
+TextInk Graphics::TextInkBox(int x, int y, std::string_view text) {
+  text = text.substr(0, kMaxTextChars);
+  TextInk ink;
+  auto add = [&](long long x1, long long y1, long long x2, long long y2) {
+    if (ink.empty) {
+      ink = {static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+             static_cast<int>(y2), false};
+      return;
+    }
+    ink.x1 = std::min(ink.x1, static_cast<int>(x1));
+    ink.y1 = std::min(ink.y1, static_cast<int>(y1));
+    ink.x2 = std::max(ink.x2, static_cast<int>(x2));
+    ink.y2 = std::max(ink.y2, static_cast<int>(y2));
+  };
+  if (text_.font == Font::kDefault) {
+    // The cells of the text: its box.
+    const int width = TextWidth(text);
+    const int cell = kCellPixels * text_.size;
+    if (width == 0) return ink;
+    const bool vertical = text_.direction == Direction::kVertical;
+    const BoxCorner box =
+        vertical ? PlaceBox(x, y, cell, width, text_) : PlaceBox(x, y, width, cell, text_);
+    add(box.left, box.top, box.left + (vertical ? cell : width) - 1,
+        box.top + (vertical ? width : cell) - 1);
+    return ink;
+  }
+  ForEachStrokedGlyph(x, y, text, [&](int origin_x, int origin_y, const GlyphPixels& pixels) {
+    add(static_cast<long long>(origin_x) + pixels.left,
+        static_cast<long long>(origin_y) + pixels.top,
+        static_cast<long long>(origin_x) + pixels.right,
+        static_cast<long long>(origin_y) + pixels.bottom);
+  });
+  return ink;
+}
+
+void Graphics::DrawStrokedText(int x, int y, std::string_view text) {
+  // A glyph inside the open rectangle is written straight into the canvas, one that reaches
+  // beyond goes pixel by pixel through the clipping.
+  const OpenRect open = OpenRectOf(viewport_);
+  const auto colour = static_cast<std::uint8_t>(colour_ & (Canvas::kColours - 1));
+  std::uint8_t* const canvas_pixels = canvas_.Pixels();
+  bool changed = false;
+  ForEachStrokedGlyph(x, y, text, [&](int origin_x, int origin_y, const GlyphPixels& pixels) {
     const long long screen_x = static_cast<long long>(origin_x) + viewport_.x1;
     const long long screen_y = static_cast<long long>(origin_y) + viewport_.y1;
     if (open.Holds(screen_x + pixels.left, screen_y + pixels.top, screen_x + pixels.right,
@@ -390,7 +429,7 @@ void Graphics::DrawStrokedText(int x, int y, std::string_view text) {
         Plot(origin_x + o.x, origin_y + o.y, colour_);
       }
     }
-  }
+  });
   if (changed) canvas_.Touch();
 }
 
