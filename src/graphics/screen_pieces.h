@@ -36,6 +36,9 @@ struct PlacedText {
   int x = 0, y = 0;
   platform::gfx::TextSettings settings;
   PanelRect panel;
+  // A text drawn from a bitmap face (the polar chart's labels): its box, placed as the settings
+  // justify it; 0 for a text measured with its settings.
+  int width = 0, height = 0;
 };
 
 // What the pieces draw with: the interface, the colours, and the settings (metric and UTC flags).

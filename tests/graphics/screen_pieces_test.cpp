@@ -67,8 +67,8 @@ int Start(int at, int extent, int justify_low_centre_high) {
 
 TextBox BoxOf(gfx::Graphics& g, const PlacedText& t) {
   g.SetTextStyle(t.settings.font, t.settings.direction, t.settings.size);
-  const int along = g.TextWidth(t.text);
-  const int across = g.TextHeight(t.text);
+  const int along = t.width > 0 ? t.width : g.TextWidth(t.text);
+  const int across = t.width > 0 ? t.height : g.TextHeight(t.text);
   const bool horizontal = t.settings.direction == gfx::Direction::kHorizontal;
   const int width = horizontal ? along : across;
   const int height = horizontal ? across : along;
