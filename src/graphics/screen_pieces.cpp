@@ -226,7 +226,10 @@ void DrawObjectsLegend(const PieceContext& c, const TrackedSlots& slots) {
   }
 }
 
-void DrawPolarChart(const PieceContext& c) {
+namespace {
+
+// The chart's box, rings and axes.
+void DrawChartFrame(const PieceContext& c) {
   gfx::Graphics& g = c.graphics;
   Box(g, kThick, kWhite, kRed, kChartBox);
   g.SetLineStyle(gfx::LineStyle::kSolid, gfx::Thickness::kNormal);
@@ -234,7 +237,9 @@ void DrawPolarChart(const PieceContext& c) {
   for (const int radius : {90, 60, 45, 30, 1}) g.Circle(kChartX, kChartY, radius);
   g.Line(438, 85, 618, 85);
   g.Line(528, 17, 528, 153);
+}
 
+void DrawChartLabels(const PieceContext& c) {
   // The azimuths round the horizon (north up, east right), then the elevations along the west
   // radius. "270" starts a column right of the chart's border, which would otherwise swallow
   // its first column.
@@ -249,8 +254,15 @@ void DrawPolarChart(const PieceContext& c) {
   ChartLabel(c, 448, 84, "0", true);
 }
 
+}  // namespace
+
+void DrawPolarChart(const PieceContext& c) {
+  DrawChartFrame(c);
+  DrawChartLabels(c);
+}
+
 void DrawMinElevationRing(const PieceContext& c, double minimum_elevation_deg) {
-  DrawPolarChart(c);
+  DrawChartFrame(c);
   gfx::Graphics& g = c.graphics;
   g.SetLineStyle(gfx::LineStyle::kDotted, gfx::Thickness::kNormal);
   g.SetColor(kYellow);
@@ -258,6 +270,9 @@ void DrawMinElevationRing(const PieceContext& c, double minimum_elevation_deg) {
   // interface draws no ring.
   const double m = minimum_elevation_deg < 0.0 ? 0.0 : minimum_elevation_deg;
   g.Circle(kChartX, kChartY, static_cast<int>(std::lround(kHorizonRadius - m)));
+  // The labels over the ring, which crosses one of them at many minimum elevations (at 0 it
+  // runs down the last column of "270", at 10 through the "0" of the horizon).
+  DrawChartLabels(c);
 }
 
 std::string StationPositionText(const track::ObserverCopy& observer) {
