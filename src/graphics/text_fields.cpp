@@ -8,17 +8,16 @@ void TextFields::ForgetAll() {
   for (Shown& shown : shown_) shown.valid = false;
 }
 
-void TextFields::Write(const FieldPlace& place, const std::string& text, bool beyond_panel) {
-  if (!beyond_panel) {
-    screen_.OutTextXY(place.x, place.y, text);
-    return;
-  }
+gfx::TextInk TextFields::Write(const FieldPlace& place, const std::string& text) {
   // Clipped to the panel's inside (the track draws with the whole screen as its viewport).
   const gfx::Viewport whole = screen_.GetViewport();
   const PanelInside& p = place.panel;
   screen_.SetViewport(p.x1, p.y1, p.x2, p.y2, true);
   screen_.OutTextXY(place.x - p.x1, place.y - p.y1, text);
   screen_.SetViewport(whole.x1, whole.y1, whole.x2, whole.y2, whole.clip);
+  gfx::TextInk ink = screen_.LastTextInk();
+  if (!ink.empty) ink = {ink.x1 + p.x1, ink.y1 + p.y1, ink.x2 + p.x1, ink.y2 + p.y1, false};
+  return ink;
 }
 
 void TextFields::Draw(int id, const FieldPlace& place, const std::string& text, int fg, int bg) {
@@ -31,7 +30,7 @@ void TextFields::Draw(int id, const FieldPlace& place, const std::string& text, 
     screen_.SetTextStyle(s.font, s.direction, s.size);
     screen_.SetTextJustify(s.horizontal, s.vertical);
     screen_.SetColor(shown.place.panel.colour);
-    Write(shown.place, shown.text, true);
+    Write(shown.place, shown.text);
   }
   shown.valid = true;
   shown.fg = fg;
@@ -45,12 +44,9 @@ void TextFields::Draw(int id, const FieldPlace& place, const std::string& text, 
   const gfx::TextSettings& s = place.settings;
   screen_.SetTextStyle(s.font, s.direction, s.size);
   screen_.SetTextJustify(s.horizontal, s.vertical);
-  const gfx::TextInk ink = screen_.TextInkBox(place.x, place.y, text);
-  shown.beyond_bar = !ink.Within(place.x1, place.y1, place.x2, place.y2);
   screen_.SetColor(fg);
-  Write(place, text,
-        shown.beyond_bar && !ink.Within(place.panel.x1, place.panel.y1, place.panel.x2,
-                                        place.panel.y2));
+  const gfx::TextInk ink = Write(place, text);
+  shown.beyond_bar = !ink.Within(place.x1, place.y1, place.x2, place.y2);
 }
 
 }  // namespace orb::graphics

@@ -3,7 +3,7 @@
 // would set the same pixels).
 //
 // A stroked text may set pixels beyond its bar: the Small font's parentheses reach two rows
-// above a label's bar and one below. Such ink is taken off again when the field changes (the
+// above a label's bar and one below it. Such ink is taken off again when the field changes (the
 // old text drawn once more in the colour of the panel around the bar), and no text ever draws
 // beyond the inside of its panel, so a field written and then blanked leaves its panel as it
 // was.
@@ -67,8 +67,9 @@ class TextFields {
     FieldPlace place{};       // where it was drawn
   };
 
-  // Writes text at the place in the current colour, kept inside the panel.
-  void Write(const FieldPlace& place, const std::string& text, bool beyond_panel);
+  // Writes text at the place in the current colour, kept inside the panel; where its ink lies
+  // (screen coordinates, beyond the panel too).
+  platform::gfx::TextInk Write(const FieldPlace& place, const std::string& text);
 
   platform::gfx::Graphics& screen_;
   std::array<Shown, kFields> shown_{};

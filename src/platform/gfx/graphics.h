@@ -100,6 +100,7 @@ struct TextInk {
   bool Within(int left, int top, int right, int bottom) const {
     return empty || (x1 >= left && y1 >= top && x2 <= right && y2 <= bottom);
   }
+  void Add(long long left, long long top, long long right, long long bottom);
 };
 
 struct TextSettings {
@@ -181,10 +182,10 @@ class Graphics {
   void OutTextXY(int x, int y, std::string_view text);
   int TextWidth(std::string_view text) const;   // along the writing direction, pixels
   int TextHeight(std::string_view text) const;  // across it, pixels
-  // Where OutTextXY(x, y, text) sets pixels with the settings in force: the stroked fonts'
-  // parentheses, descenders and the like reach beyond the text box; the default font's ink is
-  // taken as its cells.
-  TextInk TextInkBox(int x, int y, std::string_view text);
+  // Where the last OutTextXY set pixels, or would have without clipping (viewport
+  // coordinates): the stroked fonts' parentheses, descenders and the like reach beyond the
+  // text box; the default font's ink is taken as its cells.
+  const TextInk& LastTextInk() const { return last_text_ink_; }
 
   // --- Images (platform/gfx/image.h layout) ---
   std::size_t ImageSize(int x1, int y1, int x2, int y2) const;
@@ -234,6 +235,7 @@ class Graphics {
   TextSettings text_;
   struct TextCache;  // the pixels of the glyphs drawn so far (graphics_text.cpp)
   std::shared_ptr<TextCache> text_cache_;
+  TextInk last_text_ink_;
 };
 
 }  // namespace orb::platform::gfx

@@ -218,6 +218,7 @@ int Graphics::TextHeight(std::string_view /*text*/) const {
 }
 
 void Graphics::OutTextXY(int x, int y, std::string_view text) {
+  last_text_ink_ = TextInk{};
   if (!Ready()) return;
   text = text.substr(0, kMaxTextChars);
   if (text_.font == Font::kDefault) {
@@ -369,39 +370,18 @@ void Graphics::ForEachStrokedGlyph(int x, int y, std::string_view text, Visit vi
   }
 }
 
-TextInk Graphics::TextInkBox(int x, int y, std::string_view text) {
-  text = text.substr(0, kMaxTextChars);
-  TextInk ink;
-  auto add = [&](long long x1, long long y1, long long x2, long long y2) {
-    if (ink.empty) {
-      ink = {static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
-             static_cast<int>(y2), false};
-      return;
-    }
-    ink.x1 = std::min(ink.x1, static_cast<int>(x1));
-    ink.y1 = std::min(ink.y1, static_cast<int>(y1));
-    ink.x2 = std::max(ink.x2, static_cast<int>(x2));
-    ink.y2 = std::max(ink.y2, static_cast<int>(y2));
+void TextInk::Add(long long left, long long top, long long right, long long bottom) {
+  const auto clamp = [](long long v) {
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2));
   };
-  if (text_.font == Font::kDefault) {
-    // The cells of the text: its box.
-    const int width = TextWidth(text);
-    const int cell = kCellPixels * text_.size;
-    if (width == 0) return ink;
-    const bool vertical = text_.direction == Direction::kVertical;
-    const BoxCorner box =
-        vertical ? PlaceBox(x, y, cell, width, text_) : PlaceBox(x, y, width, cell, text_);
-    add(box.left, box.top, box.left + (vertical ? cell : width) - 1,
-        box.top + (vertical ? width : cell) - 1);
-    return ink;
+  if (empty) {
+    *this = {clamp(left), clamp(top), clamp(right), clamp(bottom), false};
+    return;
   }
-  ForEachStrokedGlyph(x, y, text, [&](int origin_x, int origin_y, const GlyphPixels& pixels) {
-    add(static_cast<long long>(origin_x) + pixels.left,
-        static_cast<long long>(origin_y) + pixels.top,
-        static_cast<long long>(origin_x) + pixels.right,
-        static_cast<long long>(origin_y) + pixels.bottom);
-  });
-  return ink;
+  x1 = std::min(x1, clamp(left));
+  y1 = std::min(y1, clamp(top));
+  x2 = std::max(x2, clamp(right));
+  y2 = std::max(y2, clamp(bottom));
 }
 
 void Graphics::DrawStrokedText(int x, int y, std::string_view text) {
@@ -412,6 +392,10 @@ void Graphics::DrawStrokedText(int x, int y, std::string_view text) {
   std::uint8_t* const canvas_pixels = canvas_.Pixels();
   bool changed = false;
   ForEachStrokedGlyph(x, y, text, [&](int origin_x, int origin_y, const GlyphPixels& pixels) {
+    last_text_ink_.Add(static_cast<long long>(origin_x) + pixels.left,
+                       static_cast<long long>(origin_y) + pixels.top,
+                       static_cast<long long>(origin_x) + pixels.right,
+                       static_cast<long long>(origin_y) + pixels.bottom);
     const long long screen_x = static_cast<long long>(origin_x) + viewport_.x1;
     const long long screen_y = static_cast<long long>(origin_y) + viewport_.y1;
     if (open.Holds(screen_x + pixels.left, screen_y + pixels.top, screen_x + pixels.right,
@@ -452,6 +436,7 @@ void Graphics::DrawBitmapText(int x, int y, std::string_view text) {
     // The cell in viewport coordinates: written straight into the canvas when it is open.
     const long long cell_left = vertical ? box.left : box.left + start;
     const long long cell_top = vertical ? bottom - start - cell + 1 : box.top;
+    last_text_ink_.Add(cell_left, cell_top, cell_left + cell - 1, cell_top + cell - 1);
     const bool inside =
         open.Holds(cell_left + viewport_.x1, cell_top + viewport_.y1,
                    cell_left + viewport_.x1 + cell - 1, cell_top + viewport_.y1 + cell - 1);
