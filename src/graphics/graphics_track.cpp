@@ -437,20 +437,21 @@ void GraphicsTrack::Help(int topic) {
 
 void GraphicsTrack::RedrawPicture() {
   ResetMarkers(true);
+  const bool picture = env_.pictures.Held() != PictureKind::kNone;
   const double lat = ObserverLatitudeDeg();
   const double lon = ObserverLongitudeDeg();
   switch (state_.Display()) {
     case TrackDisplay::kGlobe:
-      env_.pictures.ShowGlobe(lat, lon);
+      if (picture) env_.pictures.ShowGlobe(lat, lon);
       break;
     case TrackDisplay::kLargeMap:
-      env_.pictures.ShowLargeMap(lat, lon);
+      if (picture) env_.pictures.ShowLargeMap(lat, lon);
       break;
     case TrackDisplay::kSmallMap:
       DrawMinElevationRing(Pieces(),
                            env_.shared.CurrentObserver.values.minimum_elevation_rad.ToDouble() *
                                orbit::DegreesPerRadian);
-      env_.pictures.ShowSmallMap(lat, lon);
+      if (picture) env_.pictures.ShowSmallMap(lat, lon);
       break;
   }
 }

@@ -174,16 +174,17 @@ void SelectObserverPopup(GraphicsTrack& track) {
   track.ResetMarkers(true);
   const double lat = track.ObserverLatitudeDeg();
   const double lon = track.ObserverLongitudeDeg();
+  const bool picture = env.pictures.Held() != PictureKind::kNone;  // else nothing to draw
   switch (track.State().Display()) {
     case TrackDisplay::kGlobe:
-      env.pictures.ShowGlobe(lat, lon);
+      if (picture) env.pictures.ShowGlobe(lat, lon);
       break;
     case TrackDisplay::kLargeMap:
-      env.pictures.ShowLargeMap(lat, lon);
+      if (picture) env.pictures.ShowLargeMap(lat, lon);
       break;
     case TrackDisplay::kSmallMap:
       DrawStationPanel(track.Pieces(), env.shared.CurrentObserver);
-      env.pictures.ShowSmallMap(lat, lon);
+      if (picture) env.pictures.ShowSmallMap(lat, lon);
       break;
   }
   track.ComputeStationRecord();
