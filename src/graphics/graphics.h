@@ -58,6 +58,10 @@ struct ShownView {
   orbit::ProjectionView Projection() const;
 };
 
+// What the image buffers hold: nothing yet, or the picture of a small map, a large map or a
+// globe view (the current view describes it).
+enum class PictureKind { kNone, kSmallMap, kLargeMap, kGlobe };
+
 // The two image buffers, ImageBufferSize bytes each, reserved once at start-up: the first holds
 // a small map's image, a globe's image or a large map's upper half, the second a large map's
 // lower half. A load reads into the spare of a buffer and exchanges the two only when the whole
@@ -68,6 +72,10 @@ struct ImageBufferPair {
   std::array<std::vector<std::uint8_t>, 2> buffers{};
   std::array<std::vector<std::uint8_t>, 2> spares{};
   std::array<bool, 2> whole{};  // buffers[i] holds a whole image read from a file
+  PictureKind held = PictureKind::kNone;
+  // Why the last load failed, in the words the screens show ("CANT READ MAP IMAGE MAP1.IMG:
+  // NOT FOUND"); empty after a load that succeeded.
+  std::string failure;
 };
 
 struct GraphicsState {

@@ -5,6 +5,7 @@
 
 #include "core/core.h"
 #include "core/files.h"
+#include "graphics/track_fields.h"
 #include "graphics/view_selection.h"
 #include "help/topics.h"
 #include "orbit/constants.h"
@@ -21,31 +22,20 @@ namespace {
 namespace gfx = platform::gfx;
 namespace cmd = ui::cmd;
 
-constexpr int kTimeFieldIds = 100;  // the time bar's fields among the text fields
 constexpr ui::CommandCode kAltF7 = cmd::kAltF1 + 6;
 constexpr ui::CommandCode kCtrlF7 = cmd::kCtrlF1 + 6;
 constexpr ui::CommandCode kF5 = cmd::kF1 + 4, kF6 = cmd::kF1 + 5, kF7 = cmd::kF1 + 6,
                           kF8 = cmd::kF1 + 7, kF9 = cmd::kF1 + 8;
 
-struct Point {
-  int x, y;
-};
-
 // Where the link status goes: the time bar's bottom row right of the PAUSING label.
 constexpr int kLinkStatusX = 372;
 constexpr int kLinkStatusWidth = 94;
+// Where the small-map layout says why a picture could not be shown: the same row from its left.
+constexpr int kLoadReasonX = 9;
 
 void SmallText(gfx::Graphics& g, int size) {
   g.SetTextStyle(gfx::Font::kSmall, gfx::Direction::kHorizontal, size);
   g.SetTextJustify(gfx::HorizontalJustify::kLeft, gfx::VerticalJustify::kTop);
-}
-
-// A label's bar, as wide and high as its long text, with the text in it.
-void Label(gfx::Graphics& g, Point at, const char* long_text, const char* text, int fg, int bg) {
-  g.SetFillStyle(gfx::kSolidFill, bg);
-  g.Bar(at.x, at.y, at.x + g.TextWidth(long_text), at.y + g.TextHeight(long_text));
-  g.SetColor(fg);
-  g.OutTextXY(at.x, at.y, text);
 }
 
 }  // namespace
@@ -179,15 +169,21 @@ void GraphicsTrack::LeaveOut(int slot) {
   }
   marker.map_x = marker.map_y = marker.chart_x = marker.chart_y = 0;
   marker.visible = false;
+  // The slot leaves the panels: its digit, name and values go blank, as a free slot's.
+  gfx_.SetFillStyle(gfx::kSolidFill, env_.core.ui.colors.normal_bg);
   if (state_.Display() == TrackDisplay::kSmallMap) {
-    // The row's values go blank.
-    gfx_.SetFillStyle(gfx::kSolidFill, env_.core.ui.colors.normal_bg);
     const int y = 220 + 9 * slot;
+    gfx_.Bar(14, y, 84, y + 8);
     gfx_.Bar(99, y, 475, y + 8);
     for (int field = 0; field < 7; ++field) fields_.Forget(RowFieldId(slot, field));
+  } else {
+    const int x = 80 * ((slot - 1) / 4);
+    const int y = 309 + 9 * ((slot - 1) % 4);
+    gfx_.Bar(473 + x, y, 542 + x, y + 8);
   }
   stopped_.push_back(slots_[i].name);
   slots_[i].name.clear();
+  if (slot == state_.selected_slot) HighlightSlot(true);  // the selection's empty bar
   bool any = false;
   for (const core::ObjectRecord& s : slots_) any = any || !s.name.empty();
   if (!any) env_.core.ui.AbortRequested = true;
@@ -366,8 +362,7 @@ void GraphicsTrack::HandleTrackKey(bool pausing) {
         DrawIncrement();
       } else {
         state_.fglobe_set = state_.fglobe_set ? false : AnyGlobeF(env_.graphics);
-        LoadWantedGlobe();
-        ShowGlobeWithStation();
+        if (LoadWantedGlobe()) ShowGlobeWithStation();
       }
       break;
     case kCtrlF7:
@@ -381,8 +376,7 @@ void GraphicsTrack::HandleTrackKey(bool pausing) {
       if (globe) {
         const int step = key == cmd::kCtrlRight ? 1 : 3;
         state_.wanted_globe = (state_.wanted_globe + step) % kGlobeCount;
-        LoadWantedGlobe();
-        ShowGlobeWithStation();
+        if (LoadWantedGlobe()) ShowGlobeWithStation();
       }
       break;
     case cmd::kLeft:
@@ -418,23 +412,23 @@ void GraphicsTrack::HandleTrackKey(bool pausing) {
 
 void GraphicsTrack::PauseTrack() {
   ui::Ui& ui = env_.core.ui;
-  const ui::ColorSet& c = ui.colors;
-  auto at = [&] {
-    return state_.Display() == TrackDisplay::kSmallMap ? Point{515, 240} : Point{329, 335};
+  auto show = [&] {
+    fields_.Forget(LabelFieldId(TrackLabel::kPausing));
+    DrawLabel(TrackLabel::kPausing, "PAUSING", true);
   };
-  SmallText(gfx_, 4);
-  Point where = at();
-  Label(gfx_, where, "PAUSING", "PAUSING", c.data_fg, c.data_bg);
+  show();
   do {
     HandleTrackKey(false);
-    if (last_key_ == kAltF7) {
-      SmallText(gfx_, 4);
-      where = at();
-      Label(gfx_, where, "PAUSING", "PAUSING", c.data_fg, c.data_bg);
-    }
+    // After every key the label is drawn again, in the place of the layout on show: a change of
+    // layout (Alt+F7, Ctrl+F7, a failed load, the text help viewer) drew the screen anew, and a
+    // status label drawn again may have set pixels on the label's bar.
+    if (last_key_ != cmd::kNone) show();
   } while (last_key_ != cmd::kF3 && !ui.AbortRequested);
-  SmallText(gfx_, 4);
-  Label(gfx_, where, "PAUSING", "       ", c.normal_fg, c.normal_bg);
+  // Removed where it was last drawn; the ground-track label above it in the status panel gets
+  // back the ink the label's bar covered.
+  DrawLabel(TrackLabel::kPausing, "       ", false);
+  fields_.Forget(LabelFieldId(TrackLabel::kGroundTrack));
+  DrawStatusLabels();
 }
 
 void GraphicsTrack::Help(int topic) {
@@ -453,20 +447,21 @@ void GraphicsTrack::Help(int topic) {
 
 void GraphicsTrack::RedrawPicture() {
   ResetMarkers(true);
+  const bool picture = env_.pictures.Held() != PictureKind::kNone;
   const double lat = ObserverLatitudeDeg();
   const double lon = ObserverLongitudeDeg();
   switch (state_.Display()) {
     case TrackDisplay::kGlobe:
-      env_.pictures.ShowGlobe(lat, lon);
+      if (picture) env_.pictures.ShowGlobe(lat, lon);
       break;
     case TrackDisplay::kLargeMap:
-      env_.pictures.ShowLargeMap(lat, lon);
+      if (picture) env_.pictures.ShowLargeMap(lat, lon);
       break;
     case TrackDisplay::kSmallMap:
       DrawMinElevationRing(Pieces(),
                            env_.shared.CurrentObserver.values.minimum_elevation_rad.ToDouble() *
                                orbit::DegreesPerRadian);
-      env_.pictures.ShowSmallMap(lat, lon);
+      if (picture) env_.pictures.ShowSmallMap(lat, lon);
       break;
   }
 }
@@ -486,36 +481,91 @@ void GraphicsTrack::DrawTrackScreen() {
       AnySmallMap(graphics)) {
     state_.large_map = false;
   }
+  // The picture first: a display whose picture cannot be read is switched off before its layout
+  // is drawn, so the layout on the screen is always the one whose values the steps write.
+  std::string reason = std::move(pending_reason_);
+  pending_reason_.clear();
+  LoadPictureOfDisplay(reason);
   switch (state_.Display()) {
     case TrackDisplay::kGlobe:
       DrawTitleBanner(pieces);
-      DrawObjectsLegend(pieces, graphics.TrackedObjects);
+      DrawObjectsLegend(pieces, slots_);
       HighlightSlot(true);
-      LoadWantedGlobe();
       ShowGlobeWithStation();
       DrawStatusLabels();
       break;
     case TrackDisplay::kSmallMap:
-      env_.pictures.LoadSmallMap(state_.wanted_map);
       DrawStatusPanel(pieces);
       DrawTitleBox(pieces);
       DrawStationPanel(pieces, env_.shared.CurrentObserver);
-      DrawObjectsPanel(pieces, graphics.TrackedObjects);
-      env_.pictures.ShowSmallMap(ObserverLatitudeDeg(), ObserverLongitudeDeg());
+      DrawObjectsPanel(pieces, slots_);
+      if (env_.pictures.Held() != PictureKind::kNone) {
+        env_.pictures.ShowSmallMap(ObserverLatitudeDeg(), ObserverLongitudeDeg());
+      }
       HighlightSlot(true);
       DrawStatusLabels();
+      DrawLoadReason(reason);
       break;
     case TrackDisplay::kLargeMap:
       DrawTitleBanner(pieces);
-      DrawObjectsLegend(pieces, graphics.TrackedObjects);
+      DrawObjectsLegend(pieces, slots_);
       HighlightSlot(true);
-      LoadWantedMap();
       ShowMapWithStation();
       DrawStatusLabels();
       break;
   }
   ResetMarkers(true);
   link_generation_ = UINT64_MAX;
+}
+
+void GraphicsTrack::LoadPictureOfDisplay(std::string& reason) {
+  auto note = [&] {
+    if (reason.empty()) reason = env_.pictures.Failure();
+  };
+  if (state_.globe_display) {
+    LoadGlobeOfSet();
+    if (state_.globe_display && env_.pictures.Held() != PictureKind::kGlobe && state_.fglobe_set) {
+      // No FGLOBE view to show and no globe on show: the CGLOBE set's view instead.
+      note();
+      state_.fglobe_set = false;
+      LoadGlobeOfSet();
+    }
+    if (state_.globe_display && env_.pictures.Held() != PictureKind::kGlobe) {
+      state_.globe_display = false;  // no globe picture at all: a map instead
+    }
+    if (!state_.globe_display) note();
+  }
+  if (state_.Display() == TrackDisplay::kLargeMap) {
+    if (!env_.pictures.LoadLargeMap(state_.wanted_map)) {
+      state_.large_map = false;
+      note();
+    }
+  }
+  if (state_.Display() == TrackDisplay::kSmallMap && !env_.pictures.LoadSmallMap(state_.wanted_map) &&
+      env_.pictures.Held() != PictureKind::kSmallMap) {
+    // Nothing a small map could be drawn from: no picture (and nothing projected on one).
+    note();
+    env_.pictures.Drop();
+  }
+}
+
+void GraphicsTrack::DrawLoadReason(const std::string& reason) {
+  if (reason.empty()) return;
+  // The small-map layout leaves the time bar's bottom row free up to the link status.
+  const ui::ColorSet& c = env_.core.ui.colors;
+  SmallText(gfx_, 4);
+  gfx_.SetColor(c.data_fg);
+  const gfx::Viewport whole = gfx_.GetViewport();
+  gfx_.SetViewport(kLoadReasonX, 335, kLinkStatusX - 4, 343, true);
+  gfx_.OutTextXY(0, 0, reason);
+  gfx_.SetViewport(whole.x1, whole.y1, whole.x2, whole.y2, whole.clip);
+}
+
+void GraphicsTrack::RedrawScreen(const std::string& reason) {
+  pending_reason_ = reason;
+  DrawTrackScreen();
+  DrawDateTime();
+  DrawIncrement();
 }
 
 void GraphicsTrack::ResetMarkers(bool also_chart) {
@@ -526,15 +576,21 @@ void GraphicsTrack::ResetMarkers(bool also_chart) {
   }
 }
 
-void GraphicsTrack::LoadWantedMap() {
+bool GraphicsTrack::LoadWantedMap() {
   if (state_.Display() == TrackDisplay::kLargeMap) {
-    if (!env_.pictures.LoadLargeMap(state_.wanted_map)) state_.large_map = false;
+    if (!env_.pictures.LoadLargeMap(state_.wanted_map)) {
+      // The large-map display is off: the small-map layout, with the reason.
+      state_.large_map = false;
+      RedrawScreen(env_.pictures.Failure());
+      return false;
+    }
   } else {
     env_.pictures.LoadSmallMap(state_.wanted_map);
   }
+  return true;
 }
 
-void GraphicsTrack::LoadWantedGlobe() {
+void GraphicsTrack::LoadGlobeOfSet() {
   const GlobeLoad load = env_.pictures.LoadGlobe(state_.fglobe_set, state_.wanted_globe);
   if (load != GlobeLoad::kSwitchedOff) return;
   if (state_.fglobe_set) {
@@ -544,9 +600,19 @@ void GraphicsTrack::LoadWantedGlobe() {
   }
 }
 
+bool GraphicsTrack::LoadWantedGlobe() {
+  LoadGlobeOfSet();
+  if (state_.globe_display) return true;
+  // The globe display is off: the map layout, with the reason.
+  RedrawScreen(env_.pictures.Failure());
+  return false;
+}
+
 void GraphicsTrack::ShowMapWithStation() {
   ResetMarkers(false);
-  if (!state_.globe_display && state_.large_map) {
+  if (env_.pictures.Held() == PictureKind::kNone) {
+    // No picture to draw (and none of its frame).
+  } else if (!state_.globe_display && state_.large_map) {
     env_.pictures.ShowLargeMap(ObserverLatitudeDeg(), ObserverLongitudeDeg());
   } else {
     env_.pictures.ShowSmallMap(ObserverLatitudeDeg(), ObserverLongitudeDeg());
@@ -563,7 +629,7 @@ void GraphicsTrack::ShowGlobeWithStation() {
 void GraphicsTrack::HighlightSlot(bool on) {
   const ui::ColorSet& c = env_.core.ui.colors;
   const int s = state_.selected_slot;
-  const std::string& name = env_.graphics.TrackedObjects[static_cast<std::size_t>(s - 1)].name;
+  const std::string& name = slots_[static_cast<std::size_t>(s - 1)].name;
   SmallText(gfx_, 4);
   gfx_.SetColor(on ? c.highlight_fg : c.data_fg);
   gfx_.SetFillStyle(gfx::kSolidFill, on ? c.highlight_bg : c.data_bg);
@@ -578,28 +644,23 @@ void GraphicsTrack::HighlightSlot(bool on) {
   }
 }
 
-void GraphicsTrack::DrawStatusLabels() {
+void GraphicsTrack::DrawLabel(TrackLabel label, const char* text, bool active) {
   const ui::ColorSet& c = env_.core.ui.colors;
-  const bool small = state_.Display() == TrackDisplay::kSmallMap;
-  SmallText(gfx_, 4);
-  auto label = [&](Point small_at, Point other_at, const char* long_text, const char* text,
-                   bool active) {
-    Label(gfx_, small ? small_at : other_at, long_text, text, active ? c.data_fg : c.normal_fg,
-          active ? c.data_bg : c.normal_bg);
-  };
+  fields_.Draw(LabelFieldId(label),
+               LabelPlace(gfx_, label, state_.Display() == TrackDisplay::kSmallMap, c), text,
+               active ? c.data_fg : c.normal_fg, active ? c.data_bg : c.normal_bg);
+}
+
+void GraphicsTrack::DrawStatusLabels() {
   DrawModeLabel(ModeLabel(state_.real_time));
-  label({570, 240}, {104, 335}, "PRINTING", PrintingLabel(state_.print.printing),
-        state_.print.printing);
-  label({515, 250}, {179, 335}, "G.T. (IR)", GroundTrackLabel(state_.ground_track_mode),
-        state_.ground_track_mode != 2);
-  label({570, 250}, {254, 335}, "AUTOMAP", AutomaticLabel(state_.automatic), state_.automatic);
+  DrawLabel(TrackLabel::kPrinting, PrintingLabel(state_.print.printing), state_.print.printing);
+  DrawLabel(TrackLabel::kGroundTrack, GroundTrackLabel(state_.ground_track_mode),
+            state_.ground_track_mode != 2);
+  DrawLabel(TrackLabel::kAutomatic, AutomaticLabel(state_.automatic), state_.automatic);
 }
 
 void GraphicsTrack::DrawModeLabel(const std::string& text) {
-  const ui::ColorSet& c = env_.core.ui.colors;
-  SmallText(gfx_, 4);
-  const Point at = state_.Display() == TrackDisplay::kSmallMap ? Point{515, 230} : Point{9, 335};
-  Label(gfx_, at, "REAL TIME TRACK", text.c_str(), c.data_fg, c.data_bg);
+  DrawLabel(TrackLabel::kMode, text.c_str(), true);
   pace_shown_ = false;
 }
 
@@ -635,16 +696,8 @@ void GraphicsTrack::DrawLinkStatus() {
 void GraphicsTrack::DrawTimeField(const std::string& text, int x, int width, int field) {
   const ui::ColorSet& c = env_.core.ui.colors;
   const bool cursor = field == state_.cursor_field;
-  const FieldPlace place{x + 4,
-                         322,
-                         x + 4 + width,
-                         334,
-                         x + 4 + width,
-                         327,
-                         {gfx::Font::kSmall, gfx::Direction::kHorizontal, 5,
-                          gfx::HorizontalJustify::kRight, gfx::VerticalJustify::kCentre}};
-  fields_.Draw(kTimeFieldIds + field, place, text, cursor ? c.data_fg : c.highlight_fg,
-               cursor ? c.data_bg : c.highlight_bg);
+  fields_.Draw(TimeFieldId(field), TimeFieldPlace(x, width, c), text,
+               cursor ? c.data_fg : c.highlight_fg, cursor ? c.data_bg : c.highlight_bg);
 }
 
 void GraphicsTrack::DrawDateTime() {

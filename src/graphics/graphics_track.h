@@ -11,6 +11,7 @@
 
 #include "graphics/graphics.h"
 #include "graphics/screen_pieces.h"
+#include "graphics/track_fields.h"
 #include "graphics/track_panels.h"
 #include "graphics/track_state.h"
 #include "orbit/geometry.h"
@@ -48,6 +49,12 @@ class TrackPictures {
   virtual void ShowGlobe(double latitude_deg, double west_longitude_deg) = 0;
   // The description of the picture on show, as the projections read it.
   virtual const orbit::ProjectionView& View() const = 0;
+  // What the buffers hold, and why the last load failed ("CANT READ MAP IMAGE MAP1.IMG: NOT
+  // FOUND").
+  virtual PictureKind Held() const = 0;
+  virtual std::string Failure() const = 0;
+  // No picture any more: nothing is drawn, and the current view projects nothing.
+  virtual void Drop() = 0;
 };
 
 // What a graphics track runs with.
@@ -88,10 +95,12 @@ class GraphicsTrack {
   void ResetMarkers(bool also_chart);
   void ShowMapWithStation();
   void ShowGlobeWithStation();
-  // Loads the wanted globe of the set in use, switching off what the load says.
-  void LoadWantedGlobe();
-  // Loads the wanted map, large or small as the display is.
-  void LoadWantedMap();
+  // Loads the wanted globe of the set in use, switching off what the load says, or the wanted
+  // map, large or small as the display is. A load that switches the display's layout off (a
+  // large map or a CGLOBE view that cannot be read) draws the screen anew in the layout now in
+  // force, with the reason, and gives false: the caller then has no picture to show.
+  bool LoadWantedGlobe();
+  bool LoadWantedMap();
   // CurrentObserver's latitude and west longitude in degrees.
   double ObserverLatitudeDeg() const;
   double ObserverLongitudeDeg() const;
@@ -103,7 +112,16 @@ class GraphicsTrack {
 
  private:
   void DrawTrackScreen();
+  // Loads the picture of the display in force, switching off displays whose picture cannot be
+  // read (their reason goes to reason, when it is empty).
+  void LoadPictureOfDisplay(std::string& reason);
+  void LoadGlobeOfSet();  // LoadGlobe and its switches, nothing drawn
+  // Why a picture is not shown, on the small-map layout's time bar.
+  void DrawLoadReason(const std::string& reason);
+  // DrawTrackScreen with the date, time and increment, saying why the layout changed.
+  void RedrawScreen(const std::string& reason);
   void DrawStatusLabels();
+  void DrawLabel(TrackLabel label, const char* text, bool active);
   void DrawLinkStatus();  // the rotator and radio link's status, when there is a link
   void DrawTimeField(const std::string& text, int x, int width, int field);
   void DrawDateTime();
@@ -146,6 +164,7 @@ class GraphicsTrack {
   track::FastPacer pacer_;
   bool pace_shown_ = false;
   std::int64_t pace_shown_until_us_ = 0;
+  std::string pending_reason_;  // for the next DrawTrackScreen to show
 };
 
 // The working satellite of a slot whose angles are already in radians.

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "graphics/graphics.h"
 #include "graphics/map_images.h"
 #include "platform/gfx/graphics.h"
@@ -8,7 +10,10 @@ void ReserveImageBuffers(const platform::gfx::Graphics& gfx, GraphicsState& grap
   const MapParameters& map = graphics.LargeMapTable[0];
   const int left = map.left;
   const int top = map.top;
-  const std::size_t size = gfx.ImageSize(left, top, left + map.width, top + map.height / 2);
+  // Never more than the largest image the screen holds (a usable record never asks for more).
+  const std::size_t size =
+      std::min(gfx.ImageSize(left, top, left + map.width, top + map.height / 2),
+               gfx.ImageSize(0, 0, platform::Canvas::kWidth - 1, platform::Canvas::kHeight - 1));
   ImageBufferPair& pair = graphics.ImageBuffers;
   pair.ImageBufferSize = size;
   for (std::size_t i = 0; i < 2; ++i) {
@@ -16,6 +21,7 @@ void ReserveImageBuffers(const platform::gfx::Graphics& gfx, GraphicsState& grap
     pair.spares[i].assign(size, 0);
     pair.whole[i] = false;
   }
+  pair.held = PictureKind::kNone;
 }
 
 }  // namespace orb::graphics

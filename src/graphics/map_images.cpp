@@ -1,5 +1,6 @@
 #include "graphics/map_images.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/core.h"
@@ -18,21 +19,63 @@ bool ValidGlobe(int n) {
   return n >= 0 && n < kGlobeCount;
 }
 
-// Reads the image file into image, which holds ImageBufferSize bytes: the file must hold at
-// least that many bytes (the tail of a last partial 128-byte block included), and the image
-// its header describes must lie within them. No message on failure; the bytes are then
-// undefined.
-bool ReadImageFile(core::Core& core, const std::string& file_name,
-                   std::vector<std::uint8_t>& image) {
+enum class ImageRead { kRead, kMissing, kUnreadable, kIncomplete, kTooLarge };
+
+// Reads the image file into image, which holds ImageBufferSize bytes: the whole file when it is
+// no longer than that, else its first ImageBufferSize bytes. The read succeeds when those bytes
+// hold the whole image their header describes, whatever the file's length: a file of exactly
+// ImageBufferSize div 128 blocks (the blocks the original program reads) holds every picture
+// that needs no more, and the last partial block of a longer file is read too. No message on
+// failure; the bytes are then undefined.
+ImageRead ReadImageFile(core::Core& core, const std::string& file_name,
+                        std::vector<std::uint8_t>& image) {
+  namespace gfx = platform::gfx;
   const std::string name = core.defaults.map_path + file_name;
-  if (image.size() < platform::gfx::kImageHeaderBytes) return false;
-  if (!ui::FileExists(name)) return false;
+  if (!ui::FileExists(name)) return ImageRead::kMissing;
   platform::DosFile file(&core.platform.file_faults);
-  if (file.Assign(name) != platform::doserr::kNone) return false;
-  if (file.Reset(image.size()) != platform::doserr::kNone) return false;
+  if (file.Assign(name) != platform::doserr::kNone) return ImageRead::kUnreadable;
+  if (file.Reset(1) != platform::doserr::kNone) return ImageRead::kUnreadable;
+  const std::uint64_t file_bytes = file.RemainingBytes();
+  file.Close();
+  const auto bytes = static_cast<std::size_t>(std::min<std::uint64_t>(file_bytes, image.size()));
+  if (bytes < gfx::kImageHeaderBytes) {
+    return image.size() < gfx::kImageHeaderBytes ? ImageRead::kTooLarge : ImageRead::kIncomplete;
+  }
+  if (file.Reset(bytes) != platform::doserr::kNone) return ImageRead::kUnreadable;
   const bool read = file.ReadRecord(image.data()) == platform::doserr::kNone;
   file.Close();
-  return read && platform::gfx::ImageFits(image);
+  if (!read) return ImageRead::kUnreadable;
+  const gfx::ImageExtent extent = gfx::ImageExtentOf(image.data());
+  const std::size_t needed = gfx::ImageBytes(extent.width, extent.height);
+  if (needed > image.size()) return ImageRead::kTooLarge;
+  return needed > bytes ? ImageRead::kIncomplete : ImageRead::kRead;
+}
+
+// Notes why a load failed, as the track shows it: "CANT READ MAP IMAGE MAP1.IMG: NOT FOUND".
+// An image larger than buffers that large map 0 never sized is put down to the missing (or
+// damaged) record: "... NO MAP0.BMP".
+bool Failed(GraphicsState& graphics, const char* what, const std::string& file_name,
+            ImageRead read) {
+  std::string why;
+  switch (read) {
+    case ImageRead::kRead:
+      return false;
+    case ImageRead::kMissing:
+      why = "NOT FOUND";
+      break;
+    case ImageRead::kUnreadable:
+      why = "READ ERROR";
+      break;
+    case ImageRead::kIncomplete:
+      why = "INCOMPLETE";
+      break;
+    case ImageRead::kTooLarge:
+      why = graphics.LargeMapTable[0].name.empty() ? "NO " + LargeMapParameterFile(0)
+                                                    : std::string("TOO LARGE FOR THE BUFFER");
+      break;
+  }
+  graphics.ImageBuffers.failure = std::string("CANT READ ") + what + " IMAGE " + file_name + ": " + why;
+  return true;
 }
 
 // Makes spare i the buffer: it holds the whole image just read.
@@ -123,42 +166,62 @@ std::string GlobeImageFile(GlobeSet set, int n) {
 bool LoadSmallMap(core::Core& core, GraphicsState& graphics, int n) {
   if (!ValidMap(n)) return false;
   ImageBufferPair& pair = graphics.ImageBuffers;
-  if (!ReadImageFile(core, SmallMapImageFile(n), pair.spares[0])) return false;
+  const std::string file_name = SmallMapImageFile(n);
+  if (Failed(graphics, "MAP", file_name, ReadImageFile(core, file_name, pair.spares[0]))) {
+    return false;
+  }
   TakeSpare(pair, 0);
+  pair.held = PictureKind::kSmallMap;
+  pair.failure.clear();
   CopyMapView(graphics.SmallMapTable[static_cast<std::size_t>(n)], 0, graphics.CurrentView);
   return true;
 }
 
 bool LoadLargeMap(core::Core& core, GraphicsState& graphics, int n, DisplaySwitches& display) {
   ImageBufferPair& pair = graphics.ImageBuffers;
-  if (!AnyLargeMap(graphics) || !ValidMap(n) ||
-      !ReadImageFile(core, LargeMapUpperImageFile(n), pair.spares[0]) ||
-      !ReadImageFile(core, LargeMapLowerImageFile(n), pair.spares[1])) {
+  bool failed = !AnyLargeMap(graphics) || !ValidMap(n);
+  if (failed) {
+    pair.failure = "NO LARGE MAP " + std::to_string(n);
+  } else {
+    const std::string upper = LargeMapUpperImageFile(n);
+    const std::string lower = LargeMapLowerImageFile(n);
+    failed = Failed(graphics, "MAP", upper, ReadImageFile(core, upper, pair.spares[0])) ||
+             Failed(graphics, "MAP", lower, ReadImageFile(core, lower, pair.spares[1]));
+  }
+  if (failed) {
     display.large_map = false;
     return false;
   }
   TakeSpare(pair, 0);
   TakeSpare(pair, 1);
+  pair.held = PictureKind::kLargeMap;
+  pair.failure.clear();
   CopyMapView(graphics.LargeMapTable[static_cast<std::size_t>(n)], 2, graphics.CurrentView);
   return true;
 }
 
 bool LoadGlobe(core::Core& core, GraphicsState& graphics, GlobeSet set, int n,
                DisplaySwitches& display) {
+  ImageBufferPair& pair = graphics.ImageBuffers;
   const bool any = set == GlobeSet::kC ? AnyGlobeC(graphics) : AnyGlobeF(graphics);
   if (!any) {
+    pair.failure = set == GlobeSet::kC ? "NO CGLOBE VIEW" : "NO FGLOBE VIEW";
     SwitchGlobeOff(set, display);
     return false;
   }
   if (!ValidGlobe(n)) return false;
   const std::string file_name = GlobeImageFile(set, n);
-  if (!ui::FileExists(core.defaults.map_path + file_name)) return false;
-  ImageBufferPair& pair = graphics.ImageBuffers;
-  if (!ReadImageFile(core, file_name, pair.spares[0])) {
+  if (!ui::FileExists(core.defaults.map_path + file_name)) {
+    Failed(graphics, "GLOBE", file_name, ImageRead::kMissing);
+    return false;
+  }
+  if (Failed(graphics, "GLOBE", file_name, ReadImageFile(core, file_name, pair.spares[0]))) {
     SwitchGlobeOff(set, display);
     return false;
   }
   TakeSpare(pair, 0);
+  pair.held = PictureKind::kGlobe;
+  pair.failure.clear();
   const GlobeTable& table = set == GlobeSet::kC ? graphics.GlobeTableC : graphics.GlobeTableF;
   CopyGlobeView(table[static_cast<std::size_t>(n)], graphics.CurrentView);
   return true;

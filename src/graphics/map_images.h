@@ -37,10 +37,13 @@ std::string GlobeImageFile(GlobeSet set, int n);
 // loads then refuse every image, so nothing is ever drawn from a buffer it does not fit.
 void ReserveImageBuffers(const platform::gfx::Graphics& gfx, GraphicsState& graphics);
 
-// Each load reads an image file of the map path whole: ImageBufferSize bytes; a missing file,
-// a failed open or read, a file shorter than the buffer and an image larger than the buffer all
-// fail. Nothing is shown on failure; the current view and the picture in the buffers stay as
-// they were.
+// Each load reads an image file of the map path, at most ImageBufferSize bytes of it, and takes
+// it when those bytes hold the whole image its header describes (a file of exactly
+// ImageBufferSize div 128 blocks does for any image that needs no more); a missing file, a
+// failed open or read, a file that ends inside its image and an image larger than the buffer
+// all fail. Nothing is shown on failure; the current view and the picture in the buffers stay as
+// they were, and ImageBuffers.failure says why (a success empties it and notes what the buffers
+// now hold).
 
 // Small map n into the first buffer; on success the current view becomes map n.
 bool LoadSmallMap(core::Core& core, GraphicsState& graphics, int n);

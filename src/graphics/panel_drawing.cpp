@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "graphics/track_fields.h"
 #include "graphics/track_panels.h"
 #include "orbit/constants.h"
 #include "ui/format.h"
@@ -34,14 +35,7 @@ void RowField(const PanelContext& context, int slot, int field, int x1, int x2,
   const ui::ColorSet& c = context.colors;
   const int y = RowY(slot);
   if (context.fields != nullptr) {
-    const FieldPlace place{x1,
-                           y,
-                           x2,
-                           y + 8,
-                           x1,
-                           y,
-                           {gfx::Font::kSmall, gfx::Direction::kHorizontal, 4,
-                            gfx::HorizontalJustify::kLeft, gfx::VerticalJustify::kTop}};
+    const FieldPlace place = RowFieldPlace(slot, x1, x2, c);
     context.fields->Draw(RowFieldId(slot, field), place, blank ? std::string() : text, c.data_fg,
                          blank ? c.normal_bg : c.data_bg);
     return;
@@ -68,15 +62,7 @@ void NumberField(const PanelContext& context, int slot, int field, int x1, int x
     RowField(context, slot, field, x1, x2, text(), false);
     return;
   }
-  const int y = RowY(slot);
-  const FieldPlace place{x1,
-                         y,
-                         x2,
-                         y + 8,
-                         x1,
-                         y,
-                         {gfx::Font::kSmall, gfx::Direction::kHorizontal, 4,
-                          gfx::HorizontalJustify::kLeft, gfx::VerticalJustify::kTop}};
+  const FieldPlace place = RowFieldPlace(slot, x1, x2, context.colors);
   const std::int64_t code = (key.units << 3) | (key.negative ? 4 : 0) | suffix_code;
   context.fields->DrawKeyed(RowFieldId(slot, field), place, code, text, context.colors.data_fg,
                             context.colors.data_bg);

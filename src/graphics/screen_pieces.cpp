@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "orbit/constants.h"
+#include "platform/gfx/bitmap_faces.h"
 
 namespace orb::graphics {
 namespace {
@@ -30,11 +31,11 @@ constexpr int kHorizonRadius = 90;
 
 constexpr PanelRect kTitleBox{510, 270, 120, 75};
 constexpr PanelRect kBannerBox{608, 5, 27, 298};
-constexpr PanelRect kTimeBox{4, 310, 500, 35};
+constexpr PanelRect kTimeBox = kTimeBarBox;
 constexpr PanelRect kTimeStrip{6, 311, 496, 10};
-constexpr PanelRect kStatusBox{510, 215, 120, 50};
+constexpr PanelRect kStatusBox = kStatusPanelBox;
 constexpr PanelRect kStatusStrip{512, 216, 116, 10};
-constexpr PanelRect kObjectsBox{4, 215, 500, 90};
+constexpr PanelRect kObjectsBox = kObjectsPanelBox;
 constexpr PanelRect kObjectsStrip{7, 218, 90, 10};
 constexpr PanelRect kLegendBox{470, 307, 168, 40};
 constexpr PanelRect kStationBox{425, 170, 204, 40};
@@ -60,6 +61,37 @@ void Text(const PieceContext& c, int x, int y, std::string_view text, const Pane
   if (c.placed_texts != nullptr) {
     c.placed_texts->push_back(
         {std::string(text), x, y, c.graphics.GetTextSettings(), panel});
+  }
+}
+
+// Where "270" starts: the first column inside the chart box's three-pixel border, plus one.
+constexpr int kChart270X = kChartBox.x + 3;
+
+// A label of the polar chart in white, from the 3 x 5 digit face with a column between digits
+// (legible where the Small font's size 2 draws blobs): its top-left corner at (x, y), or with
+// right_bottom its bottom-right corner.
+void ChartLabel(const PieceContext& c, int x, int y, std::string_view digits, bool right_bottom) {
+  const int width = static_cast<int>(digits.size()) * (gfx::kDigitFaceWidth + 1) - 1;
+  const int height = gfx::kDigitFaceHeight;
+  const int left = right_bottom ? x - width + 1 : x;
+  const int top = right_bottom ? y - height + 1 : y;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (digits[i] < '0' || digits[i] > '9') continue;
+    const gfx::DigitGlyph& glyph = gfx::kDigitFace3x5[static_cast<std::size_t>(digits[i] - '0')];
+    const int glyph_left = left + static_cast<int>(i) * (gfx::kDigitFaceWidth + 1);
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < gfx::kDigitFaceWidth; ++column) {
+        if ((glyph[static_cast<std::size_t>(row)] >> (gfx::kDigitFaceWidth - 1 - column)) & 1U) {
+          c.graphics.PutPixel(glyph_left + column, top + row, kWhite);
+        }
+      }
+    }
+  }
+  if (c.placed_texts != nullptr) {
+    gfx::TextSettings settings;
+    settings.horizontal = right_bottom ? HorizontalJustify::kRight : HorizontalJustify::kLeft;
+    settings.vertical = right_bottom ? VerticalJustify::kBottom : VerticalJustify::kTop;
+    c.placed_texts->push_back({std::string(digits), x, y, settings, kChartBox, width, height});
   }
 }
 
@@ -194,7 +226,10 @@ void DrawObjectsLegend(const PieceContext& c, const TrackedSlots& slots) {
   }
 }
 
-void DrawPolarChart(const PieceContext& c) {
+namespace {
+
+// The chart's box, rings and axes.
+void DrawChartFrame(const PieceContext& c) {
   gfx::Graphics& g = c.graphics;
   Box(g, kThick, kWhite, kRed, kChartBox);
   g.SetLineStyle(gfx::LineStyle::kSolid, gfx::Thickness::kNormal);
@@ -202,25 +237,32 @@ void DrawPolarChart(const PieceContext& c) {
   for (const int radius : {90, 60, 45, 30, 1}) g.Circle(kChartX, kChartY, radius);
   g.Line(438, 85, 618, 85);
   g.Line(528, 17, 528, 153);
+}
 
+void DrawChartLabels(const PieceContext& c) {
   // The azimuths round the horizon (north up, east right), then the elevations along the west
-  // radius.
-  SmallText(g, 2, HorizontalJustify::kLeft, VerticalJustify::kTop);
-  g.SetColor(kWhite);
-  Text(c, 426, 80, "270", kChartBox);
-  Text(c, 621, 80, "90", kChartBox);
-  Text(c, 528, 10, "0", kChartBox);
-  Text(c, 523, 155, "180", kChartBox);
-  g.SetTextJustify(HorizontalJustify::kRight, VerticalJustify::kBottom);
-  Text(c, 527, 84, "90", kChartBox);
-  Text(c, 497, 84, "60", kChartBox);
-  Text(c, 482, 84, "45", kChartBox);
-  Text(c, 467, 84, "30", kChartBox);
-  Text(c, 448, 84, "0", kChartBox);
+  // radius. "270" starts a column right of the chart's border, which would otherwise swallow
+  // its first column.
+  ChartLabel(c, kChart270X, 80, "270", false);
+  ChartLabel(c, 621, 80, "90", false);
+  ChartLabel(c, 528, 10, "0", false);
+  ChartLabel(c, 523, 155, "180", false);
+  ChartLabel(c, 527, 84, "90", true);
+  ChartLabel(c, 497, 84, "60", true);
+  ChartLabel(c, 482, 84, "45", true);
+  ChartLabel(c, 467, 84, "30", true);
+  ChartLabel(c, 448, 84, "0", true);
+}
+
+}  // namespace
+
+void DrawPolarChart(const PieceContext& c) {
+  DrawChartFrame(c);
+  DrawChartLabels(c);
 }
 
 void DrawMinElevationRing(const PieceContext& c, double minimum_elevation_deg) {
-  DrawPolarChart(c);
+  DrawChartFrame(c);
   gfx::Graphics& g = c.graphics;
   g.SetLineStyle(gfx::LineStyle::kDotted, gfx::Thickness::kNormal);
   g.SetColor(kYellow);
@@ -228,6 +270,9 @@ void DrawMinElevationRing(const PieceContext& c, double minimum_elevation_deg) {
   // interface draws no ring.
   const double m = minimum_elevation_deg < 0.0 ? 0.0 : minimum_elevation_deg;
   g.Circle(kChartX, kChartY, static_cast<int>(std::lround(kHorizonRadius - m)));
+  // The labels over the ring, which crosses one of them at many minimum elevations (at 0 it
+  // runs down the last column of "270", at 10 through the "0" of the horizon).
+  DrawChartLabels(c);
 }
 
 std::string StationPositionText(const track::ObserverCopy& observer) {

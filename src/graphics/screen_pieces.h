@@ -23,6 +23,12 @@ struct PanelRect {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// The thick boxes of the panels whose fields the graphics track writes: the time bar (all
+// layouts), the status panel and the objects panel (small map).
+inline constexpr PanelRect kTimeBarBox{4, 310, 500, 35};
+inline constexpr PanelRect kStatusPanelBox{510, 215, 120, 50};
+inline constexpr PanelRect kObjectsPanelBox{4, 215, 500, 90};
+
 // A text a piece wrote: where, with which text settings, and the panel it belongs in. The shadow
 // copies drawn under a title are not noted (they overlap the title on purpose).
 struct PlacedText {
@@ -30,6 +36,9 @@ struct PlacedText {
   int x = 0, y = 0;
   platform::gfx::TextSettings settings;
   PanelRect panel;
+  // A text drawn from a bitmap face (the polar chart's labels): its box, placed as the settings
+  // justify it; 0 for a text measured with its settings.
+  int width = 0, height = 0;
 };
 
 // What the pieces draw with: the interface, the colours, and the settings (metric and UTC flags).

@@ -44,6 +44,21 @@ const orbit::ProjectionView& ProgramPictures::View() const {
   return view_;
 }
 
+PictureKind ProgramPictures::Held() const {
+  return graphics_.ImageBuffers.held;
+}
+
+std::string ProgramPictures::Failure() const {
+  return graphics_.ImageBuffers.failure;
+}
+
+void ProgramPictures::Drop() {
+  ImageBufferPair& pair = graphics_.ImageBuffers;
+  pair.whole = {false, false};
+  pair.held = PictureKind::kNone;
+  graphics_.CurrentView = ShownView{};
+}
+
 void RunGraphicsTrack(core::Core& core, GraphicsState& graphics, track::TrackShared& shared) {
   ProgramPictures pictures(core, graphics);
   const TrackEnvironment environment{

@@ -16,6 +16,9 @@ class ProgramPictures final : public TrackPictures {
   void ShowLargeMap(double latitude_deg, double west_longitude_deg) override;
   void ShowGlobe(double latitude_deg, double west_longitude_deg) override;
   const orbit::ProjectionView& View() const override;
+  PictureKind Held() const override;
+  std::string Failure() const override;
+  void Drop() override;
 
  private:
   core::Core& core_;

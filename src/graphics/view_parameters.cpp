@@ -1,6 +1,7 @@
 #include "graphics/view_parameters.h"
 
 #include <bit>
+#include <cmath>
 
 #include "core/core.h"
 #include "core/files.h"
@@ -49,7 +50,20 @@ bool AnyNamed(const auto& table) {
   return false;
 }
 
-// Reads the first record of one parameter file into entry; false once the user abandoned.
+// The largest rectangle a record may describe: the screen.
+constexpr int kScreenWidth = 640, kScreenHeight = 350;
+
+// Whether a rectangle of width + 1 by height + 1 pixels (as a record's frame and image are
+// drawn, from left to left + width) fits the screen.
+bool FitsScreen(std::int16_t width, std::int16_t height) {
+  return width >= 0 && height >= 0 && width < kScreenWidth && height < kScreenHeight;
+}
+
+bool UsableScale(double scale) { return std::isfinite(scale) && scale != 0.0; }
+
+// Reads the first record of one parameter file into entry; false once the user abandoned. A
+// damaged record (one that is not Usable) fails its read with the read-past-end error, as a
+// record cut short does; every retry reads the first record again.
 template <std::size_t kBytes, typename Entry, typename Decode>
 bool LoadEntry(core::Core& core, const std::string& full_name, Entry& entry, Decode decode) {
   if (!ui::FileExists(full_name)) return true;  // absent: the entry stays as reset
@@ -57,14 +71,30 @@ bool LoadEntry(core::Core& core, const std::string& full_name, Entry& entry, Dec
   std::array<std::uint8_t, kBytes> bytes{};
   if (!ui::RetryFileStep(core.ui, full_name, [&] { return file.Assign(full_name); })) return false;
   if (!ui::RetryFileStep(core.ui, full_name, [&] { return file.Reset(kBytes); })) return false;
-  if (!ui::RetryFileStep(core.ui, full_name, [&] { return file.ReadRecord(bytes.data()); })) {
-    return false;
-  }
-  entry = decode(bytes.data());
+  Entry read;
+  bool again = false;
+  const bool done = ui::RetryFileStep(core.ui, full_name, [&] {
+    if (again) {
+      if (const int e = file.Reset(kBytes)) return e;
+    }
+    again = true;
+    if (const int e = file.ReadRecord(bytes.data())) return e;
+    read = decode(bytes.data());
+    return Usable(read) ? platform::doserr::kNone : platform::doserr::kReadPastEnd;
+  });
+  if (!done) return false;
+  entry = read;
   return ui::RetryFileStep(core.ui, full_name, [&] { return file.Close(); });
 }
 
 }  // namespace
+
+bool Usable(const MapParameters& m) {
+  return UsableScale(m.scale_px.ToDouble()) && FitsScreen(m.width, m.height);
+}
+bool Usable(const GlobeParameters& g) {
+  return UsableScale(g.scale_km_per_px.ToDouble()) && FitsScreen(g.width, g.height);
+}
 
 void EncodeMapParameters(const MapParameters& m, std::uint8_t* out) {
   using namespace map_at;

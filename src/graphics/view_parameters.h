@@ -66,14 +66,21 @@ MapParameters DecodeMapParameters(const std::uint8_t* in);
 void EncodeGlobeParameters(const GlobeParameters& globe, std::uint8_t* out);
 GlobeParameters DecodeGlobeParameters(const std::uint8_t* in);
 
+// Whether a record can be drawn from: its scale is finite and not zero, and its picture (width
+// + 1 by height + 1 pixels, as frames and images are drawn) fits the 640 x 350 screen. A record
+// that is not usable is damaged: loading it fails as a record cut short does.
+bool Usable(const MapParameters& map);
+bool Usable(const GlobeParameters& globe);
+
 // Empties the name and zeroes the fields a load replaces (a map's from the mapped-area offsets
 // to the south edge, a globe's from the image position on); the others keep their values.
 void ResetMapParameters(MapParameters& map);
 void ResetGlobeParameters(GlobeParameters& globe);
 
 // Resets the four tables and fills them from the parameter files of the map path; a missing
-// file leaves its entry absent. File errors go through the error dialog with retry; ESC there
-// stops the loading, the entries not yet read staying as reset.
+// file leaves its entry absent. File errors, and damaged records (read-past-end, as a record cut
+// short), go through the error dialog with retry; ESC there stops the loading, the entries not
+// yet read staying as reset.
 void LoadViewParameters(core::Core& core, GraphicsState& graphics);
 
 // True when one of the entries 1..7 (maps) or 1..3 (globes) has a name; entry 0 is not counted.

@@ -120,8 +120,7 @@ void AutoSelectMap(GraphicsTrack& track, const orbit::GroundPoint& point) {
                     state.shown_map, point);
   state.wanted_map = choice.wanted;
   if (!choice.load) return;
-  track.LoadWantedMap();
-  track.ShowMapWithStation();
+  if (track.LoadWantedMap()) track.ShowMapWithStation();
 }
 
 void AutoSelectGlobe(GraphicsTrack& track, const orbit::GroundPoint& point) {
@@ -132,8 +131,7 @@ void AutoSelectGlobe(GraphicsTrack& track, const orbit::GroundPoint& point) {
       AutoGlobeChoice(set, track.Environment().pictures.View(), state.shown_globe, point);
   state.wanted_globe = choice.wanted;
   if (!choice.load) return;
-  track.LoadWantedGlobe();
-  track.ShowGlobeWithStation();
+  if (track.LoadWantedGlobe()) track.ShowGlobeWithStation();
 }
 
 void SelectMapPopup(GraphicsTrack& track) {
@@ -144,8 +142,7 @@ void SelectMapPopup(GraphicsTrack& track) {
       track, kMapPopup, [&] { return maps[static_cast<std::size_t>(state.wanted_map)].name; },
       [&](bool forward) { state.wanted_map = StepNamed(maps, state.wanted_map, forward); });
   if (!chosen) return;
-  track.LoadWantedMap();
-  track.ShowMapWithStation();
+  if (track.LoadWantedMap()) track.ShowMapWithStation();
 }
 
 void SelectGlobePopup(GraphicsTrack& track) {
@@ -157,8 +154,7 @@ void SelectGlobePopup(GraphicsTrack& track) {
       track, kGlobePopup, [&] { return globes[static_cast<std::size_t>(state.wanted_globe)].name; },
       [&](bool forward) { state.wanted_globe = StepNamed(globes, state.wanted_globe, forward); });
   if (!chosen) return;
-  track.LoadWantedGlobe();
-  track.ShowGlobeWithStation();
+  if (track.LoadWantedGlobe()) track.ShowGlobeWithStation();
 }
 
 void SelectObserverPopup(GraphicsTrack& track) {
@@ -178,16 +174,17 @@ void SelectObserverPopup(GraphicsTrack& track) {
   track.ResetMarkers(true);
   const double lat = track.ObserverLatitudeDeg();
   const double lon = track.ObserverLongitudeDeg();
+  const bool picture = env.pictures.Held() != PictureKind::kNone;  // else nothing to draw
   switch (track.State().Display()) {
     case TrackDisplay::kGlobe:
-      env.pictures.ShowGlobe(lat, lon);
+      if (picture) env.pictures.ShowGlobe(lat, lon);
       break;
     case TrackDisplay::kLargeMap:
-      env.pictures.ShowLargeMap(lat, lon);
+      if (picture) env.pictures.ShowLargeMap(lat, lon);
       break;
     case TrackDisplay::kSmallMap:
       DrawStationPanel(track.Pieces(), env.shared.CurrentObserver);
-      env.pictures.ShowSmallMap(lat, lon);
+      if (picture) env.pictures.ShowSmallMap(lat, lon);
       break;
   }
   track.ComputeStationRecord();

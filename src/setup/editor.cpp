@@ -1,5 +1,6 @@
 #include "setup/editor.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -120,6 +121,31 @@ int NextField(int field, int count, ui::CommandCode exit_command, bool& leave_re
   }
 }
 
+namespace {
+
+void WriteHint(ui::Ui& ui, int row, std::string_view hint) {
+  auto& screen = ui.screen;
+  const int overflow = static_cast<int>(hint.size()) - kWidth;
+  if (overflow <= 0) {
+    screen.GotoXY(1, row);
+    screen.Write(ui::CentreText(hint, kWidth));
+    return;
+  }
+  // Wider than the window (the observers' 38 characters in 36 columns): kept whole on its row,
+  // ending at the window's right edge and reaching left over the shadow beside the window,
+  // whose saved screen puts back what lay there when the pair closes. Written into the window
+  // it would wrap, and the next row's hint would cut it off.
+  const platform::TextRect window = screen.WindowRect();
+  const int column = std::max(1, window.left - overflow);
+  const int screen_row = window.top + row - 1;
+  for (std::size_t i = 0; i < hint.size() && column + static_cast<int>(i) <= window.right; ++i) {
+    screen.PutCell(column + static_cast<int>(i), screen_row, static_cast<std::uint8_t>(hint[i]),
+                   screen.TextAttr());
+  }
+}
+
+}  // namespace
+
 namespace detail {
 
 void DrawEditorScreen(ui::Ui& ui, std::string_view title, const std::vector<Label>& labels,
@@ -131,11 +157,10 @@ void DrawEditorScreen(ui::Ui& ui, std::string_view title, const std::vector<Labe
     screen.Write(label.text);
   }
   screen.SetTextAttr(ui.colors.Highlight());
-  screen.GotoXY(1, 22);
-  screen.Write(ui::CentreText(keys_hint, kWidth));
-  screen.GotoXY(1, 23);
-  screen.Write(ui::CentreText(pages_hint, kWidth));
+  WriteHint(ui, 22, keys_hint);
+  WriteHint(ui, 23, pages_hint);
 }
+
 
 void ShowRecordNumber(ui::Ui& ui, int column, bool right_aligned, std::size_t number) {
   const int n = static_cast<int>(number);

@@ -84,15 +84,28 @@ std::vector<std::string> DialogLines(std::string_view name, int number) {
             "WITH THIS PROBLEM THE PROGRAM CAN NO LONGER RUN",
             "PLEASE INVESTIGATE THIS PROBLEM...PROGRAM TERMINATED"};
   }
-  return {"Even though a great deal of effort has been made",
-          "to make sure all the bugs have been exterminated from this program.",
-          "it appears as though one successfully hid from the exterminator.",
-          "To aid in the improvement of this program, please inform the author",
-          "of ERROR " + DosErrorText(number),
-          " and what you were doing in the program to get to this point. ",
-          "If your report leads to the extermination of a bug, you will have the ",
-          "distinct pleasure of knowing you helped make a good program better.",
-          "Please press the ESC key to quit this option"};
+  std::vector<std::string> lines = {
+      "Even though a great deal of effort has been made",
+      "to make sure all the bugs have been exterminated from this program.",
+      "it appears as though one successfully hid from the exterminator.",
+      "To aid in the improvement of this program, please inform the author",
+      "of ERROR " + DosErrorText(number),
+      " and what you were doing in the program to get to this point. ",
+      "If your report leads to the extermination of a bug, you will have the ",
+      "distinct pleasure of knowing you helped make a good program better.",
+      "Please press the ESC key to quit this option"};
+  // The window has room for one more line: the file, as the other texts name theirs (a name
+  // too long for the line keeps its end). The text then fills the window to its last row (the
+  // seventh line is one column too wide and wraps), which IoErrorDialog writes without a line
+  // end, so that the window does not scroll.
+  if (!file.empty()) {
+    const std::string lead = "in the file ";
+    const std::size_t room = static_cast<std::size_t>(window::kAttentionLineColumns) - lead.size();
+    const std::string shown =
+        file.size() <= room ? file : "..." + file.substr(file.size() - (room - 3));
+    lines.insert(lines.begin() + 5, lead + shown);
+  }
+  return lines;
 }
 
 }  // namespace
@@ -102,8 +115,15 @@ bool IoErrorDialog(Ui& ui, std::string_view file_name, int number) {
   const int remembered = CurrentWindow(ui);
   OpenWindowPair(ui, window::kAttention);
   ui.screen.GotoXY(1, 1);
-  for (const std::string& line : DialogLines(file_name, number)) {
-    ui.screen.WriteLn(CentreText(line, window::kAttentionLineColumns));
+  const std::vector<std::string> lines = DialogLines(file_name, number);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string text = CentreText(lines[i], window::kAttentionLineColumns);
+    const platform::TextRect area = ui.screen.WindowRect();
+    if (ui.screen.WhereY() == area.bottom - area.top + 1) {
+      ui.screen.Write(text);  // the last row: a line end would scroll the text away
+    } else {
+      ui.screen.WriteLn(text);
+    }
   }
   if (IsDriveFault(number)) ui.platform.EndProgram(0, true);
   CommandCode command = cmd::kNone;

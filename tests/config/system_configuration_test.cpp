@@ -48,6 +48,7 @@ bool NoProbeLeft(const fs::path& dir) {
 void WriteMap(int n, const std::string& name, const std::string& dir = "") {
   graphics::MapParameters map;
   map.name = name;
+  map.scale_px = 1.0;  // a usable record
   testing::ByteString bytes(graphics::kMapParametersBytes);
   graphics::EncodeMapParameters(map, bytes.data());
   testing::WriteBytes(dir + graphics::SmallMapParameterFile(n), bytes);
@@ -56,6 +57,7 @@ void WriteMap(int n, const std::string& name, const std::string& dir = "") {
 void WriteGlobe(int n, const std::string& name) {
   graphics::GlobeParameters globe;
   globe.name = name;
+  globe.scale_km_per_px = 1.0;
   testing::ByteString bytes(graphics::kGlobeParametersBytes);
   graphics::EncodeGlobeParameters(globe, bytes.data());
   testing::WriteBytes(graphics::GlobeCParameterFile(n), bytes);

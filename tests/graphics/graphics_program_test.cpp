@@ -20,6 +20,7 @@ void WriteMapRecord(const std::string& file, const std::string& name) {
   graphics::MapParameters map;
   map.name = name;
   map.width = 15, map.height = 14;  // a large map 0 of this size gives buffers for 16 x 8 pixels
+  map.scale_px = 1.0;
   testing::ByteString record(graphics::kMapParametersBytes);
   graphics::EncodeMapParameters(map, record.data());
   testing::WriteBytes(file, record);

@@ -373,7 +373,9 @@ TEST(GraphicsTrack, F3PausesWhileTheOtherKeysStillWork) {
   // The small map layout's labels: PAUSING at (515, 240), AUTOMAP at (570, 250).
   EXPECT_GT(CountColour(run.Picture("paused"), 515, 240, 560, 248, kRed), 0) << "PAUSING";
   EXPECT_GT(CountColour(run.Picture("auto"), 570, 250, 620, 258, kRed), 0) << "F9 while paused";
-  EXPECT_EQ(CountColour(run.Picture("resumed"), 515, 240, 560, 248, kRed), 0);
+  // The label's text rows (the bar's last row, 248, holds the tips of the ground-track label's
+  // parentheses again).
+  EXPECT_EQ(CountColour(run.Picture("resumed"), 515, 240, 560, 247, kRed), 0);
 }
 
 TEST(GraphicsTrack, F5ClearsTheGroundTracks) {

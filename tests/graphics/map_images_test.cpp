@@ -123,6 +123,61 @@ TEST_F(ImageLoads, FileOfExactlyTheBufferSizeIsRead) {
   EXPECT_EQ(platform::gfx::ImagePixel(g.ImageBuffers.buffers[0].data(), 40, 10), 9);
 }
 
+// The original program reads (buffer size div 128) blocks: a file of exactly that many holding
+// the whole image its header describes is taken, as is any shorter file that holds it.
+TEST_F(ImageLoads, FileOfTheBlocksReadHoldingItsImageIsRead) {
+  constexpr std::size_t kBlocks = kBufferBytes / 128 * 128;
+  static_assert(kBlocks < kBufferBytes);
+  const std::size_t image_bytes = platform::gfx::ImageBytes(41, 10);
+  ASSERT_LE(image_bytes, kBlocks);
+  for (const std::size_t file_bytes : {kBlocks, image_bytes}) {
+    SCOPED_TRACE(file_bytes);
+    WriteBytes("MAP1.IMG", Image(41, 10, 5, file_bytes));
+    ASSERT_TRUE(graphics::LoadSmallMap(h.core, g, 1));
+    EXPECT_EQ(platform::gfx::ImagePixel(g.ImageBuffers.buffers[0].data(), 40, 9), 9);
+    EXPECT_EQ(g.ImageBuffers.held, graphics::PictureKind::kSmallMap);
+    EXPECT_EQ(g.ImageBuffers.failure, "");
+  }
+}
+
+// Why a load failed, in the words the track shows.
+TEST_F(ImageLoads, FailuresSayWhy) {
+  struct Case {
+    const char* what;
+    ByteString file;  // empty: no file
+    int read_fault;
+    const char* failure;
+  } cases[] = {
+      {"missing", {}, 0, "CANT READ MAP IMAGE MAP2.IMG: NOT FOUND"},
+      {"one byte short", Image(41, 11, 6, kBufferBytes - 1), 0,
+       "CANT READ MAP IMAGE MAP2.IMG: INCOMPLETE"},
+      {"larger than the buffer", Image(60, 11, 6, 1024), 0,
+       "CANT READ MAP IMAGE MAP2.IMG: TOO LARGE FOR THE BUFFER"},
+      {"read fails", FullImage(6), platform::doserr::kHardwareFailure,
+       "CANT READ MAP IMAGE MAP2.IMG: READ ERROR"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("MAP2.IMG");
+    if (!c.file.empty()) WriteBytes("MAP2.IMG", c.file);
+    h.Platform().file_faults = [&c](platform::FileStep step, const std::string&) {
+      return step == platform::FileStep::kRead ? c.read_fault : 0;
+    };
+    EXPECT_FALSE(graphics::LoadSmallMap(h.core, g, 2)) << c.what;
+    EXPECT_EQ(g.ImageBuffers.failure, c.failure) << c.what;
+  }
+  h.Platform().file_faults = {};
+  GraphicsState no_zero;  // as the start-up leaves it without MAP0.BMP
+  no_zero.SmallMapTable[1] = Map("EUROPE", 0);
+  graphics::ReserveImageBuffers(h.Platform().graphics, no_zero);
+  WriteBytes("MAP1.IMG", FullImage(3));
+  EXPECT_FALSE(graphics::LoadSmallMap(h.core, no_zero, 1));
+  EXPECT_EQ(no_zero.ImageBuffers.failure, "CANT READ MAP IMAGE MAP1.IMG: NO MAP0.BMP");
+  WriteBytes("CGLOBE1.IMG", Image(41, 11, 6, 100));
+  DisplaySwitches display{.globe_display = true};
+  EXPECT_FALSE(graphics::LoadGlobe(h.core, g, GlobeSet::kC, 1, display));
+  EXPECT_EQ(g.ImageBuffers.failure, "CANT READ GLOBE IMAGE CGLOBE1.IMG: INCOMPLETE");
+}
+
 TEST_F(ImageLoads, UnreadableImagesChangeNeitherTheViewNorThePicture) {
   WriteBytes("MAP1.IMG", FullImage(4));
   ASSERT_TRUE(graphics::LoadSmallMap(h.core, g, 1));
@@ -265,6 +320,15 @@ TEST(ImageFiles, BuffersAreSizedFromLargeMapZero) {
   }
   WriteBytes("MAP1.IMG", FullImage(3));
   EXPECT_TRUE(graphics::LoadSmallMap(h.core, g, 1));
+}
+
+TEST(ImageFiles, BuffersAreNeverLargerThanTheScreensLargestImage) {
+  testing::CoreHarness h("map_buffers_cap");
+  GraphicsState g = Tables();
+  g.LargeMapTable[0].width = 32767, g.LargeMapTable[0].height = 32767;
+  graphics::ReserveImageBuffers(h.Platform().graphics, g);
+  EXPECT_EQ(g.ImageBuffers.ImageBufferSize, platform::gfx::ImageBytes(640, 350));
+  EXPECT_EQ(g.ImageBuffers.buffers[1].size(), platform::gfx::ImageBytes(640, 350));
 }
 
 TEST(ImageFiles, WithoutLargeMapZeroNoPictureFits) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <set>
 #include <string>
@@ -9,6 +10,7 @@
 #include "graphics/graphics.h"
 #include "graphics/screen_pieces.h"
 #include "orbit/constants.h"
+#include "platform/gfx/bitmap_faces.h"
 #include "platform/gfx/image.h"
 #include "support/golden_picture.h"
 
@@ -67,8 +69,8 @@ int Start(int at, int extent, int justify_low_centre_high) {
 
 TextBox BoxOf(gfx::Graphics& g, const PlacedText& t) {
   g.SetTextStyle(t.settings.font, t.settings.direction, t.settings.size);
-  const int along = g.TextWidth(t.text);
-  const int across = g.TextHeight(t.text);
+  const int along = t.width > 0 ? t.width : g.TextWidth(t.text);
+  const int across = t.width > 0 ? t.height : g.TextHeight(t.text);
   const bool horizontal = t.settings.direction == gfx::Direction::kHorizontal;
   const int width = horizontal ? along : across;
   const int height = horizontal ? across : along;
@@ -351,6 +353,40 @@ TEST_F(ScreenPiecesTest, LayoutTextsAreDisjointAndInsideTheirPanels) {
         }
       }
     }
+  }
+}
+
+// The chart's nine labels are digits of the 3 x 5 face a column apart, at the chart's places,
+// all inside the chart box's border (x 427..629, y 7..164), and drawn over the minimum-elevation
+// ring wherever it crosses them.
+TEST_F(ScreenPiecesTest, ChartLabelsAreLegibleDigitsInsideTheChart) {
+  for (const double minimum_elevation : {0.0, 10.0, 30.0}) {
+    SCOPED_TRACE(minimum_elevation);
+    platform.graphics.ClearDevice();
+    placed.clear();
+    DrawMinElevationRing(Context(), minimum_elevation);
+    ASSERT_EQ(placed.size(), 9U);
+    for (const PlacedText& t : placed) {
+      // Left/top: the box's first column and row on the point; right/bottom: its last.
+      const bool right_bottom = t.settings.horizontal == gfx::HorizontalJustify::kRight;
+      EXPECT_EQ(right_bottom, t.settings.vertical == gfx::VerticalJustify::kBottom);
+      const int width = 4 * static_cast<int>(t.text.size()) - 1;
+      EXPECT_EQ(t.width, width);
+      EXPECT_EQ(t.height, 5);
+      const int x1 = right_bottom ? t.x - width + 1 : t.x;
+      const int y1 = right_bottom ? t.y - 4 : t.y;
+      const TextBox box{x1, y1, x1 + width - 1, y1 + 4};
+      SCOPED_TRACE(Describe(t, box));
+      EXPECT_TRUE(box.Inside({427, 7, 629 - 427, 164 - 7}));
+      int lit = 0;
+      for (const char digit : t.text) {
+        for (const std::uint8_t row : gfx::kDigitFace3x5[static_cast<std::size_t>(digit - '0')]) {
+          lit += std::popcount(static_cast<unsigned>(row));
+        }
+      }
+      EXPECT_EQ(CountColour(15, box.x1, box.y1, box.x2, box.y2), lit) << "exactly the face";
+    }
+    EXPECT_EQ(CountColour(15, 427, 70, 427, 90), 0) << "a column between the border and 270";
   }
 }
 

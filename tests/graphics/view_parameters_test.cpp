@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <filesystem>
+#include <functional>
 
 #include "graphics/graphics.h"
 #include "graphics/view_parameters.h"
@@ -135,6 +136,52 @@ TEST(ViewParameters, LoadsTheFilesOfTheMapPath) {
   EXPECT_TRUE(h.ScriptUsedUp());
 }
 
+// A record the pictures cannot be drawn from (a zero scale, a picture larger than the screen or
+// of a negative size) is damaged: its read fails with read-past-end, naming the file; Enter
+// reads it again (the same dialog), ESC stops the loading with the entry absent.
+TEST(ViewParameters, DamagedRecordsAreRefusedWithTheReadPastEndError) {
+  struct Case {
+    const char* what;
+    std::function<void(MapParameters&)> damage;
+    bool usable;
+  } cases[] = {
+      {"sound", [](MapParameters&) {}, true},
+      {"scale zero", [](MapParameters& m) { m.scale_px = 0.0; }, false},
+      {"the whole screen", [](MapParameters& m) { m.width = 639, m.height = 349; }, true},
+      {"one pixel wider than the screen", [](MapParameters& m) { m.width = 640; }, false},
+      {"one pixel higher", [](MapParameters& m) { m.height = 350; }, false},
+      {"32767 x 32767", [](MapParameters& m) { m.width = m.height = 32767; }, false},
+      {"negative width", [](MapParameters& m) { m.width = -16384; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MapParameters m = SampleMap("ONE");
+    c.damage(m);
+    EXPECT_EQ(graphics::Usable(m), c.usable);
+    testing::CoreHarness h("view_damaged", "snap=first Enter snap=again Esc");
+    WriteBytes("MAP1.PRM", MapBytes(m));
+    graphics::GraphicsState g;
+    graphics::LoadViewParameters(h.core, g);
+    EXPECT_EQ(g.SmallMapTable[1].name.empty(), !c.usable);
+    if (c.usable) continue;
+    for (const char* snap : {"first", "again"}) {
+      std::string all;
+      for (const auto& line : testing::SnapLines(h.Path(), snap)) all += line;
+      EXPECT_NE(all.find("of ERROR DISK READ ERROR (READ PAST END OF FILE)"), std::string::npos)
+          << snap;
+      EXPECT_NE(all.find("in the file MAP1.PRM"), std::string::npos) << snap;
+    }
+    EXPECT_TRUE(h.ScriptUsedUp());
+  }
+  GlobeParameters flat = SampleGlobe("FLAT");
+  flat.scale_km_per_px = 0.0;
+  EXPECT_FALSE(graphics::Usable(flat));
+  GlobeParameters tall = SampleGlobe("TALL");
+  tall.height = 350;
+  EXPECT_FALSE(graphics::Usable(tall));
+  EXPECT_TRUE(graphics::Usable(SampleGlobe("ROUND")));
+}
+
 TEST(ViewParameters, ShortFileAsksAndEscStopsTheRemainingLoads) {
   testing::CoreHarness h("view_short", "snap=short Esc");
   WriteBytes("MAP1.PRM", ByteString(61, 0));
@@ -149,6 +196,7 @@ TEST(ViewParameters, ShortFileAsksAndEscStopsTheRemainingLoads) {
   std::string all;
   for (const auto& line : testing::SnapLines(h.Path(), "short")) all += line;
   EXPECT_NE(all.find("READ PAST END OF FILE"), std::string::npos);
+  EXPECT_NE(all.find("in the file MAP1.PRM"), std::string::npos);
 }
 
 }  // namespace

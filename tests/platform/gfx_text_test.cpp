@@ -403,6 +403,44 @@ TEST_F(GraphicsTextTest, StrokesAreSolidAndThinWhateverTheLineStyle) {
   EXPECT_EQ(test::PixelArt(canvas, 0, 0, 40, 30), solid);
 }
 
+// LastTextInk is the rectangle of what the text set (or would have, beyond the viewport), in
+// viewport coordinates: the Small font's parentheses reach two rows above the text box and two
+// below, its capitals stay in the box; the default font's ink is its cells.
+TEST_F(GraphicsTextTest, LastTextInkIsWhatTheTextSet) {
+  const struct {
+    Font font;
+    int size;
+    const char* text;
+  } cases[] = {{Font::kSmall, 4, "G.T. (C) "}, {Font::kSmall, 4, "HT KM"},
+               {Font::kSmall, 5, "Aug"},       {Font::kTriplex, 3, "ORBITEER 2.1"},
+               {Font::kDefault, 1, "AB"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Extent drawn = Write(c.font, Direction::kHorizontal, c.size, HJ::kLeft, VJ::kTop, 100,
+                               100, c.text);
+    const TextInk& ink = graphics.LastTextInk();
+    ASSERT_FALSE(ink.empty);
+    if (c.font == Font::kDefault) {
+      EXPECT_EQ(ink.x1, 100);
+      EXPECT_EQ(ink.x2, 100 + 16 - 1);
+      EXPECT_EQ(ink.y2, 100 + 8 - 1);
+      continue;
+    }
+    EXPECT_EQ(ink.x1, drawn.left);
+    EXPECT_EQ(ink.y1, drawn.top);
+    EXPECT_EQ(ink.x2, drawn.right);
+    EXPECT_EQ(ink.y2, drawn.bottom);
+  }
+  Write(Font::kSmall, Direction::kHorizontal, 4, HJ::kLeft, VJ::kTop, 100, 100, "(C)");
+  EXPECT_EQ(graphics.LastTextInk().y1, 98);
+  EXPECT_EQ(graphics.LastTextInk().y2, 100 + graphics.TextHeight("(C)") + 1);
+  graphics.SetViewport(100, 100, 110, 104, true);
+  Write(Font::kSmall, Direction::kHorizontal, 4, HJ::kLeft, VJ::kTop, 0, 0, "HHHH");
+  EXPECT_EQ(graphics.LastTextInk().x2, graphics.TextWidth("HHHH") - 1) << "beyond the viewport";
+  Write(Font::kSmall, Direction::kHorizontal, 4, HJ::kLeft, VJ::kTop, 0, 0, "");
+  EXPECT_TRUE(graphics.LastTextInk().empty);
+}
+
 TEST_F(GraphicsTextTest, TextIsClippedToTheViewportAndRelativeToIt) {
   graphics.SetViewport(100, 50, 109, 59, true);
   Write(Font::kSmall, Direction::kHorizontal, 4, HJ::kLeft, VJ::kTop, 0, 0, "HHHH");

@@ -106,6 +106,7 @@ TEST(StartupFiles, DataPathOfTheSettingsIsUsed) {
   WriteBytes("cat/OBJECTS.DAT", testing::ObjectFileBytes({testing::Satellite("THERE", 1)}));
   graphics::MapParameters world;
   world.name = "WORLD";
+  world.scale_px = 1.0;  // a usable record
   ByteString map(graphics::kMapParametersBytes);
   graphics::EncodeMapParameters(world, map.data());
   WriteBytes("maps/map2.prm", map);

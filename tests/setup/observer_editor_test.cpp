@@ -54,8 +54,8 @@ TEST(ObserverEditor, ScreenOfAnEmptyTableAndItsBlankObserverSaved) {
   for (const Label& l : labels) {
     EXPECT_EQ(ValueAt(s, l.column, l.row, static_cast<int>(l.text.size())), l.text) << l.text;
   }
-  // The first hint is two characters wider than the window: its end is cut.
-  EXPECT_EQ(ValueAt(s, 1, 22, 36), "F2 = ADD OBSERVER F3 = REMOVE OBSERV");
+  // The first hint is two characters wider than the window: whole, from two columns left of it.
+  EXPECT_EQ(testing::Cells(s[21], 38, 38), "F2 = ADD OBSERVER F3 = REMOVE OBSERVER");
   EXPECT_EQ(ValueAt(s, 1, 23, 36), "    PGUP/PGDN = CHANGE OBSERVER");
   EXPECT_EQ(Shown(s, kNumber), "  1");
   EXPECT_EQ(Shown(s, kDescription), "");
@@ -70,6 +70,22 @@ TEST(ObserverEditor, ScreenOfAnEmptyTableAndItsBlankObserverSaved) {
   EXPECT_EQ(saved[0].description, "");
   EXPECT_EQ(saved[0].longitude_deg.ToDouble(), 0.0);
   EXPECT_EQ(saved[0].height_m.ToDouble(), 0.0);
+}
+
+// The hint two characters wider than the window stays whole on its row, over the shadow left of
+// the window (screen columns 38 to 75, in H), and closing the editor gives back the screen
+// that lay under both.
+TEST(ObserverEditor, TheWideHintStaysWholeAndLeavesNothingBehind) {
+  ScratchDir dir("observer_hint");
+  ASSERT_EQ(RunHeadless("\"s\" snap=menu \"o\" snap=editor Esc snap=back Esc \"q\""), 0);
+  const testing::Screen editor = testing::ReadScreen(dir.Path(), "editor");
+  EXPECT_EQ(editor.Cells(38, 22, 38), "F2 = ADD OBSERVER F3 = REMOVE OBSERVER");
+  EXPECT_EQ(editor.AttrRow(22, 38, 2), editor.AttrRow(22, 40, 2)) << "columns 38-39 in H";
+  EXPECT_EQ(editor.AttrRow(23, 38, 2), editor.AttrRow(21, 38, 2)) << "the shadow below";
+  const testing::Screen menu = testing::ReadScreen(dir.Path(), "menu");
+  const testing::Screen back = testing::ReadScreen(dir.Path(), "back");
+  EXPECT_EQ(back.rows, menu.rows);
+  EXPECT_EQ(back.attrs, menu.attrs);
 }
 
 TEST(ObserverEditor, EscGivesBackTheSetupMenuReadyForTheNextChoice) {

@@ -39,6 +39,7 @@ void MakeDirectory(const fs::path& dir) {
   large.name = "WORLD";
   large.width = 15;
   large.height = 10;
+  large.scale_px = 2.0;
   ByteString record(graphics::kMapParametersBytes);
   graphics::EncodeMapParameters(large, record.data());
   WriteBytes(dir / "MAP0.BMP", record);
@@ -48,12 +49,14 @@ void MakeDirectory(const fs::path& dir) {
   small.name = "EUROPE";
   small.west_deg = 30.0;
   small.east_deg = -60.0;
+  small.scale_px = 3.0;
   graphics::EncodeMapParameters(small, record.data());
   WriteBytes(dir / "MAP1.PRM", record);
   WriteBytes(dir / "MAP1.IMG", ImageFile(10, 5, 128));
   graphics::GlobeParameters globe;
   globe.name = "AMERICAS";
   globe.central_longitude_deg = 120.0F;
+  globe.scale_km_per_px = 40.0;
   ByteString globe_record(graphics::kGlobeParametersBytes);
   graphics::EncodeGlobeParameters(globe, globe_record.data());
   WriteBytes(dir / "cglobe1.prm", globe_record);
@@ -122,8 +125,33 @@ TEST(ListMapsTest, SaysWhatKeepsAPictureFromShowing) {
        [](const fs::path& d) { WriteBytes(d / "MAP1.PRM", ByteString(20, 1)); },
        "maps/MAP1.PRM: is 20 bytes, shorter than one 62-byte record"},
       {"image cut inside its rows",
-       [](const fs::path& d) { WriteBytes(d / "CGLOBE1.IMG", ImageFile(8, 6, 0)); },
-       "maps/CGLOBE1.IMG: is 28 bytes, shorter than the image buffer of 52 bytes"},
+       [](const fs::path& d) {
+         ByteString image = ImageFile(8, 6, 0);
+         image.pop_back();
+         WriteBytes(d / "CGLOBE1.IMG", image);
+       },
+       "maps/CGLOBE1.IMG: does not hold a whole image (27 bytes)"},
+      {"record with a zero scale",
+       [](const fs::path& d) {
+         graphics::GlobeParameters globe;
+         globe.name = "FLAT";
+         ByteString record(graphics::kGlobeParametersBytes);
+         graphics::EncodeGlobeParameters(globe, record.data());
+         WriteBytes(d / "cglobe1.prm", record);
+       },
+       "maps/cglobe1.prm: damaged record"},
+      {"large map 0 of a negative size",
+       [](const fs::path& d) {
+         graphics::MapParameters large;
+         large.name = "WORLD";
+         large.width = -16384;
+         large.height = 10;
+         large.scale_px = 2.0;
+         ByteString record(graphics::kMapParametersBytes);
+         graphics::EncodeMapParameters(large, record.data());
+         WriteBytes(d / "MAP0.BMP", record);
+       },
+       "maps/MAP0.BMP: damaged record"},
       {"image larger than the buffer",
        [](const fs::path& d) { WriteBytes(d / "MAP1.IMG", ImageFile(30, 5, 128)); },
        "does not fit the image buffer of 52 bytes"},
@@ -145,6 +173,36 @@ TEST(ListMapsTest, SaysWhatKeepsAPictureFromShowing) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
     EXPECT_NE(r.out.find("map directory"), std::string::npos) << c.what;  // still listed
   }
+}
+
+// The program takes any image file that holds its whole picture, also one shorter than the
+// buffer; a damaged large map 0 sizes no buffer, and the listing says so instead of a size.
+TEST(ListMapsTest, ShortWholeImagesAreShownAndADamagedMapZeroSizesNoBuffer) {
+  ScratchDir scratch("list-maps");
+  MakeDirectory(scratch.Path() / "maps");
+  WriteBytes(scratch.Path() / "maps" / "CGLOBE1.IMG", ImageFile(8, 6, 0));  // 28 bytes
+  const Outcome whole = List({"maps", "maps"});
+  EXPECT_EQ(whole.code, kExitOk) << whole.err;
+  EXPECT_NE(whole.out.find("  image                   CGLOBE1.IMG 8x6, 28 bytes\n"),
+            std::string::npos)
+      << whole.out;
+
+  graphics::MapParameters large;
+  large.name = "WORLD";
+  large.width = -16384;
+  large.height = 10;
+  large.scale_px = 2.0;
+  ByteString record(graphics::kMapParametersBytes);
+  graphics::EncodeMapParameters(large, record.data());
+  WriteBytes(scratch.Path() / "maps" / "MAP0.BMP", record);
+  const Outcome damaged = List({"maps", "maps"});
+  EXPECT_EQ(damaged.code, kExitBadInput);
+  EXPECT_NE(damaged.out.find("maps: map directory, image buffer unknown (MAP0.BMP is damaged)\n"),
+            std::string::npos)
+      << damaged.out;
+  EXPECT_NE(damaged.out.find("MAP0.BMP  large map 0: damaged\n"), std::string::npos)
+      << damaged.out;
+  EXPECT_EQ(damaged.out.find("18446744073709"), std::string::npos);
 }
 
 TEST(ListMapsTest, FindsNamesInAnyCaseAndRefusesWhatIsNoMapDirectory) {

@@ -61,6 +61,12 @@ TEST_F(ErrorDialogTest, TextsByNumber) {
       {8, 5, "of ERROR 8"},
       {100, 5, "of ERROR DISK READ ERROR (READ PAST END OF FILE)"},
       {5, 5, "of ERROR FILE ACCESS DENIED"},
+      // The internal-fault text names the file below the error and fills the window to its
+      // last row without scrolling (its seventh line wraps).
+      {100, 1, "Even though a great deal of effort has been made"},
+      {100, 6, "in the file COLORS.DEF"},
+      {100, 7, " and what you were doing in the program to get to this point. "},
+      {100, 11, "Please press the ESC key to quit this option"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
@@ -70,6 +76,16 @@ TEST_F(ErrorDialogTest, TextsByNumber) {
     EXPECT_EQ(Line(c.line), CentreText(c.text, 68)) << "line " << c.line;
     EXPECT_EQ(h.platform.screen.CharAt(5, 5), 0xC9);
   }
+}
+
+TEST_F(ErrorDialogTest, ALongFileNameKeepsItsEndOnOneLine) {
+  const std::string name = "/very/long/directory/name/that/goes/on/and/on/maps/MAP1.PRM";
+  Begin("");
+  EXPECT_TRUE(EndsProgram([&] { IoErrorDialog(h.ui, std::string(40, 'x') + name, 100); }, 3));
+  const std::string line = Line(6);
+  EXPECT_EQ(line.substr(0, 15), "in the file ...");
+  EXPECT_EQ(line.substr(68 - name.size() + 9), name.substr(9)) << line;
+  EXPECT_EQ(Line(11), CentreText("Please press the ESC key to quit this option", 68));
 }
 
 TEST_F(ErrorDialogTest, LetterIgnoredEnterContinuesEscAborts) {

@@ -90,6 +90,7 @@ Json GlobeFields(const graphics::GlobeParameters& g) {
 struct Listing {
   fs::path directory;
   std::optional<std::size_t> buffer_bytes;  // from large map 0
+  bool large_0_damaged = false;
   std::vector<std::string> problems;  // "FILE: what", or ": what" for the directory itself
   Json records = Json::array();
 };
@@ -116,21 +117,14 @@ Json ImageEntry(Listing& listing, const std::string& name) {
       entry["width"] = extent.width;
       entry["height"] = extent.height;
       entry["status"] = "ok";
-      if (listing.buffer_bytes) {
-        const std::size_t buffer = *listing.buffer_bytes;
-        if (image_bytes > buffer) {
-          entry["status"] = "too large";
-          problem = "its " + std::to_string(extent.width) + "x" + std::to_string(extent.height) +
-                    " image (" + std::to_string(image_bytes) +
-                    " bytes) does not fit the image buffer of " + std::to_string(buffer) +
-                    " bytes";
-        } else if (read.bytes.size() < buffer) {
-          // The program fills the whole buffer from the file and refuses a shorter one.
-          entry["status"] = "too short";
-          problem = "is " + std::to_string(read.bytes.size()) +
-                    " bytes, shorter than the image buffer of " + std::to_string(buffer) +
-                    " bytes";
-        }
+      if (listing.buffer_bytes && image_bytes > *listing.buffer_bytes) {
+        // The program reads at most the buffer's size and takes any file holding the whole
+        // image; only an image larger than the buffer is refused.
+        entry["status"] = "too large";
+        problem = "its " + std::to_string(extent.width) + "x" + std::to_string(extent.height) +
+                  " image (" + std::to_string(image_bytes) +
+                  " bytes) does not fit the image buffer of " +
+                  std::to_string(*listing.buffer_bytes) + " bytes";
       }
     }
   }
@@ -186,14 +180,28 @@ void AddRecord(Listing& listing, Kind kind, int n) {
     return;
   }
   record["status"] = "ok";
+  bool usable = true;
   if (is_map) {
     const graphics::MapParameters map = graphics::DecodeMapParameters(read.bytes.data());
     record["fields"] = MapFields(map);
-    if (kind == Kind::kLargeMap && n == 0) {
+    usable = graphics::Usable(map);
+    if (usable && kind == Kind::kLargeMap && n == 0) {
       listing.buffer_bytes = platform::gfx::ImageBytes(map.width + 1, map.height / 2 + 1);
     }
   } else {
-    record["fields"] = GlobeFields(graphics::DecodeGlobeParameters(read.bytes.data()));
+    const graphics::GlobeParameters globe = graphics::DecodeGlobeParameters(read.bytes.data());
+    record["fields"] = GlobeFields(globe);
+    usable = graphics::Usable(globe);
+  }
+  if (!usable) {
+    // The program refuses it at start-up with the read-past-end error: its scale is zero or
+    // its picture larger than the screen.
+    record["status"] = "damaged";
+    listing.problems.push_back(file +
+                               ": damaged record (a zero scale or a picture larger than the "
+                               "640x350 screen)");
+    listing.records.push_back(record);
+    return;
   }
   Json image_entries = Json::array();
   for (const std::string& image : images) image_entries.push_back(ImageEntry(listing, image));
@@ -215,6 +223,8 @@ void PrintText(std::ostream& out, const Listing& listing, const std::string& dir
   out << directory << ": map directory, image buffer ";
   if (listing.buffer_bytes) {
     out << *listing.buffer_bytes << " bytes (from " << graphics::LargeMapParameterFile(0) << ")\n";
+  } else if (listing.large_0_damaged) {
+    out << "unknown (" << graphics::LargeMapParameterFile(0) << " is damaged)\n";
   } else {
     out << "unknown (no " << graphics::LargeMapParameterFile(0) << ")\n";
   }
@@ -258,6 +268,7 @@ int ListMaps(const std::string& directory, bool json, std::ostream& out, std::os
   // Large map 0 first: it sizes the buffer every image is checked against.
   AddRecord(listing, Kind::kLargeMap, 0);
   const Json large_0 = listing.records.back();
+  listing.large_0_damaged = large_0["status"] == "damaged";
   listing.records = Json::array();
   for (int n = 0; n < graphics::kMapCount; ++n) AddRecord(listing, Kind::kSmallMap, n);
   listing.records.push_back(large_0);
@@ -270,7 +281,7 @@ int ListMaps(const std::string& directory, bool json, std::ostream& out, std::os
   if (present == 0) {
     listing.problems.push_back(": holds no map or globe record");
   } else if (!listing.buffer_bytes) {
-    listing.problems.push_back(": no readable " + graphics::LargeMapParameterFile(0) +
+    listing.problems.push_back(": no usable " + graphics::LargeMapParameterFile(0) +
                                ": the image buffer cannot be sized, so no picture can be shown");
   }
   if (json) {

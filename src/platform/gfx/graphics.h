@@ -92,6 +92,17 @@ struct Viewport {
   bool operator==(const Viewport&) const = default;
 };
 
+// The pixels a text sets, as a rectangle (corners included, viewport coordinates); empty when it
+// sets none.
+struct TextInk {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+  bool empty = true;
+  bool Within(int left, int top, int right, int bottom) const {
+    return empty || (x1 >= left && y1 >= top && x2 <= right && y2 <= bottom);
+  }
+  void Add(long long left, long long top, long long right, long long bottom);
+};
+
 struct TextSettings {
   Font font = Font::kDefault;
   Direction direction = Direction::kHorizontal;
@@ -171,6 +182,10 @@ class Graphics {
   void OutTextXY(int x, int y, std::string_view text);
   int TextWidth(std::string_view text) const;   // along the writing direction, pixels
   int TextHeight(std::string_view text) const;  // across it, pixels
+  // Where the last OutTextXY set pixels, or would have without clipping (viewport
+  // coordinates): the stroked fonts' parentheses, descenders and the like reach beyond the
+  // text box; the default font's ink is taken as its cells.
+  const TextInk& LastTextInk() const { return last_text_ink_; }
 
   // --- Images (platform/gfx/image.h layout) ---
   std::size_t ImageSize(int x1, int y1, int x2, int y2) const;
@@ -200,6 +215,10 @@ class Graphics {
   // Fills a screen rectangle already inside the canvas, row by row.
   void FillScreenRect(int x1, int y1, int x2, int y2, int colour);
   void DrawStrokedText(int x, int y, std::string_view text);
+  // Calls visit(origin x, origin y, the glyph's pixels) for every glyph of a stroked text that
+  // sets pixels, in viewport coordinates.
+  template <typename Visit>
+  void ForEachStrokedGlyph(int x, int y, std::string_view text, Visit visit);
   void DrawBitmapText(int x, int y, std::string_view text);
 
   Canvas& canvas_;
@@ -216,6 +235,7 @@ class Graphics {
   TextSettings text_;
   struct TextCache;  // the pixels of the glyphs drawn so far (graphics_text.cpp)
   std::shared_ptr<TextCache> text_cache_;
+  TextInk last_text_ink_;
 };
 
 }  // namespace orb::platform::gfx

@@ -218,6 +218,7 @@ int Graphics::TextHeight(std::string_view /*text*/) const {
 }
 
 void Graphics::OutTextXY(int x, int y, std::string_view text) {
+  last_text_ink_ = TextInk{};
   if (!Ready()) return;
   text = text.substr(0, kMaxTextChars);
   if (text_.font == Font::kDefault) {
@@ -329,7 +330,8 @@ GlyphPixels BuildGlyphPixels(const HersheyFont& font, const HersheyGlyph& glyph,
 
 }  // namespace
 
-void Graphics::DrawStrokedText(int x, int y, std::string_view text) {
+template <typename Visit>
+void Graphics::ForEachStrokedGlyph(int x, int y, std::string_view text, Visit visit) {
   const HersheyFont* font = LinkedInFont(text_.font);
   if (font == nullptr) return;
   const StrokedScale scale = ScaleOf(text_.font);
@@ -341,13 +343,6 @@ void Graphics::DrawStrokedText(int x, int y, std::string_view text) {
       vertical ? PlaceBox(x, y, height, width, text_) : PlaceBox(x, y, width, height, text_);
   const int bottom = box.top + width - 1;  // where vertical text starts
   if (!text_cache_) text_cache_ = std::make_shared<TextCache>();
-
-  // A glyph inside the open rectangle is written straight into the canvas, one that reaches
-  // beyond goes pixel by pixel through the clipping.
-  const OpenRect open = OpenRectOf(viewport_);
-  const auto colour = static_cast<std::uint8_t>(colour_ & (Canvas::kColours - 1));
-  std::uint8_t* const canvas_pixels = canvas_.Pixels();
-  bool changed = false;
 
   long long pen_units = 0;
   for (const char c : text) {
@@ -370,9 +365,37 @@ void Graphics::DrawStrokedText(int x, int y, std::string_view text) {
     }
     const GlyphPixels& pixels = found->second;
     if (pixels.offsets.empty()) continue;
+    visit(vertical ? box.left : box.left + start_pixels,
+          vertical ? bottom - start_pixels : box.top, pixels);
+  }
+}
 
-    const int origin_x = vertical ? box.left : box.left + start_pixels;
-    const int origin_y = vertical ? bottom - start_pixels : box.top;
+void TextInk::Add(long long left, long long top, long long right, long long bottom) {
+  const auto clamp = [](long long v) {
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN / 2, INT_MAX / 2));
+  };
+  if (empty) {
+    *this = {clamp(left), clamp(top), clamp(right), clamp(bottom), false};
+    return;
+  }
+  x1 = std::min(x1, clamp(left));
+  y1 = std::min(y1, clamp(top));
+  x2 = std::max(x2, clamp(right));
+  y2 = std::max(y2, clamp(bottom));
+}
+
+void Graphics::DrawStrokedText(int x, int y, std::string_view text) {
+  // A glyph inside the open rectangle is written straight into the canvas, one that reaches
+  // beyond goes pixel by pixel through the clipping.
+  const OpenRect open = OpenRectOf(viewport_);
+  const auto colour = static_cast<std::uint8_t>(colour_ & (Canvas::kColours - 1));
+  std::uint8_t* const canvas_pixels = canvas_.Pixels();
+  bool changed = false;
+  ForEachStrokedGlyph(x, y, text, [&](int origin_x, int origin_y, const GlyphPixels& pixels) {
+    last_text_ink_.Add(static_cast<long long>(origin_x) + pixels.left,
+                       static_cast<long long>(origin_y) + pixels.top,
+                       static_cast<long long>(origin_x) + pixels.right,
+                       static_cast<long long>(origin_y) + pixels.bottom);
     const long long screen_x = static_cast<long long>(origin_x) + viewport_.x1;
     const long long screen_y = static_cast<long long>(origin_y) + viewport_.y1;
     if (open.Holds(screen_x + pixels.left, screen_y + pixels.top, screen_x + pixels.right,
@@ -390,7 +413,7 @@ void Graphics::DrawStrokedText(int x, int y, std::string_view text) {
         Plot(origin_x + o.x, origin_y + o.y, colour_);
       }
     }
-  }
+  });
   if (changed) canvas_.Touch();
 }
 
@@ -413,6 +436,7 @@ void Graphics::DrawBitmapText(int x, int y, std::string_view text) {
     // The cell in viewport coordinates: written straight into the canvas when it is open.
     const long long cell_left = vertical ? box.left : box.left + start;
     const long long cell_top = vertical ? bottom - start - cell + 1 : box.top;
+    last_text_ink_.Add(cell_left, cell_top, cell_left + cell - 1, cell_top + cell - 1);
     const bool inside =
         open.Holds(cell_left + viewport_.x1, cell_top + viewport_.y1,
                    cell_left + viewport_.x1 + cell - 1, cell_top + viewport_.y1 + cell - 1);
