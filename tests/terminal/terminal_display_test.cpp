@@ -372,7 +372,7 @@ TEST_P(TerminalGraphicsTest, TheAnswersChooseThePathAndThePictureIsTheCanvas) {
   // Back to text: the picture goes, the text comes back whole.
   display->Present(TextFrame(screen));
   const std::string text = pty.Output();
-  const std::string removal = c.path == GraphicsPath::kKitty ? "\033_Ga=d,d=A" : "\033[?8452l";
+  const std::string removal = c.path == GraphicsPath::kKitty ? "\033_Ga=d,d=A" : "\033[?80l";
   EXPECT_NE(text.find(removal), std::string::npos);
   EXPECT_NE(text.find("\033[2J"), std::string::npos);
   EXPECT_NE(text.find("TEXT UNDERNEATH"), std::string::npos);
@@ -384,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // kitty: answers the graphics query; the picture is placed over cells it scales to.
         AnswerCase{"\033_Gi=31;OK\033\\\033[6;20;10t\033[4;500;800t\033[?62;4;22c",
-                   GraphicsPath::kKitty, 8, 14},
+                   GraphicsPath::kKitty, 10, 20},
         // a sixel terminal with 10 x 20 cells: the picture scaled to 800 x 500
         AnswerCase{"\033[6;20;10t\033[4;500;800t\033[?63;1;4c", GraphicsPath::kSixel, 10, 20},
         // only the text area size known

@@ -46,10 +46,6 @@ constexpr std::string_view kSizeQueries = "\033[16t\033[14t";
 constexpr std::string_view kDeviceAttributesQuery = "\033[c";
 // How long the start waits for the answers; a terminal that answers nothing gets symbols.
 constexpr int kQueryWaitMs = 200;
-// A sixel picture leaves the cursor at its end instead of below it (no scroll at the bottom
-// row); and back.
-constexpr std::string_view kSixelCursorAtEnd = "\033[?8452h";
-constexpr std::string_view kSixelCursorBelow = "\033[?8452l";
 // Entering a picture: the text cleared away, the cursor hidden.
 constexpr std::string_view kClearForPicture = "\033[0m\033[?25l\033[H\033[2J";
 
@@ -124,7 +120,7 @@ void RestoreTerminalNow() {
   if (signal_restore.picture == kKittyPicture) {
     WriteAllRaw(signal_restore.output_fd, kKittyDeleteAll.data(), kKittyDeleteAll.size());
   } else if (signal_restore.picture == kSixelPicture) {
-    WriteAllRaw(signal_restore.output_fd, kSixelCursorBelow.data(), kSixelCursorBelow.size());
+    WriteAllRaw(signal_restore.output_fd, kSixelScrollingOn.data(), kSixelScrollingOn.size());
   }
   signal_restore.picture = kNoPicture;
   WriteAllRaw(signal_restore.output_fd, kLeaveSequence.data(), kLeaveSequence.size());
@@ -531,7 +527,7 @@ void TerminalDisplay::TakeTerminalChanges(const Frame& current) {
   if (!started_ || !signal_restore.changed) return;
   signal_restore.changed = 0;
   QuerySize();
-  if (graphics_path_ == GraphicsPath::kSixel) Write(kSizeQueries);  // the font may have changed
+  if (graphics_path_ != GraphicsPath::kSymbols) Write(kSizeQueries);  // the font may have changed
   RemovePicture();
   renderer_.Invalidate();
   notice_shown_ = false;
@@ -541,7 +537,7 @@ void TerminalDisplay::TakeTerminalChanges(const Frame& current) {
 
 void TerminalDisplay::RemovePicture() {
   if (signal_restore.picture == kKittyPicture) Write(kKittyDeleteAll);
-  if (signal_restore.picture == kSixelPicture) Write(kSixelCursorBelow);
+  if (signal_restore.picture == kSixelPicture) Write(kSixelScrollingOn);
   signal_restore.picture = kNoPicture;
 }
 
@@ -554,28 +550,31 @@ void TerminalDisplay::PresentPicture(const Frame& frame) {
       if (!symbols_) symbols_ = std::make_unique<SymbolPicture>();
       renderer_.RenderFrame(symbols_->Render(frame.canvas), TextCursor{}, frame_);
       break;
-    case GraphicsPath::kKitty:
+    case GraphicsPath::kKitty: {
       if (!kitty_) kitty_ = std::make_unique<KittyPicture>();
       if (entering) {
         frame_ += kClearForPicture;
         kitty_->Invalidate();
       }
-      kitty_->SetTerminalRows(shown_rows);
+      int cell_width = 0, cell_height = 0;
+      CellSizePx(cell_width, cell_height);
+      kitty_->SetGeometry(shown_rows, cell_width, cell_height);
       signal_restore.picture = kKittyPicture;
       kitty_->RenderFrame(frame.canvas, frame_);
       break;
+    }
     case GraphicsPath::kSixel: {
       if (!sixel_) sixel_ = std::make_unique<SixelPicture>();
       if (entering) {
         frame_ += kClearForPicture;
-        frame_ += kSixelCursorAtEnd;
+        frame_ += kSixelScrollingOff;
         sixel_->Invalidate();
       }
       int cell_width = 0, cell_height = 0;
       CellSizePx(cell_width, cell_height);
       sixel_->SetGeometry(shown_rows, cell_width, cell_height);
       signal_restore.picture = kSixelPicture;
-      if (!sixel_->RenderFrame(frame.canvas, frame_)) sixel_->Invalidate();
+      sixel_->RenderFrame(frame.canvas, frame_);
       break;
     }
   }
