@@ -29,6 +29,11 @@ enum class ColorMode {
 // From the TERM and COLORTERM variables (either may be empty).
 ColorMode ChooseColorMode(std::string_view term, std::string_view colorterm);
 
+// Sets the Linux console's 16 palette entries (ESC ] P n rrggbb, in the order SGR 30-37 and
+// 90-97 name them) to the EGA colours those SGR numbers stand for here. A constant: safe to
+// write from a signal handler.
+std::string_view ConsolePaletteSequence();
+
 // Index 16-255 of the xterm 256-colour palette nearest to 0xRRGGBB.
 std::uint8_t NearestPalette256(std::uint32_t rgb);
 

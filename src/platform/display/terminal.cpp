@@ -35,6 +35,8 @@ constexpr std::string_view kEnterSequence =
     "\033[?1049h\033[?7l\033[?25l\033[?2004l\033[0m\033[H\033[2J";
 // Default colours, cursor shown, line wrap on, normal screen (cursor as it was).
 constexpr std::string_view kLeaveSequence = "\033[0m\033[?25h\033[?7h\033[?1049l";
+// The Linux console's palette back to its own.
+constexpr std::string_view kConsolePaletteReset = "\033]R";
 // An idle poll waits this long for input; a key ends the wait at once, so only a real-time step
 // can start up to this much late (it shows the clock as read then, so nothing drifts).
 constexpr int kIdleWaitMs = 20;
@@ -92,6 +94,7 @@ struct SignalRestore {
   volatile std::sig_atomic_t active = 0;   // the terminal is in the program's mode
   volatile std::sig_atomic_t picture = kNoPicture;  // a PictureCleanup
   volatile std::sig_atomic_t changed = 0;  // resized, or resumed after a stop: redraw
+  volatile std::sig_atomic_t console_palette = 0;  // the Linux console's palette was set
   int input_fd = -1;
   int output_fd = -1;
   int wake_fd = -1;  // write end of the pipe that wakes a waiting poll()
@@ -123,6 +126,9 @@ void RestoreTerminalNow() {
     WriteAllRaw(signal_restore.output_fd, kSixelScrollingOn.data(), kSixelScrollingOn.size());
   }
   signal_restore.picture = kNoPicture;
+  if (signal_restore.console_palette) {
+    WriteAllRaw(signal_restore.output_fd, kConsolePaletteReset.data(), kConsolePaletteReset.size());
+  }
   WriteAllRaw(signal_restore.output_fd, kLeaveSequence.data(), kLeaveSequence.size());
   ::tcsetattr(signal_restore.input_fd, TCSANOW, &signal_restore.saved);
 }
@@ -192,6 +198,10 @@ void OnResume(int) {
       signal_restore.wake_fd >= 0 && ::tcgetpgrp(signal_restore.input_fd) == ::getpgrp()) {
     ::tcsetattr(signal_restore.input_fd, TCSANOW, &signal_restore.raw);
     WriteAllRaw(signal_restore.output_fd, kEnterSequence.data(), kEnterSequence.size());
+    if (signal_restore.console_palette) {
+      const std::string_view palette = ConsolePaletteSequence();
+      WriteAllRaw(signal_restore.output_fd, palette.data(), palette.size());
+    }
     signal_restore.active = 1;
   }
   signal_restore.changed = 1;
@@ -425,6 +435,11 @@ bool TerminalDisplay::Start(std::string& reason) {
   frame_.reserve(kMaxFrameBytes + 512);
   exit_text_.reserve(kMaxExitTextBytes);
   Write(kEnterSequence);
+  if (IsLinuxConsole(term)) {
+    // The console has 16 colours, but its palette can be set: the EGA's own colours.
+    Write(ConsolePaletteSequence());
+    signal_restore.console_palette = 1;
+  }
   QuerySize();
   if (columns_ < kTextColumns || rows_ < kTextRows) {
     // Most terminals open at 80x24: ask for the screen's size (a terminal that does not grow
@@ -692,6 +707,7 @@ void TerminalDisplay::Leave(const TextScreen* kept_text) {
   if (signal_restore.active) {
     RemovePicture();
     signal_restore.active = 0;
+    if (signal_restore.console_palette) Write(kConsolePaletteReset);
     Write(kLeaveSequence);
     ::tcsetattr(input_fd_, TCSADRAIN, &signal_restore.saved);
   }
@@ -701,6 +717,7 @@ void TerminalDisplay::Leave(const TextScreen* kept_text) {
   signal_restore.output_fd = -1;
   signal_restore.changed = 0;
   signal_restore.picture = kNoPicture;
+  signal_restore.console_palette = 0;
   ::close(wake_read_fd_);
   ::close(wake_write_fd_);
   wake_read_fd_ = wake_write_fd_ = -1;
