@@ -1,5 +1,6 @@
 // The graphics screen for a terminal that draws sixel pictures: the canvas at the 4:3 shape in
-// the terminal's 80 x 25 cells (24 in a terminal one row short), scaled to its cell size.
+// 80 x rows of the terminal's cells (the display keeps the last row free), scaled to its cell
+// size.
 //
 // Every picture is anchored at the terminal's top-left pixel with sixel scrolling off (DECSDM
 // set): with scrolling on, xterm scrolls the whole screen by a row when a picture reaches the
@@ -36,7 +37,7 @@ class SixelPicture {
 
   // The terminal shows none of this picture: the next frame sends all of it.
   void Invalidate() { valid_ = false; }
-  // Rows the picture covers (25, or 24) and the terminal's cell size in pixels (0 when
+  // Rows the picture covers (up to 25) and the terminal's cell size in pixels (0 when
   // unknown: 8 x 14). A change sends everything in the next frame.
   void SetGeometry(int rows, int cell_width_px, int cell_height_px);
   const PictureGeometry& Geometry() const { return geometry_; }

@@ -587,7 +587,10 @@ void TerminalDisplay::PresentPicture(const Frame& frame) {
       }
       int cell_width = 0, cell_height = 0;
       CellSizePx(cell_width, cell_height);
-      sixel_->SetGeometry(shown_rows, cell_width, cell_height);
+      // The picture keeps off the last row: xterm scrolls the screen when a sixel picture
+      // reaches it (sixel scrolling on), or cuts the picture short in it (scrolling off, with
+      // a scalable font).
+      sixel_->SetGeometry(shown_rows - 1, cell_width, cell_height);
       signal_restore.picture = kSixelPicture;
       sixel_->RenderFrame(frame.canvas, frame_);
       break;
