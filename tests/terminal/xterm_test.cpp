@@ -167,19 +167,34 @@ class RealTerminal : public ::testing::Test {
   // Starts xterm (80 x 25 cells, no inner border, so cell (1, 1) is the window's top-left
   // pixel) running command in the scratch directory; waits for its window.
   void StartXterm(const std::vector<std::string>& xterm_options, const std::string& command) {
-    std::ofstream(dir_->Path() / "run.sh") << "cd " << Quote(dir_->Path().string()) << " || exit 9\n"
-                                           << "echo $$ > orb21.pid\n"
-                                           << "export TZ=UTC LANG=C.UTF-8\n"
-                                           << "exec " << command << " 2>stderr.txt\n";
     std::vector<std::string> argv = {"xterm", "-b", "0", "-geometry", "80x25+0+0", "-fa",
                                      "DejaVu Sans Mono", "-fs", "12"};
     argv.insert(argv.end(), xterm_options.begin(), xterm_options.end());
     argv.insert(argv.end(), {"-e", "sh", (dir_->Path() / "run.sh").string()});
+    StartTerminal(argv, "xterm", command);
+  }
+  // kitty the same way: 80 x 25 cells, no padding; software OpenGL (Xvfb has no other).
+  void StartKitty(const std::string& command) {
+    StartTerminal({"kitty", "-o", "font_family=DejaVu Sans Mono", "-o", "font_size=12", "-o",
+                   "initial_window_width=80c", "-o", "initial_window_height=25c", "-o",
+                   "remember_window_size=no", "-o", "window_padding_width=0", "-o",
+                   "placement_strategy=top-left", "-o", "enable_audio_bell=no", "sh",
+                   (dir_->Path() / "run.sh").string()},
+                  "kitty", command);
+  }
+  void StartTerminal(std::vector<std::string> argv, const std::string& window_class,
+                     const std::string& command) {
+    std::ofstream(dir_->Path() / "run.sh") << "cd " << Quote(dir_->Path().string()) << " || exit 9\n"
+                                           << "echo $$ > orb21.pid\n"
+                                           << "export TZ=UTC LANG=C.UTF-8\n"
+                                           << "exec " << command << " 2>stderr.txt\n";
     xterm_ = fork();
     if (xterm_ == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       setenv("DISPLAY", server_->Name().c_str(), 1);
+      setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
       const int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
       dup2(devnull, 2);
       std::vector<char*> args;
       for (std::string& a : argv) args.push_back(a.data());
@@ -187,14 +202,18 @@ class RealTerminal : public ::testing::Test {
       execvp(args[0], args.data());
       _exit(127);
     }
-    const std::string id = server_->Xdotool("search --sync --onlyvisible --class xterm");
+    const std::string id =
+        server_->Xdotool("search --sync --onlyvisible --class " + window_class);
     window_ = static_cast<Window>(std::strtoul(id.c_str(), nullptr, 10));
-    ASSERT_NE(window_, 0u) << "no xterm window";
+    ASSERT_NE(window_, 0u) << "no " << window_class << " window";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const Rgb first = server_->Capture(window_);
-    ASSERT_EQ(first.width % 80, 0) << first.width;
-    ASSERT_EQ(first.height % 25, 0) << first.height;
+    // The cells start at the top-left pixel; kitty's window may be a pixel wider and higher.
     cell_width_ = first.width / 80;
     cell_height_ = first.height / 25;
+    ASSERT_GT(cell_width_, 0);
+    ASSERT_LE(first.width % 80, 1) << first.width;
+    ASSERT_LE(first.height % 25, 1) << first.height;
     geometry_ = PictureGeometry::ForCells(80, picture_rows_, cell_width_, cell_height_);
   }
 
@@ -245,6 +264,10 @@ class RealTerminal : public ::testing::Test {
     return out;
   }
 
+  // Drives the graphics track in the started terminal and checks what it shows against the
+  // headless pictures of the same keys; the screenshots saved under name.
+  void GraphicsTrack(const std::string& name);
+
   pid_t ProgramPid() const { return static_cast<pid_t>(std::atoi(ReadFile(dir_->Path() / "orb21.pid").c_str())); }
 
   std::unique_ptr<XvfbServer> server_;
@@ -273,7 +296,17 @@ constexpr Region kStaticRegions[] = {
 
 TEST_F(RealTerminal, XtermSixelShowsTheGraphicsTrackAsDrawnWithEveryUpdateInPlace) {
   picture_rows_ = 24;
-  StartXterm({"-ti", "vt340"}, Quote(ORB21_PROGRAM) + " --display=terminal");
+  ASSERT_NO_FATAL_FAILURE(StartXterm({"-ti", "vt340"}, Quote(ORB21_PROGRAM) + " --display=terminal"));
+  GraphicsTrack("xterm_sixel");
+}
+
+TEST_F(RealTerminal, KittyShowsTheGraphicsTrackAsDrawnWithEveryUpdateInPlace) {
+  if (!OnPath("kitty")) GTEST_SKIP() << "kitty is not installed";
+  ASSERT_NO_FATAL_FAILURE(StartKitty(Quote(ORB21_PROGRAM) + " --display=terminal"));
+  GraphicsTrack("kitty");
+}
+
+void RealTerminal::GraphicsTrack(const std::string& name) {
   // The headless run: the same keys from a little before now, a snapshot a second for a while
   // (the terminal's real-time track shows one of them); fast track paused; the observer list.
   const std::time_t start = std::time(nullptr) - 2;
@@ -309,7 +342,7 @@ TEST_F(RealTerminal, XtermSixelShowsTheGraphicsTrackAsDrawnWithEveryUpdateInPlac
         return best_differences == 0 && best_data < 400;
       },
       std::chrono::seconds(30));
-  Save(real, "xterm_sixel_real_time");
+  Save(real, name + "_real_time");
   EXPECT_TRUE(matched) << "best snapshot r" << best << ": " << best_differences
                        << " pixels differ outside the data rows, " << best_data << " in them";
 
@@ -338,7 +371,7 @@ TEST_F(RealTerminal, XtermSixelShowsTheGraphicsTrackAsDrawnWithEveryUpdateInPlac
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   Keys("F3", 0);
   const Rgb paused = Settled();
-  Save(paused, "xterm_sixel_fast_paused");
+  Save(paused, name + "_fast_paused");
   kill(ProgramPid(), SIGWINCH);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const Rgb redrawn = Settled();
@@ -353,7 +386,7 @@ TEST_F(RealTerminal, XtermSixelShowsTheGraphicsTrackAsDrawnWithEveryUpdateInPlac
   // The observer list pops up exactly as drawn, and Esc puts back what it covered.
   Keys("F8", 0);
   const Rgb popup = Settled();
-  Save(popup, "xterm_sixel_popup");
+  Save(popup, name + "_popup");
   const Indexed popup_want = Expected("popup");
   const Indexed before_want = Expected("paused");
   int x0 = Canvas::kWidth, y0 = Canvas::kHeight, x1 = 0, y1 = 0;
@@ -400,8 +433,8 @@ TEST_F(RealTerminal, XtermShowsTheMenuInTheColoursOfItsDepth) {
       waitpid(xterm_, nullptr, 0);
       xterm_ = -1;
     }
-    StartXterm({"-tn", c.term}, "env TERM=" + std::string(c.term) + " " + Quote(ORB21_PROGRAM) +
-                                    " --display=terminal");
+    ASSERT_NO_FATAL_FAILURE(StartXterm({"-tn", c.term}, "env TERM=" + std::string(c.term) + " " + Quote(ORB21_PROGRAM) +
+                                    " --display=terminal"));
     Rgb shot;
     int wrong = 0, checked = 0;
     std::string first_wrong;
