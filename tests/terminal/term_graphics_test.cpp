@@ -2,6 +2,7 @@
 // decodes kitty PNG chunks and sixels: the picture it shows is the canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <string_view>
 #include "platform/display/term_symbols.h"
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/graphics.h"
 #include "terminal_model.h"
 
 namespace orb::platform {
@@ -305,6 +307,89 @@ TEST(SymbolPicture, AMarkerSmallerThanItsCellStillShowsInItsColour) {
       }
     }
     EXPECT_TRUE(shown);
+  }
+}
+
+// In a UTF-8 terminal a marker smaller than its cell shows in the sextant that holds it, and
+// the sextants and quadrants are what chafa chooses from.
+TEST(SymbolPicture, UnicodeCellsShowMarkersAsSextantsAndUseFinerBlocks) {
+  Canvas canvas = MapCanvas();
+  Marker(canvas, 100, 102, 14);  // 5 x 5 in the left part of cell (13, 8)
+  SymbolPicture picture(true);
+  const TextScreen& cells = picture.Render(canvas);
+  ASSERT_NE(picture.Glyphs(), nullptr);
+  const GlyphTable& glyphs = *picture.Glyphs();
+  const char32_t marker = glyphs[cells.CharAt(100 / 8 + 1, 102 / 14 + 1)];
+  EXPECT_EQ(cells.AttrAt(100 / 8 + 1, 102 / 14 + 1) & 15, 14);
+  EXPECT_TRUE(marker >= 0x1FB00 && marker <= 0x1FB3B) << std::hex << static_cast<int>(marker);
+  int finer = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const char32_t g = glyphs[cells.CharAt(column, row)];
+      if ((g >= 0x2596 && g <= 0x259F) || (g >= 0x1FB00 && g <= 0x1FB3B)) ++finer;
+    }
+  }
+  EXPECT_GT(finer, 100);  // the map's diagonal bands
+  // Without UTF-8: code page 437's blocks only, as before.
+  SymbolPicture cp437;
+  EXPECT_EQ(cp437.Glyphs(), nullptr);
+  const TextScreen& old = cp437.Render(canvas);
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const std::uint8_t ch = old.CharAt(column, row);
+      EXPECT_TRUE(ch == 0x20 || ch == 0xDB || ch == 0xDC || ch == 0xDD || ch == 0xDE ||
+                  ch == 0xDF || ch == 0xFE)
+          << column << "," << row << ": " << static_cast<int>(ch);
+    }
+  }
+}
+
+// The texts the graphics interface draws come out as text in the cells they cover, in their
+// colour on the panel's, and go back to pictures once something is drawn over them.
+TEST(SymbolPicture, DrawnTextIsShownAsTextUntilDrawnOver) {
+  Canvas canvas;
+  gfx::Graphics g{canvas, gfx::GraphicsHost{[](ScreenMode) {}, [](std::string_view) {}}};
+  g.InitGraph(gfx::kEgaDriver, gfx::kEgaHighMode, "");
+  g.SetFillStyle(gfx::kSolidFill, 7);
+  g.Bar(0, 200, 639, 260);
+  g.SetColor(4);
+  g.SetTextStyle(gfx::Font::kSmall, gfx::Direction::kHorizontal, 4);
+  g.OutTextXY(80, 228, "51.48 N LAT");
+  g.SetTextStyle(gfx::Font::kDefault, gfx::Direction::kHorizontal, 1);
+  g.SetColor(1);
+  g.OutTextXY(320, 215, "STATION");
+  for (bool unicode : {true, false}) {
+    SCOPED_TRACE(unicode);
+    SymbolPicture picture(unicode);
+    const TextScreen& cells = picture.Render(canvas);
+    auto row_text = [&](int row) {
+      std::string text;
+      for (int column = 1; column <= 80; ++column) {
+        const std::uint8_t ch = cells.CharAt(column, row);
+        text += ch >= 0x21 && ch < 0x7F ? static_cast<char>(ch) : ' ';
+      }
+      return text;
+    };
+    // The 8x8 font's cells are the terminal's: each character in its own cell.
+    EXPECT_NE(row_text(16).find("STATION"), std::string::npos) << row_text(16);
+    EXPECT_EQ(cells.AttrAt(41, 16), 0x71);  // blue on the grey panel
+    std::string lat = row_text(17);
+    lat.erase(std::remove(lat.begin(), lat.end(), ' '), lat.end());
+    EXPECT_NE(lat.find("51.48NLAT"), std::string::npos) << row_text(17);
+    // A bar drawn over the small text: its cells are pictures of the bar again.
+    g.SetFillStyle(gfx::kSolidFill, 2);
+    g.Bar(0, 224, 639, 240);
+    picture.Render(canvas);
+    EXPECT_EQ(row_text(17).find_first_not_of(' '), std::string::npos) << row_text(17);
+    EXPECT_NE(row_text(16).find("STATION"), std::string::npos);
+    g.SetFillStyle(gfx::kSolidFill, 7);
+    g.Bar(0, 200, 639, 260);
+    g.SetColor(4);
+    g.SetTextStyle(gfx::Font::kSmall, gfx::Direction::kHorizontal, 4);
+    g.OutTextXY(80, 228, "51.48 N LAT");
+    g.SetTextStyle(gfx::Font::kDefault, gfx::Direction::kHorizontal, 1);
+    g.SetColor(1);
+    g.OutTextXY(320, 215, "STATION");
   }
 }
 

@@ -25,7 +25,9 @@ void AppendNumber(std::string& out, int value) {
 
 // Glyphs a terminal may draw wider than one cell (emoji-like symbols); after one of them the
 // cursor position is not trusted.
-bool UncertainWidth(char32_t cp) { return cp >= 0x2000 && !(cp >= 0x2500 && cp <= 0x259F); }
+bool UncertainWidth(char32_t cp) {
+  return cp >= 0x2000 && !(cp >= 0x2500 && cp <= 0x25A0) && !(cp >= 0x1FB00 && cp <= 0x1FB3B);
+}
 
 }  // namespace
 
@@ -193,7 +195,9 @@ void TerminalRenderer::RenderFrame(const TextScreen& screen, std::string& out) {
 }
 
 void TerminalRenderer::RenderFrame(const TextScreen& screen, const TextCursor& cursor,
-                                   std::string& out) {
+                                   std::string& out, const std::array<char32_t, 256>* glyphs) {
+  if (glyphs != glyphs_) valid_ = false;  // the same codes show other characters
+  glyphs_ = glyphs;
   std::string& body = body_;
   body.clear();
   const bool full = !valid_;
@@ -239,7 +243,7 @@ void TerminalRenderer::RenderFrame(const TextScreen& screen, const TextCursor& c
         AppendAttributeSgr(mode_, attr, body);
         pen_attr_ = attr;
       }
-      const char32_t cp = Cp437ToUnicode(ch);
+      const char32_t cp = glyphs != nullptr ? (*glyphs)[ch] : Cp437ToUnicode(ch);
       AppendUtf8(body, cp);
       // At the last column the cursor stays put (line wrap is off).
       if (column == kTextColumns || UncertainWidth(cp)) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -264,6 +265,18 @@ void RemoveHandlers() {
 void BlockHandledSignals(sigset_t& old_mask) {
   const sigset_t mask = HandledSignals();
   ::sigprocmask(SIG_BLOCK, &mask, &old_mask);
+}
+
+// Whether the locale's characters are UTF-8 (LC_ALL, else LC_CTYPE, else LANG).
+bool IsUtf8Locale() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    std::string lower(value);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+  }
+  return false;
 }
 
 bool IsLinuxConsole(const char* term) {
@@ -562,8 +575,9 @@ void TerminalDisplay::PresentPicture(const Frame& frame) {
   frame_.clear();
   switch (graphics_path_) {
     case GraphicsPath::kSymbols:
-      if (!symbols_) symbols_ = std::make_unique<SymbolPicture>();
-      renderer_.RenderFrame(symbols_->Render(frame.canvas), TextCursor{}, frame_);
+      if (!symbols_) symbols_ = std::make_unique<SymbolPicture>(IsUtf8Locale());
+      renderer_.RenderFrame(symbols_->Render(frame.canvas), TextCursor{}, frame_,
+                            symbols_->Glyphs());
       break;
     case GraphicsPath::kKitty: {
       if (!kitty_) kitty_ = std::make_unique<KittyPicture>();
