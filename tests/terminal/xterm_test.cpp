@@ -158,6 +158,9 @@ class RealTerminal : public ::testing::Test {
     shots_ = fs::path(ORB21_TEST_BINARY_DIR) / "terminal_shots";
   }
   void TearDown() override {
+    if (!tmux_socket_.empty()) {
+      std::system(("tmux -L " + tmux_socket_ + " kill-server >/dev/null 2>&1").c_str());
+    }
     if (xterm_ > 0) {
       kill(xterm_, SIGTERM);
       waitpid(xterm_, nullptr, 0);
@@ -251,14 +254,19 @@ class RealTerminal : public ::testing::Test {
     snaps_ = headless / "snaps";
   }
 
-  // The snapshot's picture as the terminal should show it.
-  Indexed Expected(const std::string& snap) const {
+  // The snapshot's picture.
+  Canvas SnapCanvas(const std::string& snap) const {
     Canvas canvas;
     int width = 0, height = 0;
     std::string error;
     const std::string bytes = ReadFile(snaps_ / (snap + ".png"));
     const std::vector<std::uint8_t> png(bytes.begin(), bytes.end());
     EXPECT_TRUE(gfx::DecodePng(png, canvas, width, height, error)) << snap << ": " << error;
+    return canvas;
+  }
+  // The snapshot's picture as the terminal should show it.
+  Indexed Expected(const std::string& snap) const {
+    const Canvas canvas = SnapCanvas(snap);
     Indexed out{geometry_.area_width, geometry_.area_height, {}};
     geometry_.Scale(canvas, 0, 0, out.width, out.height, out.pixels);
     return out;
@@ -270,6 +278,7 @@ class RealTerminal : public ::testing::Test {
 
   pid_t ProgramPid() const { return static_cast<pid_t>(std::atoi(ReadFile(dir_->Path() / "orb21.pid").c_str())); }
 
+  std::string tmux_socket_;
   std::unique_ptr<XvfbServer> server_;
   std::unique_ptr<ScratchDir> dir_;
   fs::path shots_, snaps_;
@@ -476,6 +485,129 @@ TEST_F(RealTerminal, XtermShowsTheMenuInTheColoursOfItsDepth) {
     EXPECT_GT(checked, 1000);
     EXPECT_EQ(wrong, 0) << first_wrong;
   }
+}
+
+// The EGA colour whose 256-colour entry xterm shows nearest to a pixel.
+int EgaOf256(std::uint32_t rgb) {
+  int best = 0;
+  long best_distance = -1;
+  for (int ega = 0; ega < 16; ++ega) {
+    const std::uint32_t shown = Xterm256(NearestPalette256(kEgaPalette[ega]));
+    long d = 0;
+    for (int shift : {16, 8, 0}) {
+      const long diff = static_cast<long>((rgb >> shift) & 0xFF) - static_cast<long>((shown >> shift) & 0xFF);
+      d += diff * diff;
+    }
+    if (best_distance < 0 || d < best_distance) {
+      best_distance = d;
+      best = ega;
+    }
+  }
+  return best;
+}
+
+// The colour most of each cell shows: of a screenshot's cells, and of a canvas's 8 x 14 cells.
+std::vector<int> CellColoursOf(const Rgb& shot, int cell_width, int cell_height) {
+  std::vector<int> out;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      int counts[16] = {};
+      for (int y = 0; y < cell_height; ++y) {
+        for (int x = 0; x < cell_width; ++x) {
+          ++counts[EgaOf256(shot.At(column * cell_width + x, row * cell_height + y))];
+        }
+      }
+      out.push_back(static_cast<int>(std::max_element(counts, counts + 16) - counts));
+    }
+  }
+  return out;
+}
+
+// The graphics track in tmux (which draws no pictures) in xterm, in a UTF-8 locale: symbols,
+// the cells in the picture's colours, the texts as text, and after fast time and a pause the
+// updated cells are what a full redraw shows.
+TEST_F(RealTerminal, TmuxInXtermShowsTheGraphicsTrackAsSymbols) {
+  if (!OnPath("tmux")) GTEST_SKIP() << "tmux is not installed";
+  tmux_socket_ = "orb21-xterm-" + std::to_string(getpid());
+  std::ofstream(dir_->Path() / "tmux.conf") << "set -g status off\nset -g escape-time 0\n"
+                                             << "set -g default-terminal tmux-256color\n";
+  std::ofstream(dir_->Path() / "inner.sh") << "echo $$ > " << Quote((dir_->Path() / "orb21.pid").string())
+                                           << "\nexec " << Quote(ORB21_PROGRAM)
+                                           << " --display=terminal\n";
+  // xterm-256color outside: with TERM=xterm tmux itself would bring every colour down to 8.
+  ASSERT_NO_FATAL_FAILURE(StartXterm(
+      {"-tn", "xterm-256color"}, "tmux -L " + tmux_socket_ + " -f tmux.conf new-session " +
+              Quote("sh " + Quote((dir_->Path() / "inner.sh").string()))));
+  const std::time_t start = std::time(nullptr) - 2;
+  std::string keys = kToTrackHeadless;
+  constexpr int kSeconds = 60;
+  for (int k = 0; k < kSeconds; ++k) keys += "snap=r" + std::to_string(k) + " wait=1s ";
+  keys += "Esc Esc \"q\"";
+  RunHeadless(keys, ClockText(start));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Keys("t Return", 300);
+  Keys("Return Return Return Return", 200);
+
+  // Most cells show the colour most of their canvas cell has (a cell of two colours may show
+  // the other, and text cells their panel's); a picture a cell off matches far fewer.
+  Rgb shot;
+  int best_matches = 0, best_shifted = 0;
+  WaitUntil(
+      [&] {
+        shot = Settled();
+        const std::vector<int> shown = CellColoursOf(shot, cell_width_, cell_height_);
+        best_matches = best_shifted = 0;
+        for (int k = 0; k < kSeconds; k += 5) {
+          const Canvas want = SnapCanvas("r" + std::to_string(k));
+          int matches = 0, shifted = 0;
+          for (int row = 0; row < 25; ++row) {
+            for (int column = 0; column < 80; ++column) {
+              int counts[16] = {};
+              for (int y = 0; y < 14; ++y) {
+                for (int x = 0; x < 8; ++x) ++counts[want.Pixel(column * 8 + x, row * 14 + y)];
+              }
+              const int main = static_cast<int>(std::max_element(counts, counts + 16) - counts);
+              matches += shown[static_cast<std::size_t>(row * 80 + column)] == main;
+              if (column + 1 < 80 && row + 1 < 25) {
+                shifted += shown[static_cast<std::size_t>((row + 1) * 80 + column + 1)] == main;
+              }
+            }
+          }
+          if (matches > best_matches) {
+            best_matches = matches;
+            best_shifted = shifted;
+          }
+        }
+        return best_matches >= 1800;
+      },
+      std::chrono::seconds(30));
+  Save(shot, "tmux_xterm_symbols_real_time");
+  EXPECT_GE(best_matches, 1800) << "of 2000 cells; one cell off: " << best_shifted;
+  // The texts of the panels are text.
+  std::string screen;
+  {
+    FILE* pipe = popen(("tmux -L " + tmux_socket_ + " capture-pane -p 2>/dev/null").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) screen.append(buffer, n);
+    pclose(pipe);
+  }
+  for (const char* text : {"REAL TIME", "TRACK", "Greenwich,", "51.48 N LAT", "DATE", "INCREMENT",
+                           "ISS", "ORBITEER 2.1", "PRESS F1 FOR"}) {
+    EXPECT_NE(screen.find(text), std::string::npos) << text << " in\n" << screen;
+  }
+
+  Keys("F2", 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  Keys("F3", 0);
+  const Rgb paused = Settled();
+  Save(paused, "tmux_xterm_symbols_fast_paused");
+  kill(ProgramPid(), SIGWINCH);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Rgb redrawn = Settled();
+  EXPECT_TRUE(paused.pixels == redrawn.pixels) << "the updates differ from a full redraw";
+  Keys("Escape Escape q", 200);
 }
 
 }  // namespace
