@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libfreetype-dev libpng-dev fonts-pc fonts-pc-extra hershey-fonts-data
   libchafa-dev nlohmann-json3-dev libcurl4-openssl-dev ca-certificates
   libpugixml-dev
-  xvfb xdotool x11-apps libx11-dev xterm kitty fonts-dejavu-core
+  xvfb xdotool x11-apps libx11-dev xterm kitty fonts-dejavu-core fonts-unifont
   dpkg-dev
   python3-sgp4
   libhamlib-utils
