@@ -8,9 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   tmux clang libclang-rt-14-dev
   libsdl2-dev libfreetype-dev libpng-dev fonts-pc fonts-pc-extra hershey-fonts-data
-  libsixel-dev libchafa-dev nlohmann-json3-dev libcurl4-openssl-dev ca-certificates
+  libchafa-dev nlohmann-json3-dev libcurl4-openssl-dev ca-certificates
   libpugixml-dev
-  xvfb xdotool x11-apps libx11-dev
+  xvfb xdotool x11-apps libx11-dev xterm kitty fonts-dejavu-core fonts-unifont
   dpkg-dev
   python3-sgp4
   libhamlib-utils

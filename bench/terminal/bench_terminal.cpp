@@ -87,7 +87,7 @@ void MeasureSteps(benchmark::State& state, Render render) {
 
 void BM_KittyTrackStep(benchmark::State& state) {
   orb::platform::KittyPicture picture;
-  picture.SetTerminalRows(25);
+  picture.SetGeometry(25, 10, 20);
   MeasureSteps(state, [&](const Canvas& c, std::string& out) { picture.RenderFrame(c, out); });
 }
 BENCHMARK(BM_KittyTrackStep)->Unit(benchmark::kMicrosecond);

@@ -2,19 +2,22 @@
 // decodes kitty PNG chunks and sixels: the picture it shows is the canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/display/term_kitty.h"
+#include "platform/display/term_picture.h"
 #include "platform/display/term_sixel.h"
+#include <string_view>
 #include "platform/display/term_symbols.h"
 #include "platform/gfx/canvas.h"
+#include "platform/gfx/graphics.h"
 #include "terminal_model.h"
 
 namespace orb::platform {
 namespace {
 
-using test::ScaledCanvas;
 using test::TerminalModel;
 
 // A map-like canvas: bands of colour, a grid of dotted lines and a few markers.
@@ -43,6 +46,13 @@ std::vector<std::uint8_t> CanvasPixels(const Canvas& canvas) {
                                    canvas.Pixels() + Canvas::kWidth * Canvas::kHeight);
 }
 
+// The whole text area as the geometry shows the canvas in it.
+std::vector<std::uint8_t> Shown(const Canvas& canvas, const PictureGeometry& g) {
+  std::vector<std::uint8_t> out;
+  g.Scale(canvas, 0, 0, g.area_width, g.area_height, out);
+  return out;
+}
+
 // The first pixel where the pictures differ, for the failure message.
 std::string FirstDifference(const std::vector<std::uint8_t>& shown,
                             const std::vector<std::uint8_t>& wanted, int width) {
@@ -60,31 +70,33 @@ std::string FirstDifference(const std::vector<std::uint8_t>& shown,
 TEST(KittyPicture, TheTerminalShowsTheCanvasAndLaterOnlyChangedTilesAreSent) {
   Canvas canvas = MapCanvas();
   KittyPicture picture;
-  picture.SetTerminalRows(25);
-  TerminalModel terminal(80, 25, 8, 14);
+  picture.SetGeometry(25, 10, 20);
+  TerminalModel terminal(80, 25, 10, 20);
   std::string out;
   picture.RenderFrame(canvas, out);
   ASSERT_TRUE(terminal.Feed(out)) << terminal.Error();
   EXPECT_EQ(terminal.KittyImages(), KittyPicture::kTilesAcross * 5);
   EXPECT_LE(terminal.LongestKittyChunk(), 4096u);
-  EXPECT_EQ(FirstDifference(terminal.Picture(), CanvasPixels(canvas), 640), "");
+  EXPECT_EQ(FirstDifference(terminal.Picture(), Shown(canvas, picture.Geometry()), 800), "");
 
-  // Two markers move: only the tiles they touch are sent again.
-  Marker(canvas, 100, 100, 14);  // tile (1, 1)
-  Marker(canvas, 639, 349, 12);  // tile (9, 4), clipped
+  // Two markers move: only the tiles they touch are sent again. The picture is 667 pixels
+  // wide from x 66: canvas x 100 is terminal x 170 (tile 2), canvas y 100 terminal y 142 (tile
+  // row 1); the corner is tile (9, 4).
+  Marker(canvas, 100, 100, 14);
+  Marker(canvas, 639, 349, 12);
   out.clear();
   picture.RenderFrame(canvas, out);
   ASSERT_TRUE(terminal.Feed(out)) << terminal.Error();
   EXPECT_EQ(terminal.KittyImages(), 50 + 2);
   EXPECT_EQ(terminal.KittyPlacements(), 50);  // replaced, not piled up
-  EXPECT_EQ(FirstDifference(terminal.Picture(), CanvasPixels(canvas), 640), "");
+  EXPECT_EQ(FirstDifference(terminal.Picture(), Shown(canvas, picture.Geometry()), 800), "");
 
   out.clear();
   picture.RenderFrame(canvas, out);
   EXPECT_EQ(out, "");  // nothing changed: nothing sent
 }
 
-TEST(KittyPicture, LargePicturesAreSentInChunksAndAShortTerminalGetsTallerTiles) {
+TEST(KittyPicture, LargePicturesAreSentInChunksAndAShortTerminalGetsAShorterLastTileRow) {
   Canvas canvas;
   // Noise compresses badly: the whole picture needs many chunks.
   std::uint32_t seed = 12345;
@@ -95,21 +107,21 @@ TEST(KittyPicture, LargePicturesAreSentInChunksAndAShortTerminalGetsTallerTiles)
     }
   }
   KittyPicture picture;
-  picture.SetTerminalRows(24);
-  TerminalModel terminal(80, 24, 8, 14);
+  picture.SetGeometry(24, 10, 20);
+  TerminalModel terminal(80, 24, 10, 20);
   std::string out;
   picture.RenderFrame(canvas, out);
   ASSERT_TRUE(terminal.Feed(out)) << terminal.Error();
-  EXPECT_EQ(terminal.KittyImages(), 20);  // 10 x 2 tiles of 12 rows
+  EXPECT_EQ(terminal.KittyImages(), 50);  // 10 x 5 tiles, the last row of tiles 4 rows high
   EXPECT_EQ(terminal.LongestKittyChunk(), 4096u);  // a noisy tile needs several chunks
   EXPECT_GT(out.size(), 10u * 4096u);
-  EXPECT_EQ(FirstDifference(terminal.Picture(), ScaledCanvas(canvas, 640, 24 * 14), 640), "");
+  EXPECT_EQ(FirstDifference(terminal.Picture(), Shown(canvas, picture.Geometry()), 800), "");
   canvas.SetPixel(639, 349, static_cast<std::uint8_t>(canvas.Pixel(639, 349) ^ 1));
   out.clear();
   picture.RenderFrame(canvas, out);
   ASSERT_TRUE(terminal.Feed(out)) << terminal.Error();
-  EXPECT_EQ(terminal.KittyImages(), 21);
-  EXPECT_EQ(FirstDifference(terminal.Picture(), ScaledCanvas(canvas, 640, 24 * 14), 640), "");
+  EXPECT_EQ(terminal.KittyImages(), 51);
+  EXPECT_EQ(FirstDifference(terminal.Picture(), Shown(canvas, picture.Geometry()), 800), "");
 }
 
 TEST(Base64, EncodesWithPadding) {
@@ -135,27 +147,84 @@ TEST_P(SixelPictureTest, TheTerminalShowsTheCanvasAndLaterOnlyChangedRowsAreSent
   SixelPicture picture;
   picture.SetGeometry(c.rows, c.cell_width_px, c.cell_height_px);
   TerminalModel terminal(80, c.rows, c.cell_width_px, c.cell_height_px);
-  const int width = terminal.WidthPx(), height = terminal.HeightPx();
-  std::string out;
-  ASSERT_TRUE(picture.RenderFrame(canvas, out));
+  const int width = terminal.WidthPx();
+  std::string out(kSixelScrollingOff);
+  picture.RenderFrame(canvas, out);
   ASSERT_TRUE(terminal.Feed(out)) << terminal.Error();
   EXPECT_EQ(terminal.SixelPictures(), 1);
-  EXPECT_EQ(FirstDifference(terminal.Picture(), ScaledCanvas(canvas, width, height), width), "");
+  EXPECT_EQ(FirstDifference(terminal.Picture(), Shown(canvas, picture.Geometry()), width), "");
   const std::size_t full_bytes = out.size();
 
-  // Markers in two places: two pieces, together far smaller than the whole.
+  // Markers in two places, one on the bottom row and one at the right edge: two pieces,
+  // together far smaller than the whole, each exactly over the full picture.
   Marker(canvas, 100, 100, 14);
-  Marker(canvas, 500, 300, 12);
+  Marker(canvas, 637, 347, 12);
   out.clear();
-  ASSERT_TRUE(picture.RenderFrame(canvas, out));
+  picture.RenderFrame(canvas, out);
   ASSERT_TRUE(terminal.Feed(out)) << terminal.Error();
   EXPECT_EQ(terminal.SixelPictures(), 3);
   EXPECT_LT(out.size() * 10, full_bytes);
-  EXPECT_EQ(FirstDifference(terminal.Picture(), ScaledCanvas(canvas, width, height), width), "");
+  EXPECT_EQ(FirstDifference(terminal.Picture(), Shown(canvas, picture.Geometry()), width), "");
 
   out.clear();
-  ASSERT_TRUE(picture.RenderFrame(canvas, out));
+  picture.RenderFrame(canvas, out);
   EXPECT_EQ(out, "");
+}
+
+// The picture at the EGA monitor's 4:3 shape, centred in the text area, whatever the cells.
+TEST(PictureGeometry, IsFourToThreeAndCentred) {
+  struct Case {
+    int rows, cell_width, cell_height;
+    PictureGeometry want;  // area, then x, y, width, height
+  } cases[] = {
+      {25, 8, 14, {640, 350, 86, 0, 467, 350}},
+      {25, 6, 13, {480, 325, 23, 0, 433, 325}},
+      {25, 10, 20, {800, 500, 66, 0, 667, 500}},
+      {24, 9, 17, {720, 408, 88, 0, 544, 408}},
+      {25, 12, 8, {960, 200, 346, 0, 267, 200}},
+      {25, 8, 40, {640, 1000, 0, 260, 640, 480}},  // a narrow area: bars above and below
+  };
+  for (const Case& c : cases) {
+    const PictureGeometry g = PictureGeometry::ForCells(80, c.rows, c.cell_width, c.cell_height);
+    EXPECT_EQ(g, c.want) << c.cell_width << "x" << c.cell_height;
+    EXPECT_NEAR(static_cast<double>(g.width) / g.height, 4.0 / 3.0, 0.01);
+    // The mapping both ways agrees: the first terminal pixel for a canvas column shows it or
+    // (scaled down) the next shown one, and the pixel before it shows an earlier column.
+    for (int cx : {1, 2, 319, 639, 640}) {
+      const int tx = g.FirstTerminalX(cx);
+      EXPECT_TRUE(tx == g.x + g.width || g.CanvasX(tx) >= cx) << cx;
+      EXPECT_LT(g.CanvasX(tx - 1), cx) << cx;
+    }
+    for (int cy : {1, 2, 174, 349, 350}) {
+      const int ty = g.FirstTerminalY(cy);
+      EXPECT_TRUE(ty == g.y + g.height || g.CanvasY(ty) >= cy) << cy;
+      EXPECT_LT(g.CanvasY(ty - 1), cy) << cy;
+    }
+    if (g.width * 2 >= 640) {  // scaled down by less than half: the edges (the frame) show
+      EXPECT_EQ(g.CanvasX(g.x), 0);
+      EXPECT_EQ(g.CanvasX(g.x + g.width - 1), 639);
+      EXPECT_EQ(g.CanvasY(g.y), 0);
+      EXPECT_EQ(g.CanvasY(g.y + g.height - 1), 349);
+    }
+    EXPECT_EQ(g.FirstTerminalX(640), g.x + g.width);
+    EXPECT_EQ(g.FirstTerminalY(350), g.y + g.height);
+  }
+}
+
+// As xterm does with sixel scrolling on: a picture that reaches the last row scrolls the
+// screen, and a picture stands at the cursor's cell. Pieces sent that way would land a row low
+// of the scrolled full picture; anchored at the top-left with scrolling off they land on it.
+TEST(SixelPicture, PiecesLandOnTheFullPictureEvenWhereTheTerminalWouldScroll) {
+  Canvas canvas = MapCanvas();
+  SixelPicture picture;
+  picture.SetGeometry(25, 6, 13);
+  TerminalModel terminal(80, 25, 6, 13);
+  std::string out(kSixelScrollingOff);
+  picture.RenderFrame(canvas, out);
+  for (int x = 300; x < 340; ++x) canvas.SetPixel(x, 340, 15);  // the time bar's row
+  picture.RenderFrame(canvas, out);
+  ASSERT_TRUE(terminal.Feed(out)) << terminal.Error();
+  EXPECT_EQ(FirstDifference(terminal.Picture(), Shown(canvas, picture.Geometry()), 480), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(CellSizes, SixelPictureTest,
@@ -238,6 +307,89 @@ TEST(SymbolPicture, AMarkerSmallerThanItsCellStillShowsInItsColour) {
       }
     }
     EXPECT_TRUE(shown);
+  }
+}
+
+// In a UTF-8 terminal a marker smaller than its cell shows in the sextant that holds it, and
+// the sextants and quadrants are what chafa chooses from.
+TEST(SymbolPicture, UnicodeCellsShowMarkersAsSextantsAndUseFinerBlocks) {
+  Canvas canvas = MapCanvas();
+  Marker(canvas, 100, 102, 14);  // 5 x 5 in the left part of cell (13, 8)
+  SymbolPicture picture(true);
+  const TextScreen& cells = picture.Render(canvas);
+  ASSERT_NE(picture.Glyphs(), nullptr);
+  const GlyphTable& glyphs = *picture.Glyphs();
+  const char32_t marker = glyphs[cells.CharAt(100 / 8 + 1, 102 / 14 + 1)];
+  EXPECT_EQ(cells.AttrAt(100 / 8 + 1, 102 / 14 + 1) & 15, 14);
+  EXPECT_TRUE(marker >= 0x1FB00 && marker <= 0x1FB3B) << std::hex << static_cast<int>(marker);
+  int finer = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const char32_t g = glyphs[cells.CharAt(column, row)];
+      if ((g >= 0x2596 && g <= 0x259F) || (g >= 0x1FB00 && g <= 0x1FB3B)) ++finer;
+    }
+  }
+  EXPECT_GT(finer, 100);  // the map's diagonal bands
+  // Without UTF-8: code page 437's blocks only, as before.
+  SymbolPicture cp437;
+  EXPECT_EQ(cp437.Glyphs(), nullptr);
+  const TextScreen& old = cp437.Render(canvas);
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const std::uint8_t ch = old.CharAt(column, row);
+      EXPECT_TRUE(ch == 0x20 || ch == 0xDB || ch == 0xDC || ch == 0xDD || ch == 0xDE ||
+                  ch == 0xDF || ch == 0xFE)
+          << column << "," << row << ": " << static_cast<int>(ch);
+    }
+  }
+}
+
+// The texts the graphics interface draws come out as text in the cells they cover, in their
+// colour on the panel's, and go back to pictures once something is drawn over them.
+TEST(SymbolPicture, DrawnTextIsShownAsTextUntilDrawnOver) {
+  Canvas canvas;
+  gfx::Graphics g{canvas, gfx::GraphicsHost{[](ScreenMode) {}, [](std::string_view) {}}};
+  g.InitGraph(gfx::kEgaDriver, gfx::kEgaHighMode, "");
+  g.SetFillStyle(gfx::kSolidFill, 7);
+  g.Bar(0, 200, 639, 260);
+  g.SetColor(4);
+  g.SetTextStyle(gfx::Font::kSmall, gfx::Direction::kHorizontal, 4);
+  g.OutTextXY(80, 228, "51.48 N LAT");
+  g.SetTextStyle(gfx::Font::kDefault, gfx::Direction::kHorizontal, 1);
+  g.SetColor(1);
+  g.OutTextXY(320, 215, "STATION");
+  for (bool unicode : {true, false}) {
+    SCOPED_TRACE(unicode);
+    SymbolPicture picture(unicode);
+    const TextScreen& cells = picture.Render(canvas);
+    auto row_text = [&](int row) {
+      std::string text;
+      for (int column = 1; column <= 80; ++column) {
+        const std::uint8_t ch = cells.CharAt(column, row);
+        text += ch >= 0x21 && ch < 0x7F ? static_cast<char>(ch) : ' ';
+      }
+      return text;
+    };
+    // The 8x8 font's cells are the terminal's: each character in its own cell.
+    EXPECT_NE(row_text(16).find("STATION"), std::string::npos) << row_text(16);
+    EXPECT_EQ(cells.AttrAt(41, 16), 0x71);  // blue on the grey panel
+    std::string lat = row_text(17);
+    lat.erase(std::remove(lat.begin(), lat.end(), ' '), lat.end());
+    EXPECT_NE(lat.find("51.48NLAT"), std::string::npos) << row_text(17);
+    // A bar drawn over the small text: its cells are pictures of the bar again.
+    g.SetFillStyle(gfx::kSolidFill, 2);
+    g.Bar(0, 224, 639, 240);
+    picture.Render(canvas);
+    EXPECT_EQ(row_text(17).find_first_not_of(' '), std::string::npos) << row_text(17);
+    EXPECT_NE(row_text(16).find("STATION"), std::string::npos);
+    g.SetFillStyle(gfx::kSolidFill, 7);
+    g.Bar(0, 200, 639, 260);
+    g.SetColor(4);
+    g.SetTextStyle(gfx::Font::kSmall, gfx::Direction::kHorizontal, 4);
+    g.OutTextXY(80, 228, "51.48 N LAT");
+    g.SetTextStyle(gfx::Font::kDefault, gfx::Direction::kHorizontal, 1);
+    g.SetColor(1);
+    g.OutTextXY(320, 215, "STATION");
   }
 }
 

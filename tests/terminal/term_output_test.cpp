@@ -153,9 +153,22 @@ TEST(TerminalColors, ModeFromEnvironment) {
       {"tmux-256color", "", ColorMode::kPalette256},
       {"screen-256color", "", ColorMode::kPalette256},
       {"xterm-kitty", "", ColorMode::kPalette256},
-      {"xterm", "", ColorMode::kBasic16},
+      // xterm-compatible terminals have 256 colours whatever they call themselves (xterm's own
+      // 16 make colour 7 229,229,229: white text on it cannot be read).
+      {"xterm", "", ColorMode::kPalette256},
+      {"screen", "", ColorMode::kPalette256},
+      {"tmux", "", ColorMode::kPalette256},
+      {"rxvt-unicode-256color", "", ColorMode::kPalette256},
+      {"foot", "", ColorMode::kPalette256},
       {"linux", "", ColorMode::kBasic16},
+      {"linux-16color", "", ColorMode::kBasic16},
+      {"xterm-16color", "", ColorMode::kBasic16},
+      {"xterm-color", "", ColorMode::kBasic16},
+      {"vt220", "", ColorMode::kBasic16},
+      {"ansi", "", ColorMode::kBasic16},
+      {"rxvt", "", ColorMode::kBasic16},
       {"", "", ColorMode::kBasic16},
+      {"linux", "truecolor", ColorMode::kTrueColor},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ChooseColorMode(c.term, c.colorterm), c.expected)
@@ -168,6 +181,14 @@ TEST(TerminalColors, EgaColoursInEveryMode) {
   const int expected_256[16] = {16, 19, 34, 37, 124, 127, 130, 248,
                                 240, 63, 83, 87, 203, 207, 227, 231};
   for (int i = 0; i < 16; ++i) EXPECT_EQ(NearestPalette256(kEgaPalette[i]), expected_256[i]) << i;
+  // The Linux console's palette set to the EGA's: SGR 37 (entry 7) is colour 7 as the EGA
+  // showed it, 33 is brown, 31 red, 94 light blue.
+  const std::string palette(ConsolePaletteSequence());
+  EXPECT_EQ(palette.size(), 160u);
+  for (const char* entry : {"\033]P7aaaaaa", "\033]P3aa5500", "\033]P1aa0000", "\033]Pc5555ff",
+                            "\033]P0000000", "\033]Pfffffff"}) {
+    EXPECT_NE(palette.find(entry), std::string::npos) << entry + 1;
+  }
 
   struct Case {
     ColorMode mode;

@@ -350,13 +350,21 @@ TEST_P(TerminalGraphicsTest, TheAnswersChooseThePathAndThePictureIsTheCanvas) {
   ASSERT_TRUE(terminal.Feed(pty.OutputOf([&] { display->Present(GraphicsFrame(screen, canvas)); })))
       << terminal.Error();
   const int width = terminal.WidthPx(), height = terminal.HeightPx();
-  EXPECT_EQ(terminal.Picture(), test::ScaledCanvas(canvas, width, height));
+  // Kitty pictures cover the 25 rows; sixel pictures keep off the last row.
+  auto shown = [&] {
+    if (c.path == GraphicsPath::kKitty) return test::ScaledCanvas(canvas, width, height);
+    std::vector<std::uint8_t> want =
+        test::ScaledCanvas(canvas, width, height - c.cell_height_px);
+    want.resize(static_cast<std::size_t>(width) * height, test::TerminalModel::kUndrawn);
+    return want;
+  };
+  EXPECT_EQ(terminal.Picture(), shown());
   canvas.SetPixel(10, 10, 15);
   display->Present(GraphicsFrame(screen, canvas));
   const std::string change = pty.Output();
   EXPECT_LT(change.size(), 2000u);
   ASSERT_TRUE(terminal.Feed(change)) << terminal.Error();
-  EXPECT_EQ(terminal.Picture(), test::ScaledCanvas(canvas, width, height));
+  EXPECT_EQ(terminal.Picture(), shown());
 
   // A resize: the picture is drawn anew, whole.
   ::raise(SIGWINCH);
@@ -367,12 +375,12 @@ TEST_P(TerminalGraphicsTest, TheAnswersChooseThePathAndThePictureIsTheCanvas) {
   EXPECT_NE(redrawn.find("\033[2J"), std::string::npos);
   test::TerminalModel fresh(80, 25, c.cell_width_px, c.cell_height_px);
   ASSERT_TRUE(fresh.Feed(redrawn)) << fresh.Error();
-  EXPECT_EQ(fresh.Picture(), test::ScaledCanvas(canvas, width, height));
+  EXPECT_EQ(fresh.Picture(), shown());
 
   // Back to text: the picture goes, the text comes back whole.
   display->Present(TextFrame(screen));
   const std::string text = pty.Output();
-  const std::string removal = c.path == GraphicsPath::kKitty ? "\033_Ga=d,d=A" : "\033[?8452l";
+  const std::string removal = c.path == GraphicsPath::kKitty ? "\033_Ga=d,d=A" : "\033[?80l";
   EXPECT_NE(text.find(removal), std::string::npos);
   EXPECT_NE(text.find("\033[2J"), std::string::npos);
   EXPECT_NE(text.find("TEXT UNDERNEATH"), std::string::npos);
@@ -384,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // kitty: answers the graphics query; the picture is placed over cells it scales to.
         AnswerCase{"\033_Gi=31;OK\033\\\033[6;20;10t\033[4;500;800t\033[?62;4;22c",
-                   GraphicsPath::kKitty, 8, 14},
+                   GraphicsPath::kKitty, 10, 20},
         // a sixel terminal with 10 x 20 cells: the picture scaled to 800 x 500
         AnswerCase{"\033[6;20;10t\033[4;500;800t\033[?63;1;4c", GraphicsPath::kSixel, 10, 20},
         // only the text area size known
@@ -409,7 +417,9 @@ TEST_F(TerminalDisplayTest, TheEnvironmentChoosesThePathWithoutWaiting) {
   test::TerminalModel terminal(80, 25, 16, 32);
   ASSERT_TRUE(terminal.Feed(pty.OutputOf([&] { display->Present(GraphicsFrame(screen, canvas)); })))
       << terminal.Error();
-  EXPECT_EQ(terminal.Picture(), test::ScaledCanvas(canvas, 80 * 16, 25 * 32));
+  std::vector<std::uint8_t> want = test::ScaledCanvas(canvas, 80 * 16, 24 * 32);
+  want.resize(80u * 16 * 25 * 32, test::TerminalModel::kUndrawn);  // the last row kept free
+  EXPECT_EQ(terminal.Picture(), want);
   display->Stop(TextFrame(screen), false);
 }
 

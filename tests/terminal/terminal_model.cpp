@@ -1,12 +1,11 @@
 #include "terminal_model.h"
 
-#include <sixel.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/display/term_picture.h"
 #include "platform/gfx/png.h"
 
 namespace orb::test {
@@ -130,6 +129,8 @@ bool TerminalModel::Csi(std::string_view parameters, char final_byte) {
     }
     cursor_row_ = row - 1;
     cursor_column_ = column - 1;
+  } else if ((final_byte == 'h' || final_byte == 'l') && parameters == "?80") {
+    sixel_scrolling_off_ = final_byte == 'h';
   } else if (final_byte == 'J' && parameters == "2") {
     std::fill(sixel_layer_.begin(), sixel_layer_.end(), kUndrawn);  // text and sixels go
   }
@@ -194,30 +195,118 @@ bool TerminalModel::Apc(std::string_view body) {
 }
 
 bool TerminalModel::Sixel(std::string_view sequence) {
-  unsigned char* pixels = nullptr;
-  unsigned char* palette = nullptr;
-  int width = 0, height = 0, colours = 0;
-  std::string copy(sequence);
-  const SIXELSTATUS status =
-      sixel_decode_raw(reinterpret_cast<unsigned char*>(copy.data()), static_cast<int>(copy.size()),
-                       &pixels, &width, &height, &palette, &colours, nullptr);
-  if (SIXEL_FAILED(status)) {
-    error_ = "libsixel cannot decode the picture";
-    return false;
-  }
-  const int x0 = cursor_column_ * cell_width_;
-  const int y0 = cursor_row_ * cell_height_;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const int index = pixels[static_cast<std::size_t>(y) * width + x];
-      if (x0 + x >= WidthPx() || y0 + y >= HeightPx()) continue;
-      const unsigned char* rgb = palette + index * 3;
-      sixel_layer_[static_cast<std::size_t>(y0 + y) * WidthPx() + x0 + x] =
-          static_cast<std::uint8_t>(NearestEga(rgb[0], rgb[1], rgb[2]));
+  // ESC P P1;P2;P3 q, raster attributes, colour registers (#n;2;r;g;b in per cent), sixels,
+  // '!' repeats, '$' back to the band's start, '-' the next band; ESC \ ends it.
+  std::size_t i = 2;
+  int parameters[3] = {0, 0, 0};
+  int which = 0;
+  for (; i < sequence.size() && sequence[i] != 'q'; ++i) {
+    if (sequence[i] == ';') ++which;
+    else if (sequence[i] >= '0' && sequence[i] <= '9' && which < 3) {
+      parameters[which] = parameters[which] * 10 + (sequence[i] - '0');
+    } else {
+      error_ = "a DCS that is not sixel";
+      return false;
     }
   }
-  std::free(pixels);
-  std::free(palette);
+  ++i;
+  const bool transparent = parameters[1] == 1;
+  const std::size_t end = sequence.size() - 2;  // before ESC '\'
+  auto number = [&](int fallback) {
+    if (i >= end || sequence[i] < '0' || sequence[i] > '9') return fallback;
+    int value = 0;
+    while (i < end && sequence[i] >= '0' && sequence[i] <= '9') value = value * 10 + (sequence[i++] - '0');
+    return value;
+  };
+  struct Dot {
+    int x, y;
+    std::uint8_t colour;
+  };
+  std::vector<Dot> dots;
+  int registers[256];
+  std::fill(std::begin(registers), std::end(registers), 0);
+  int colour = 0, x = 0, band = 0, width = 0, height = 0;
+  while (i < end) {
+    const char c = sequence[i];
+    if (c == '"') {
+      ++i;
+      number(1);
+      if (i < end && sequence[i] == ';') ++i;
+      number(1);
+      if (i < end && sequence[i] == ';') ++i;
+      width = std::max(width, number(0));
+      if (i < end && sequence[i] == ';') ++i;
+      height = std::max(height, number(0));
+    } else if (c == '#') {
+      ++i;
+      colour = std::clamp(number(0), 0, 255);
+      if (i < end && sequence[i] == ';') {
+        ++i;
+        const int kind = number(0);
+        int rgb[3] = {0, 0, 0};
+        for (int k = 0; k < 3; ++k) {
+          if (i < end && sequence[i] == ';') ++i;
+          rgb[k] = number(0);
+        }
+        if (kind != 2) {
+          error_ = "a colour register not in RGB";
+          return false;
+        }
+        registers[colour] = NearestEga(rgb[0] * 255 / 100, rgb[1] * 255 / 100, rgb[2] * 255 / 100);
+      }
+    } else if (c == '$') {
+      x = 0;
+      ++i;
+    } else if (c == '-') {
+      x = 0;
+      ++band;
+      ++i;
+    } else if (c == '!' || (c >= '?' && c <= '~')) {
+      int count = 1;
+      if (c == '!') {
+        ++i;
+        count = number(1);
+        if (i >= end || sequence[i] < '?' || sequence[i] > '~') {
+          error_ = "a repeat without a sixel";
+          return false;
+        }
+      }
+      const int bits = sequence[i] - '?';
+      for (int k = 0; k < count; ++k, ++x) {
+        for (int r = 0; r < 6; ++r) {
+          if (bits & (1 << r)) {
+            dots.push_back({x, band * 6 + r, static_cast<std::uint8_t>(registers[colour])});
+            height = std::max(height, band * 6 + r + 1);
+          }
+        }
+      }
+      width = std::max(width, x);
+      ++i;
+    } else {
+      error_ = std::string("a byte that is not sixel: ") + c;
+      return false;
+    }
+  }
+  // With sixel scrolling off the picture stands at the top-left; with it on, at the cursor's
+  // cell, and (as xterm does) a picture that reaches the last row scrolls the screen a row.
+  const int x0 = sixel_scrolling_off_ ? 0 : cursor_column_ * cell_width_;
+  const int y0 = sixel_scrolling_off_ ? 0 : cursor_row_ * cell_height_;
+  auto put = [&](int px, int py, std::uint8_t value) {
+    if (px < 0 || py < 0 || px >= WidthPx() || py >= HeightPx()) return;
+    sixel_layer_[static_cast<std::size_t>(py) * WidthPx() + px] = value;
+  };
+  if (!transparent) {
+    for (int py = 0; py < height; ++py) {
+      for (int px = 0; px < width; ++px) put(x0 + px, y0 + py, 0);
+    }
+  }
+  for (const Dot& d : dots) put(x0 + d.x, y0 + d.y, d.colour);
+  if (!sixel_scrolling_off_ && y0 + height > (rows_ - 1) * cell_height_) {
+    const std::size_t shift = static_cast<std::size_t>(cell_height_) * WidthPx();
+    std::move(sixel_layer_.begin() + static_cast<std::ptrdiff_t>(shift), sixel_layer_.end(),
+              sixel_layer_.begin());
+    std::fill(sixel_layer_.end() - static_cast<std::ptrdiff_t>(shift), sixel_layer_.end(), kUndrawn);
+  }
   ++sixel_pictures_;
   return true;
 }
@@ -246,13 +335,9 @@ std::vector<std::uint8_t> TerminalModel::Picture() const {
 }
 
 std::vector<std::uint8_t> ScaledCanvas(const platform::Canvas& canvas, int width_px, int height_px) {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(width_px) * height_px);
-  for (int y = 0; y < height_px; ++y) {
-    for (int x = 0; x < width_px; ++x) {
-      out[static_cast<std::size_t>(y) * width_px + x] =
-          canvas.Pixel(x * platform::Canvas::kWidth / width_px, y * platform::Canvas::kHeight / height_px);
-    }
-  }
+  const auto geometry = platform::PictureGeometry::ForCells(1, 1, width_px, height_px);
+  std::vector<std::uint8_t> out;
+  geometry.Scale(canvas, 0, 0, width_px, height_px, out);
   return out;
 }
 

@@ -54,6 +54,7 @@ class TerminalModel {
 
   int columns_, rows_, cell_width_, cell_height_;
   int cursor_column_ = 0, cursor_row_ = 0;  // 0-based
+  bool sixel_scrolling_off_ = false;        // DECSDM
   std::vector<std::uint8_t> sixel_layer_;
   std::map<std::uint32_t, Image> images_;
   std::string pending_control_;  // keys of the kitty image whose chunks are arriving
@@ -66,8 +67,8 @@ class TerminalModel {
   std::string error_;
 };
 
-// The canvas as the model shows it when each terminal pixel takes the canvas pixel it scales
-// from (the same nearest-pixel rule the sixel path uses).
+// The canvas as a terminal area of width_px x height_px shows it: at the 4:3 shape, centred,
+// each terminal pixel the canvas pixel it scales from.
 std::vector<std::uint8_t> ScaledCanvas(const platform::Canvas& canvas, int width_px, int height_px);
 
 }  // namespace orb::test

@@ -66,51 +66,74 @@ void AppendKittyImage(const std::vector<std::uint8_t>& png, std::uint32_t id, in
 KittyPicture::KittyPicture()
     : shown_(static_cast<std::size_t>(Canvas::kWidth) * Canvas::kHeight, 0) {}
 
-void KittyPicture::SetTerminalRows(int rows) {
-  const int tile_rows = rows >= 25 ? 5 : 12;
-  if (tile_rows != tile_rows_) valid_ = false;
-  tile_rows_ = tile_rows;
-  tiles_down_ = rows >= 25 ? 5 : 2;
-  tile_height_px_ = Canvas::kHeight / tiles_down_;
+void KittyPicture::SetGeometry(int rows, int cell_width_px, int cell_height_px) {
+  if (cell_width_px < 1 || cell_width_px > 64 || cell_height_px < 1 || cell_height_px > 128) {
+    cell_width_px = 8;
+    cell_height_px = 14;
+  }
+  rows = std::clamp(rows, 1, 25);
+  const PictureGeometry geometry =
+      PictureGeometry::ForCells(80, rows, cell_width_px, cell_height_px);
+  if (!(geometry == geometry_) || rows != rows_) valid_ = false;
+  geometry_ = geometry;
+  rows_ = rows;
+  cell_width_px_ = cell_width_px;
+  cell_height_px_ = cell_height_px;
 }
 
 bool KittyPicture::TileChanged(const Canvas& canvas, int tile_x, int tile_y) const {
-  const std::size_t x = static_cast<std::size_t>(tile_x) * kTileWidthPx;
-  for (int row = 0; row < tile_height_px_; ++row) {
-    const std::size_t at =
-        static_cast<std::size_t>(tile_y * tile_height_px_ + row) * Canvas::kWidth + x;
-    if (std::memcmp(canvas.Pixels() + at, shown_.data() + at, kTileWidthPx) != 0) return true;
+  // The canvas pixels the tile's terminal pixels scale from.
+  const int tx0 = tile_x * kTileColumns * cell_width_px_;
+  const int tx1 = tx0 + kTileColumns * cell_width_px_;
+  const int ty0 = tile_y * kTileRows * cell_height_px_;
+  const int ty1 = std::min(rows_, (tile_y + 1) * kTileRows) * cell_height_px_;
+  int cx0 = -1, cx1 = -1, cy0 = -1, cy1 = -1;
+  for (int tx = tx0; tx < tx1; ++tx) {
+    const int cx = geometry_.CanvasX(tx);
+    if (cx < 0) continue;
+    if (cx0 < 0) cx0 = cx;
+    cx1 = cx + 1;
+  }
+  for (int ty = ty0; ty < ty1; ++ty) {
+    const int cy = geometry_.CanvasY(ty);
+    if (cy < 0) continue;
+    if (cy0 < 0) cy0 = cy;
+    cy1 = cy + 1;
+  }
+  if (cx0 < 0 || cy0 < 0) return false;  // all border
+  for (int cy = cy0; cy < cy1; ++cy) {
+    const std::size_t at = static_cast<std::size_t>(cy) * Canvas::kWidth + static_cast<std::size_t>(cx0);
+    if (std::memcmp(canvas.Pixels() + at, shown_.data() + at, static_cast<std::size_t>(cx1 - cx0)) != 0) {
+      return true;
+    }
   }
   return false;
-}
-
-void KittyPicture::RememberTile(const Canvas& canvas, int tile_x, int tile_y) {
-  const std::size_t x = static_cast<std::size_t>(tile_x) * kTileWidthPx;
-  for (int row = 0; row < tile_height_px_; ++row) {
-    const std::size_t at =
-        static_cast<std::size_t>(tile_y * tile_height_px_ + row) * Canvas::kWidth + x;
-    std::memcpy(shown_.data() + at, canvas.Pixels() + at, kTileWidthPx);
-  }
 }
 
 void KittyPicture::RenderFrame(const Canvas& canvas, std::string& out) {
   const bool full = !valid_;
   if (full) out += kKittyDeleteAll;
   valid_ = true;
-  for (int tile_y = 0; tile_y < tiles_down_; ++tile_y) {
+  for (int tile_y = 0; tile_y < TilesDown(); ++tile_y) {
+    const int row0 = tile_y * kTileRows;
+    const int rows = std::min(rows_, row0 + kTileRows) - row0;
     for (int tile_x = 0; tile_x < kTilesAcross; ++tile_x) {
       if (!full && !TileChanged(canvas, tile_x, tile_y)) continue;
+      const int column0 = tile_x * kTileColumns;
       char move[32];
-      std::snprintf(move, sizeof move, "\033[%d;%dH", tile_y * tile_rows_ + 1,
-                    tile_x * kTileColumns + 1);
+      std::snprintf(move, sizeof move, "\033[%d;%dH", row0 + 1, column0 + 1);
       out += move;
-      const std::vector<std::uint8_t> png = gfx::EncodePng(
-          canvas, tile_x * kTileWidthPx, tile_y * tile_height_px_, kTileWidthPx, tile_height_px_);
+      const int x0 = column0 * cell_width_px_;
+      const int y0 = row0 * cell_height_px_;
+      const int w = kTileColumns * cell_width_px_;
+      const int h = rows * cell_height_px_;
+      geometry_.Scale(canvas, x0, y0, x0 + w, y0 + h, pixels_);
+      const std::vector<std::uint8_t> png = gfx::EncodePng(pixels_, w, h);
       AppendKittyImage(png, kFirstTileId + static_cast<std::uint32_t>(tile_y * kTilesAcross + tile_x),
-                       kTileColumns, tile_rows_, out);
-      RememberTile(canvas, tile_x, tile_y);
+                       kTileColumns, rows, out);
     }
   }
+  std::memcpy(shown_.data(), canvas.Pixels(), shown_.size());
 }
 
 }  // namespace orb::platform

@@ -1,11 +1,14 @@
-// The graphics screen for a terminal that speaks the kitty graphics protocol: the canvas as PNG
-// pictures placed over the 80 x 25 cells, which the terminal scales to its own cell size.
+// The graphics screen for a terminal that speaks the kitty graphics protocol: the canvas at the
+// 4:3 shape in the 80 x 25 cells (24 in a terminal one row short), scaled to the terminal's
+// cell size, as PNG pictures placed over the cells.
 //
-// The canvas is cut into tiles 8 cells wide; each tile is an image of its own id, placed at its
-// cells, and a frame sends only the tiles that changed (sending an image under an id the
-// terminal already holds replaces it and its placement). In a terminal of 25 rows or more a
-// tile is 5 rows high (64 x 70 pixels); in one a row short the picture is squeezed into 24 rows
-// and a tile is 12 rows high (64 x 175 pixels: 12 rows hold exactly 175 of the 350).
+// The text area is cut into tiles of 8 x 5 cells (the last row of tiles shorter where the
+// rows do not divide by 5); each tile is an image of its own id with the tile's own pixels
+// (scaled as the whole picture is: every tile agrees with its neighbours pixel for pixel),
+// placed at its cells over exactly their size, and a frame sends only the tiles whose canvas
+// pixels changed (sending an image under an id the terminal already holds replaces it and its
+// placement). With the cell size unknown, tiles are made for 8 x 14 cells and the terminal
+// scales them to its own.
 // Pure: it builds the bytes, the caller writes them.
 #pragma once
 
@@ -14,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display/term_picture.h"
 #include "platform/gfx/canvas.h"
 
 namespace orb::platform {
@@ -33,7 +37,7 @@ void AppendBase64(const std::uint8_t* bytes, std::size_t size, std::string& out)
 class KittyPicture {
  public:
   static constexpr int kTileColumns = 8;  // cells of one tile
-  static constexpr int kTileWidthPx = kTileColumns * 8;
+  static constexpr int kTileRows = 5;
   static constexpr int kTilesAcross = 80 / kTileColumns;
   // The ids of the images: the tiles one after another.
   static constexpr std::uint32_t kFirstTileId = 2101;
@@ -41,21 +45,25 @@ class KittyPicture {
   KittyPicture();
   // The terminal shows none of this picture: the next frame sends all of it.
   void Invalidate() { valid_ = false; }
-  // The terminal's height in rows: 25 or more, or 24 (the picture squeezed into them).
-  void SetTerminalRows(int rows);
-  int TilesDown() const { return tiles_down_; }
+  // Rows the picture covers (25, or 24) and the terminal's cell size in pixels (0 when
+  // unknown). A change sends everything in the next frame.
+  void SetGeometry(int rows, int cell_width_px, int cell_height_px);
+  const PictureGeometry& Geometry() const { return geometry_; }
+  int TilesDown() const { return (rows_ + kTileRows - 1) / kTileRows; }
   // Appends what turns the picture the terminal shows into this canvas.
   void RenderFrame(const Canvas& canvas, std::string& out);
 
  private:
+  // Whether canvas pixels that tile (tile_x, tile_y) shows changed.
   bool TileChanged(const Canvas& canvas, int tile_x, int tile_y) const;
-  void RememberTile(const Canvas& canvas, int tile_x, int tile_y);
 
   bool valid_ = false;
-  int tile_rows_ = 5;         // terminal rows of one tile
-  int tile_height_px_ = 70;   // canvas rows of one tile
-  int tiles_down_ = 5;
-  std::vector<std::uint8_t> shown_;  // the canvas as the terminal shows it
+  int rows_ = 25;
+  int cell_width_px_ = 8;
+  int cell_height_px_ = 14;
+  PictureGeometry geometry_;
+  std::vector<std::uint8_t> shown_;   // the canvas as the terminal shows it
+  std::vector<std::uint8_t> pixels_;  // the tile being encoded
 };
 
 }  // namespace orb::platform

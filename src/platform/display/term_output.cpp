@@ -25,19 +25,61 @@ void AppendNumber(std::string& out, int value) {
 
 // Glyphs a terminal may draw wider than one cell (emoji-like symbols); after one of them the
 // cursor position is not trusted.
-bool UncertainWidth(char32_t cp) { return cp >= 0x2000 && !(cp >= 0x2500 && cp <= 0x259F); }
+bool UncertainWidth(char32_t cp) {
+  return cp >= 0x2000 && !(cp >= 0x2500 && cp <= 0x25A0) && !(cp >= 0x1FB00 && cp <= 0x1FB3B);
+}
 
 }  // namespace
 
 ColorMode ChooseColorMode(std::string_view term, std::string_view colorterm) {
   if (colorterm == "truecolor" || colorterm == "24bit") return ColorMode::kTrueColor;
   if (Contains(term, "direct")) return ColorMode::kTrueColor;
-  static constexpr std::string_view kPaletteTerms[] = {"256color", "kitty", "alacritty", "foot",
-                                                       "wezterm",  "ghostty", "contour"};
-  for (std::string_view known : kPaletteTerms) {
-    if (Contains(term, known)) return ColorMode::kPalette256;
+  // Terminals with no more than 16 colours: the Linux and BSD consoles, the DEC and ANSI
+  // terminals, old rxvt (88 colours, another cube), and those that say so in their name.
+  static constexpr std::string_view kBasicPrefixes[] = {"linux", "cons", "vt", "ansi",
+                                                         "pcansi", "sun", "wsvt", "dumb"};
+  if (term.empty()) return ColorMode::kBasic16;
+  for (std::string_view prefix : kBasicPrefixes) {
+    if (term.substr(0, prefix.size()) == prefix) return ColorMode::kBasic16;
   }
-  return ColorMode::kBasic16;
+  auto ends_with = [&](std::string_view suffix) {
+    return term.size() >= suffix.size() && term.substr(term.size() - suffix.size()) == suffix;
+  };
+  if (ends_with("-16color") || ends_with("-8color") || ends_with("-color") || ends_with("-mono")) {
+    return ColorMode::kBasic16;
+  }
+  if ((term == "rxvt" || term == "rxvt-unicode" || term.substr(0, 5) == "rxvt-") &&
+      !Contains(term, "256color")) {
+    return ColorMode::kBasic16;
+  }
+  // Every other terminal today is xterm-compatible, with the 256-colour palette whatever its
+  // TERM says (xterm's own colour 7 is 229,229,229, which white text on it cannot be read on).
+  return ColorMode::kPalette256;
+}
+
+namespace {
+
+constexpr std::array<char, 16 * 10> MakeConsolePalette() {
+  std::array<char, 16 * 10> out{};
+  constexpr char kHex[] = "0123456789abcdef";
+  for (int ega = 0; ega < 16; ++ega) {
+    const int ansi = kAnsiOfEga[ega & 7] + (ega >= 8 ? 8 : 0);
+    char* at = out.data() + ansi * 10;
+    at[0] = '\033';
+    at[1] = ']';
+    at[2] = 'P';
+    at[3] = kHex[ansi];
+    for (int k = 0; k < 6; ++k) at[4 + k] = kHex[(kEgaPalette[ega] >> (20 - 4 * k)) & 15];
+  }
+  return out;
+}
+
+constexpr std::array<char, 16 * 10> kConsolePalette = MakeConsolePalette();
+
+}  // namespace
+
+std::string_view ConsolePaletteSequence() {
+  return std::string_view(kConsolePalette.data(), kConsolePalette.size());
 }
 
 std::uint8_t NearestPalette256(std::uint32_t rgb) {
@@ -153,7 +195,9 @@ void TerminalRenderer::RenderFrame(const TextScreen& screen, std::string& out) {
 }
 
 void TerminalRenderer::RenderFrame(const TextScreen& screen, const TextCursor& cursor,
-                                   std::string& out) {
+                                   std::string& out, const std::array<char32_t, 256>* glyphs) {
+  if (glyphs != glyphs_) valid_ = false;  // the same codes show other characters
+  glyphs_ = glyphs;
   std::string& body = body_;
   body.clear();
   const bool full = !valid_;
@@ -199,7 +243,7 @@ void TerminalRenderer::RenderFrame(const TextScreen& screen, const TextCursor& c
         AppendAttributeSgr(mode_, attr, body);
         pen_attr_ = attr;
       }
-      const char32_t cp = Cp437ToUnicode(ch);
+      const char32_t cp = glyphs != nullptr ? (*glyphs)[ch] : Cp437ToUnicode(ch);
       AppendUtf8(body, cp);
       // At the last column the cursor stays put (line wrap is off).
       if (column == kTextColumns || UncertainWidth(cp)) {

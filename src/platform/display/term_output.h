@@ -29,6 +29,11 @@ enum class ColorMode {
 // From the TERM and COLORTERM variables (either may be empty).
 ColorMode ChooseColorMode(std::string_view term, std::string_view colorterm);
 
+// Sets the Linux console's 16 palette entries (ESC ] P n rrggbb, in the order SGR 30-37 and
+// 90-97 name them) to the EGA colours those SGR numbers stand for here. A constant: safe to
+// write from a signal handler.
+std::string_view ConsolePaletteSequence();
+
 // Index 16-255 of the xterm 256-colour palette nearest to 0xRRGGBB.
 std::uint8_t NearestPalette256(std::uint32_t rgb);
 
@@ -62,7 +67,10 @@ class TerminalRenderer {
   // Appends what turns the last frame into this screen: only the cells that changed, then the
   // cursor (shown only when cursor.shown). Allocates nothing while out has kMaxFrameBytes of
   // room. Without a cursor: the screen's own.
-  void RenderFrame(const TextScreen& screen, const TextCursor& cursor, std::string& out);
+  // glyphs, when given, says what each character code shows instead of code page 437 (the
+  // symbols of a graphics screen); a frame with other glyphs than the last draws everything.
+  void RenderFrame(const TextScreen& screen, const TextCursor& cursor, std::string& out,
+                   const std::array<char32_t, 256>* glyphs = nullptr);
   void RenderFrame(const TextScreen& screen, std::string& out);
   // Appends a cleared terminal of columns x rows with a centred notice that it is too small;
   // the next frame draws everything. Allocates nothing while out has 512 bytes of room.
@@ -96,6 +104,7 @@ class TerminalRenderer {
   int at_column_ = 0;
   int at_row_ = 0;
   int pen_attr_ = -1;  // the attribute the terminal writes in; -1 when unknown
+  const std::array<char32_t, 256>* glyphs_ = nullptr;  // those of the last frame
 };
 
 }  // namespace orb::platform

@@ -60,11 +60,35 @@ int NearestEga(guint32 rgb) {
 
 }  // namespace
 
-SymbolPicture::SymbolPicture()
-    : shown_(static_cast<std::size_t>(Canvas::kWidth) * Canvas::kHeight, 0), chafa_(new Chafa) {
+// The Unicode symbols: blank, full block, the four halves, the ten quadrants, the sixty sextants
+// and the small square of the ink form.
+constexpr char32_t kHalves[] = {0x2580, 0x2584, 0x258C, 0x2590};
+
+SymbolPicture::SymbolPicture(bool unicode)
+    : unicode_(unicode),
+      shown_(static_cast<std::size_t>(Canvas::kWidth) * Canvas::kHeight, 0),
+      text_cells_(static_cast<std::size_t>(kTextColumns) * kTextRows, false),
+      chafa_(new Chafa) {
   chafa_->symbols = chafa_symbol_map_new();
-  for (const Block& block : kBlocks) {
-    chafa_symbol_map_add_by_range(chafa_->symbols, block.unicode, block.unicode);
+  if (unicode_) {
+    for (int c = 0; c < 0x80; ++c) glyphs_[static_cast<std::size_t>(c)] = static_cast<char32_t>(c);
+    std::vector<char32_t> symbols = {0x2588};
+    symbols.insert(symbols.end(), std::begin(kHalves), std::end(kHalves));
+    for (char32_t q = 0x2596; q <= 0x259F; ++q) symbols.push_back(q);
+    for (char32_t x = 0x1FB00; x <= 0x1FB3B; ++x) symbols.push_back(x);
+    symbols.push_back(0x25A0);
+    for (char32_t symbol : symbols) {
+      glyphs_[static_cast<std::size_t>(0x80 + symbol_count_++)] = symbol;
+    }
+    chafa_symbol_map_add_by_tags(
+        chafa_->symbols,
+        static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID |
+                                     CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_QUAD |
+                                     CHAFA_SYMBOL_TAG_SEXTANT));
+  } else {
+    for (const Block& block : kBlocks) {
+      chafa_symbol_map_add_by_range(chafa_->symbols, block.unicode, block.unicode);
+    }
   }
   chafa_->config = chafa_canvas_config_new();
   chafa_canvas_config_set_canvas_mode(chafa_->config, CHAFA_CANVAS_MODE_TRUECOLOR);
@@ -75,6 +99,14 @@ SymbolPicture::SymbolPicture()
   chafa_canvas_config_set_preprocessing_enabled(chafa_->config, FALSE);
   chafa_canvas_config_set_work_factor(chafa_->config, 1.0f);
   chafa_set_n_threads(1);  // a few cells a frame: threads would cost more than they save
+}
+
+std::uint8_t SymbolPicture::CodeOf(char32_t symbol) const {
+  if (symbol == 0x20) return 0x20;
+  for (int i = 0; i < symbol_count_; ++i) {
+    if (glyphs_[static_cast<std::size_t>(0x80 + i)] == symbol) return static_cast<std::uint8_t>(0x80 + i);
+  }
+  return 0x20;
 }
 
 SymbolPicture::~SymbolPicture() {
@@ -114,10 +146,14 @@ void SymbolPicture::ConvertCells(const Canvas& canvas, int column0, int column1,
       int foreground = NearestEga(static_cast<guint32>(fg));
       int background = NearestEga(static_cast<guint32>(bg));
       std::uint8_t ch = 0x20;
-      for (const Block& block : kBlocks) {
-        if (block.unicode == symbol) ch = block.cp437;
+      if (unicode_) {
+        ch = CodeOf(symbol);
+      } else {
+        for (const Block& block : kBlocks) {
+          if (block.unicode == symbol) ch = block.cp437;
+        }
       }
-      if (ch == 0xDB) {  // a full block: the same as a blank in its colour, which fewer fonts lack
+      if (symbol == 0x2588) {  // a full block: a blank in its colour, which fewer fonts lack
         ch = 0x20;
         background = foreground;
       }
@@ -131,7 +167,7 @@ void SymbolPicture::ConvertCells(const Canvas& canvas, int column0, int column1,
 }
 
 void SymbolPicture::InkCell(const Canvas& canvas, int column, int row, std::uint8_t& ch,
-                            int& foreground, int& background) {
+                            int& foreground, int& background) const {
   int counts[Canvas::kColours] = {};
   const std::uint8_t* cell = canvas.Pixels() + static_cast<std::size_t>(row * kCellHeightPx) * Canvas::kWidth +
                              static_cast<std::size_t>(column * kCellWidthPx);
@@ -157,6 +193,41 @@ void SymbolPicture::InkCell(const Canvas& canvas, int column, int row, std::uint
     for (int c = 0; c < Canvas::kColours; ++c) {
       if (c != paper && counts[c] > 0 && (ink < 0 || counts[c] > counts[ink])) ink = c;
     }
+  }
+  if (unicode_) {
+    // The sextant of the cell's six parts (4 x 5, 4 x 4, 4 x 5 pixels) that hold ink; at
+    // least the part with the most.
+    static constexpr int kTops[4] = {0, 5, 9, 14};
+    int bits = 0, best_part = 0, best_count = -1;
+    for (int part = 0; part < 6; ++part) {
+      const int x0 = (part % 2) * 4, y0 = kTops[part / 2], y1 = kTops[part / 2 + 1];
+      int count = 0;
+      for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x0 + 4; ++x) count += cell[y * Canvas::kWidth + x] == ink ? 1 : 0;
+      }
+      if (count * 3 >= (y1 - y0) * 4) bits |= 1 << part;
+      if (count > best_count) {
+        best_count = count;
+        best_part = part;
+      }
+    }
+    if (bits == 0) bits = 1 << best_part;
+    // The sextants U+1FB00.. leave out the blank (0), the left half (21), the right half (42)
+    // and the full block (63).
+    char32_t symbol = 0;
+    if (bits == 21) symbol = 0x258C;
+    else if (bits == 42) symbol = 0x2590;
+    else if (bits == 63) symbol = 0x2588;
+    else symbol = 0x1FB00 + static_cast<char32_t>(bits - 1 - (bits > 21 ? 1 : 0) - (bits > 42 ? 1 : 0));
+    if (symbol == 0x2588) {
+      ch = 0x20;
+      foreground = background = ink;
+      return;
+    }
+    ch = CodeOf(symbol);
+    foreground = ink;
+    background = paper;
+    return;
   }
   int best_score = INT_MIN;
   for (const InkShape& shape : kInkShapes) {
@@ -197,7 +268,77 @@ const TextScreen& SymbolPicture::Render(const Canvas& canvas) {
     }
   }
   std::memcpy(shown_.data(), canvas.Pixels(), shown_.size());
+  PutTexts(canvas);
   return cells_;
+}
+
+void SymbolPicture::PutTexts(const Canvas& canvas) {
+  struct TextCell {
+    std::uint8_t ch = 0;
+    std::uint8_t colour = 0;
+  };
+  std::vector<TextCell> texts(static_cast<std::size_t>(kTextColumns) * kTextRows);
+  for (const TextRun& run : canvas.TextRuns()) {
+    if (!canvas.StillShown(run)) continue;
+    const int n = static_cast<int>(run.text.size());
+    const int row = std::clamp((run.y0 + run.y1) / 2 / kCellHeightPx, 0, kTextRows - 1);
+    // The cells the text's box covers show its paper where no character lands (the strokes
+    // between characters would otherwise come out as ink).
+    for (int box_row = std::max(0, run.y0 / kCellHeightPx);
+         box_row <= std::min(kTextRows - 1, (run.y1 - 1) / kCellHeightPx); ++box_row) {
+      // Rows the box covers at least 3 pixels of (strokes reaching into the next row).
+      const int covered = std::min(run.y1, (box_row + 1) * kCellHeightPx) -
+                          std::max(run.y0, box_row * kCellHeightPx);
+      if (covered < 3 && box_row != row) continue;
+      for (int column = std::max(0, run.x0 / kCellWidthPx);
+           column <= std::min(kTextColumns - 1, (run.x1 - 1) / kCellWidthPx); ++column) {
+        TextCell& cell = texts[static_cast<std::size_t>(box_row * kTextColumns + column)];
+        if (cell.ch == 0) cell = {0x20, run.colour};
+      }
+    }
+    int last_column = -1;
+    for (int i = 0; i < n; ++i) {
+      // Each character in the cell under its middle, none on a cell before its neighbour's.
+      const int middle = run.x0 + ((2 * i + 1) * (run.x1 - run.x0)) / (2 * n);
+      int column = std::max(last_column + 1, middle / kCellWidthPx);
+      const unsigned char ch = static_cast<unsigned char>(run.text[static_cast<std::size_t>(i)]);
+      if (ch <= 0x20 || ch >= 0x7F) {  // blanks (and the rest) show the paper
+        last_column = column;
+        continue;
+      }
+      if (column < 0 || column >= kTextColumns) continue;
+      last_column = column;
+      texts[static_cast<std::size_t>(row * kTextColumns + column)] = {ch, run.colour};
+    }
+  }
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      const std::size_t at = static_cast<std::size_t>(row * kTextColumns + column);
+      const TextCell text = texts[at];
+      if (text.ch == 0) {
+        // Text that no longer stands: the cell's picture again.
+        if (text_cells_[at]) ConvertCells(canvas, column, column + 1, row, row + 1);
+        text_cells_[at] = false;
+        continue;
+      }
+      // On the colour the cell has most of besides the text's.
+      int counts[Canvas::kColours] = {};
+      const std::uint8_t* cell = canvas.Pixels() +
+                                 static_cast<std::size_t>(row * kCellHeightPx) * Canvas::kWidth +
+                                 static_cast<std::size_t>(column * kCellWidthPx);
+      for (int y = 0; y < kCellHeightPx; ++y) {
+        for (int x = 0; x < kCellWidthPx; ++x) ++counts[cell[y * Canvas::kWidth + x]];
+      }
+      int paper = text.colour == 0 ? 1 : 0;
+      for (int c = 0; c < Canvas::kColours; ++c) {
+        if (c != text.colour && counts[c] > counts[paper]) paper = c;
+      }
+      if (counts[paper] == 0) paper = 0;
+      const int ink = text.ch == 0x20 ? paper : text.colour;
+      cells_.PutCell(column + 1, row + 1, text.ch, static_cast<std::uint8_t>(ink | (paper << 4)));
+      text_cells_[at] = true;
+    }
+  }
 }
 
 }  // namespace orb::platform

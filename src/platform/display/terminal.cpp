@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -35,6 +36,8 @@ constexpr std::string_view kEnterSequence =
     "\033[?1049h\033[?7l\033[?25l\033[?2004l\033[0m\033[H\033[2J";
 // Default colours, cursor shown, line wrap on, normal screen (cursor as it was).
 constexpr std::string_view kLeaveSequence = "\033[0m\033[?25h\033[?7h\033[?1049l";
+// The Linux console's palette back to its own.
+constexpr std::string_view kConsolePaletteReset = "\033]R";
 // An idle poll waits this long for input; a key ends the wait at once, so only a real-time step
 // can start up to this much late (it shows the clock as read then, so nothing drifts).
 constexpr int kIdleWaitMs = 20;
@@ -46,10 +49,6 @@ constexpr std::string_view kSizeQueries = "\033[16t\033[14t";
 constexpr std::string_view kDeviceAttributesQuery = "\033[c";
 // How long the start waits for the answers; a terminal that answers nothing gets symbols.
 constexpr int kQueryWaitMs = 200;
-// A sixel picture leaves the cursor at its end instead of below it (no scroll at the bottom
-// row); and back.
-constexpr std::string_view kSixelCursorAtEnd = "\033[?8452h";
-constexpr std::string_view kSixelCursorBelow = "\033[?8452l";
 // Entering a picture: the text cleared away, the cursor hidden.
 constexpr std::string_view kClearForPicture = "\033[0m\033[?25l\033[H\033[2J";
 
@@ -96,6 +95,7 @@ struct SignalRestore {
   volatile std::sig_atomic_t active = 0;   // the terminal is in the program's mode
   volatile std::sig_atomic_t picture = kNoPicture;  // a PictureCleanup
   volatile std::sig_atomic_t changed = 0;  // resized, or resumed after a stop: redraw
+  volatile std::sig_atomic_t console_palette = 0;  // the Linux console's palette was set
   int input_fd = -1;
   int output_fd = -1;
   int wake_fd = -1;  // write end of the pipe that wakes a waiting poll()
@@ -124,9 +124,12 @@ void RestoreTerminalNow() {
   if (signal_restore.picture == kKittyPicture) {
     WriteAllRaw(signal_restore.output_fd, kKittyDeleteAll.data(), kKittyDeleteAll.size());
   } else if (signal_restore.picture == kSixelPicture) {
-    WriteAllRaw(signal_restore.output_fd, kSixelCursorBelow.data(), kSixelCursorBelow.size());
+    WriteAllRaw(signal_restore.output_fd, kSixelScrollingOn.data(), kSixelScrollingOn.size());
   }
   signal_restore.picture = kNoPicture;
+  if (signal_restore.console_palette) {
+    WriteAllRaw(signal_restore.output_fd, kConsolePaletteReset.data(), kConsolePaletteReset.size());
+  }
   WriteAllRaw(signal_restore.output_fd, kLeaveSequence.data(), kLeaveSequence.size());
   ::tcsetattr(signal_restore.input_fd, TCSANOW, &signal_restore.saved);
 }
@@ -196,6 +199,10 @@ void OnResume(int) {
       signal_restore.wake_fd >= 0 && ::tcgetpgrp(signal_restore.input_fd) == ::getpgrp()) {
     ::tcsetattr(signal_restore.input_fd, TCSANOW, &signal_restore.raw);
     WriteAllRaw(signal_restore.output_fd, kEnterSequence.data(), kEnterSequence.size());
+    if (signal_restore.console_palette) {
+      const std::string_view palette = ConsolePaletteSequence();
+      WriteAllRaw(signal_restore.output_fd, palette.data(), palette.size());
+    }
     signal_restore.active = 1;
   }
   signal_restore.changed = 1;
@@ -258,6 +265,18 @@ void RemoveHandlers() {
 void BlockHandledSignals(sigset_t& old_mask) {
   const sigset_t mask = HandledSignals();
   ::sigprocmask(SIG_BLOCK, &mask, &old_mask);
+}
+
+// Whether the locale's characters are UTF-8 (LC_ALL, else LC_CTYPE, else LANG).
+bool IsUtf8Locale() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    std::string lower(value);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+  }
+  return false;
 }
 
 bool IsLinuxConsole(const char* term) {
@@ -430,6 +449,11 @@ bool TerminalDisplay::Start(std::string& reason) {
   frame_.reserve(kMaxFrameBytes + 512);
   exit_text_.reserve(kMaxExitTextBytes);
   Write(kEnterSequence);
+  if (IsLinuxConsole(term)) {
+    // The console has 16 colours, but its palette can be set: the EGA's own colours.
+    Write(ConsolePaletteSequence());
+    signal_restore.console_palette = 1;
+  }
   QuerySize();
   if (columns_ < kTextColumns || rows_ < kTextRows) {
     // Most terminals open at 80x24: ask for the screen's size (a terminal that does not grow
@@ -532,7 +556,7 @@ void TerminalDisplay::TakeTerminalChanges(const Frame& current) {
   if (!started_ || !signal_restore.changed) return;
   signal_restore.changed = 0;
   QuerySize();
-  if (graphics_path_ == GraphicsPath::kSixel) Write(kSizeQueries);  // the font may have changed
+  if (graphics_path_ != GraphicsPath::kSymbols) Write(kSizeQueries);  // the font may have changed
   RemovePicture();
   renderer_.Invalidate();
   notice_shown_ = false;
@@ -542,7 +566,7 @@ void TerminalDisplay::TakeTerminalChanges(const Frame& current) {
 
 void TerminalDisplay::RemovePicture() {
   if (signal_restore.picture == kKittyPicture) Write(kKittyDeleteAll);
-  if (signal_restore.picture == kSixelPicture) Write(kSixelCursorBelow);
+  if (signal_restore.picture == kSixelPicture) Write(kSixelScrollingOn);
   signal_restore.picture = kNoPicture;
 }
 
@@ -552,31 +576,38 @@ void TerminalDisplay::PresentPicture(const Frame& frame) {
   frame_.clear();
   switch (graphics_path_) {
     case GraphicsPath::kSymbols:
-      if (!symbols_) symbols_ = std::make_unique<SymbolPicture>();
-      renderer_.RenderFrame(symbols_->Render(frame.canvas), TextCursor{}, frame_);
+      if (!symbols_) symbols_ = std::make_unique<SymbolPicture>(IsUtf8Locale());
+      renderer_.RenderFrame(symbols_->Render(frame.canvas), TextCursor{}, frame_,
+                            symbols_->Glyphs());
       break;
-    case GraphicsPath::kKitty:
+    case GraphicsPath::kKitty: {
       if (!kitty_) kitty_ = std::make_unique<KittyPicture>();
       if (entering) {
         frame_ += kClearForPicture;
         kitty_->Invalidate();
       }
-      kitty_->SetTerminalRows(shown_rows);
+      int cell_width = 0, cell_height = 0;
+      CellSizePx(cell_width, cell_height);
+      kitty_->SetGeometry(shown_rows, cell_width, cell_height);
       signal_restore.picture = kKittyPicture;
       kitty_->RenderFrame(frame.canvas, frame_);
       break;
+    }
     case GraphicsPath::kSixel: {
       if (!sixel_) sixel_ = std::make_unique<SixelPicture>();
       if (entering) {
         frame_ += kClearForPicture;
-        frame_ += kSixelCursorAtEnd;
+        frame_ += kSixelScrollingOff;
         sixel_->Invalidate();
       }
       int cell_width = 0, cell_height = 0;
       CellSizePx(cell_width, cell_height);
-      sixel_->SetGeometry(shown_rows, cell_width, cell_height);
+      // The picture keeps off the last row: xterm scrolls the screen when a sixel picture
+      // reaches it (sixel scrolling on), or cuts the picture short in it (scrolling off, with
+      // a scalable font).
+      sixel_->SetGeometry(shown_rows - 1, cell_width, cell_height);
       signal_restore.picture = kSixelPicture;
-      if (!sixel_->RenderFrame(frame.canvas, frame_)) sixel_->Invalidate();
+      sixel_->RenderFrame(frame.canvas, frame_);
       break;
     }
   }
@@ -698,6 +729,7 @@ void TerminalDisplay::Leave(const TextScreen* kept_text) {
   if (signal_restore.active) {
     RemovePicture();
     signal_restore.active = 0;
+    if (signal_restore.console_palette) Write(kConsolePaletteReset);
     Write(kLeaveSequence);
     ::tcsetattr(input_fd_, TCSADRAIN, &signal_restore.saved);
   }
@@ -707,6 +739,7 @@ void TerminalDisplay::Leave(const TextScreen* kept_text) {
   signal_restore.output_fd = -1;
   signal_restore.changed = 0;
   signal_restore.picture = kNoPicture;
+  signal_restore.console_palette = 0;
   ::close(wake_read_fd_);
   ::close(wake_write_fd_);
   wake_read_fd_ = wake_write_fd_ = -1;

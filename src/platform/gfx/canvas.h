@@ -4,9 +4,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace orb::platform {
+
+// A horizontal text the graphics interface drew: its box in screen pixels (ends exclusive), its
+// characters and colour, and a fingerprint of the box's pixels just after it was drawn, so a
+// display that shows text as text (the terminal's symbols) can tell whether it still stands
+// there.
+struct TextRun {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::string text;
+  std::uint8_t colour = 15;
+  std::uint64_t fingerprint = 0;
+};
 
 class Canvas {
  public:
@@ -38,6 +51,17 @@ class Canvas {
   std::uint8_t* Pixels() { return pixels_.data(); }
   const std::uint8_t* Pixels() const { return pixels_.data(); }
 
+  // The texts drawn on the canvas, latest last. A new text replaces those whose boxes it
+  // overlaps; the oldest go past kMaxTextRuns. Whether one still stands: StillShown.
+  static constexpr std::size_t kMaxTextRuns = 200;
+  void AddTextRun(TextRun run);
+  const std::vector<TextRun>& TextRuns() const { return text_runs_; }
+  // The fingerprint of the pixels in [x0, x1) x [y0, y1).
+  std::uint64_t Fingerprint(int x0, int y0, int x1, int y1) const;
+  bool StillShown(const TextRun& run) const {
+    return Fingerprint(run.x0, run.y0, run.x1, run.y1) == run.fingerprint;
+  }
+
   // Incremented on every change, so the platform can tell whether there is anything to show.
   std::uint64_t Generation() const { return generation_; }
   void Touch() { ++generation_; }
@@ -48,7 +72,30 @@ class Canvas {
   }
 
   std::vector<std::uint8_t> pixels_;
+  std::vector<TextRun> text_runs_;
   std::uint64_t generation_ = 0;
 };
+
+}  // namespace orb::platform
+
+namespace orb::platform {
+
+inline std::uint64_t Canvas::Fingerprint(int x0, int y0, int x1, int y1) const {
+  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a over the pixels
+  for (int y = y0 < 0 ? 0 : y0; y < y1 && y < kHeight; ++y) {
+    for (int x = x0 < 0 ? 0 : x0; x < x1 && x < kWidth; ++x) {
+      hash = (hash ^ pixels_[Index(x, y)]) * 1099511628211ULL;
+    }
+  }
+  return hash;
+}
+
+inline void Canvas::AddTextRun(TextRun run) {
+  std::erase_if(text_runs_, [&](const TextRun& old) {
+    return old.x0 < run.x1 && run.x0 < old.x1 && old.y0 < run.y1 && run.y0 < old.y1;
+  });
+  if (text_runs_.size() >= kMaxTextRuns) text_runs_.erase(text_runs_.begin());
+  text_runs_.push_back(std::move(run));
+}
 
 }  // namespace orb::platform

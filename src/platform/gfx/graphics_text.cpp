@@ -226,6 +226,26 @@ void Graphics::OutTextXY(int x, int y, std::string_view text) {
   } else {
     DrawStrokedText(x, y, text);
   }
+  // Horizontal text is remembered with its box, for a display that shows it as text.
+  if (text_.direction != Direction::kHorizontal || text.empty()) return;
+  const int width = TextWidth(text);
+  const int height = TextHeight(text);
+  if (width <= 0 || height <= 0) return;
+  const int along = text_.horizontal == HorizontalJustify::kLeft     ? 0
+                    : text_.horizontal == HorizontalJustify::kCentre ? (width - 1) / 2
+                                                                     : width - 1;
+  const int across = text_.vertical == VerticalJustify::kTop      ? 0
+                     : text_.vertical == VerticalJustify::kCentre ? (height - 1) / 2
+                                                                  : height - 1;
+  TextRun run;
+  run.x0 = viewport_.x1 + x - along;
+  run.y0 = viewport_.y1 + y - across;
+  run.x1 = run.x0 + width;
+  run.y1 = run.y0 + height;
+  run.text = std::string(text);
+  run.colour = static_cast<std::uint8_t>(colour_ & 15);
+  run.fingerprint = canvas_.Fingerprint(run.x0, run.y0, run.x1, run.y1);
+  canvas_.AddTextRun(std::move(run));
 }
 
 // The pixels of one glyph at one font, size, direction and phase, as offsets from the glyph's

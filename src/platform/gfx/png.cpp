@@ -57,22 +57,16 @@ void IgnoreWarning(png_structp, png_const_charp) {}
 
 std::uint32_t EgaRgb(int colour) { return kEgaRgb[static_cast<std::size_t>(colour & 15)]; }
 
-std::vector<std::uint8_t> EncodePng(const Canvas& canvas, int x, int y, int width, int height) {
+namespace {
+
+// Writes rows (packed two pixels a byte, (width + 1) / 2 bytes a row) as a 4-bit palette PNG.
+std::vector<std::uint8_t> EncodePackedRows(std::vector<std::uint8_t>& rows, int width, int height) {
   std::vector<std::uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return out;
   png_infop info = png_create_info_struct(png);
-  // Rows are built before setjmp so that nothing with a destructor lives across a longjmp.
-  std::vector<std::uint8_t> rows(static_cast<std::size_t>(height) *
-                                 static_cast<std::size_t>((width + 1) / 2));
+  // Everything with a destructor is built before setjmp: nothing lives across a longjmp.
   const std::size_t row_bytes = static_cast<std::size_t>((width + 1) / 2);
-  for (int row = 0; row < height; ++row) {
-    std::uint8_t* packed = rows.data() + static_cast<std::size_t>(row) * row_bytes;
-    for (int column = 0; column < width; ++column) {
-      const std::uint8_t colour = canvas.Pixel(x + column, y + row);
-      packed[column / 2] |= static_cast<std::uint8_t>(column % 2 == 0 ? colour << 4 : colour);
-    }
-  }
   std::vector<png_bytep> row_pointers(static_cast<std::size_t>(height));
   for (int row = 0; row < height; ++row) {
     row_pointers[static_cast<std::size_t>(row)] =
@@ -99,6 +93,36 @@ std::vector<std::uint8_t> EncodePng(const Canvas& canvas, int x, int y, int widt
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePng(const Canvas& canvas, int x, int y, int width, int height) {
+  const std::size_t row_bytes = static_cast<std::size_t>((width + 1) / 2);
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(height) * row_bytes);
+  for (int row = 0; row < height; ++row) {
+    std::uint8_t* packed = rows.data() + static_cast<std::size_t>(row) * row_bytes;
+    for (int column = 0; column < width; ++column) {
+      const std::uint8_t colour = canvas.Pixel(x + column, y + row);
+      packed[column / 2] |= static_cast<std::uint8_t>(column % 2 == 0 ? colour << 4 : colour);
+    }
+  }
+  return EncodePackedRows(rows, width, height);
+}
+
+std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& pixels, int width,
+                                    int height) {
+  const std::size_t row_bytes = static_cast<std::size_t>((width + 1) / 2);
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(height) * row_bytes);
+  for (int row = 0; row < height; ++row) {
+    std::uint8_t* packed = rows.data() + static_cast<std::size_t>(row) * row_bytes;
+    const std::uint8_t* from = pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+    for (int column = 0; column < width; ++column) {
+      const std::uint8_t colour = from[column] & 15;
+      packed[column / 2] |= static_cast<std::uint8_t>(column % 2 == 0 ? colour << 4 : colour);
+    }
+  }
+  return EncodePackedRows(rows, width, height);
 }
 
 bool DecodePng(const std::vector<std::uint8_t>& bytes, Canvas& canvas, int& width, int& height,

@@ -16,6 +16,9 @@ std::uint32_t EgaRgb(int colour);
 // The rectangle with top-left (x, y) of the canvas, encoded as a 4-bit palette PNG.
 std::vector<std::uint8_t> EncodePng(const Canvas& canvas, int x = 0, int y = 0,
                                     int width = Canvas::kWidth, int height = Canvas::kHeight);
+// width x height colours 0-15, row by row, encoded the same way.
+std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& pixels, int width,
+                                    int height);
 
 // Reads a PNG of at most the canvas's size into the canvas's top-left corner, each pixel as the
 // EGA colour nearest to it (the colours of an EncodePng picture exactly). False (with the reason) when the bytes are
