@@ -35,52 +35,72 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
   return done();
 }
 
-TmuxSession::TmuxSession() {
+TmuxSession::TmuxSession(const std::string& default_terminal) : terminal_(default_terminal) {
   static std::atomic<int> counter{0};
   socket_ = "orb21-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  char dir_template[] = "/tmp/orb21-tmux-XXXXXX";
+  if (::mkdtemp(dir_template) != nullptr) dir_ = dir_template;
 }
 
 TmuxSession::~TmuxSession() {
-  std::system(Command("kill-server").c_str());
+  Tmux("kill-server");
   std::error_code ignored;
   if (!conf_.empty()) fs::remove(conf_, ignored);
+  if (!dir_.empty()) fs::remove_all(dir_, ignored);
 }
 
 bool TmuxSession::Start(const fs::path& directory, const std::string& script, int rows) {
   conf_ = directory / ("tmux-" + socket_ + ".conf");
-  std::ofstream(conf_) << "set -g default-terminal tmux-256color\n"
+  std::ofstream(conf_) << "set -g default-terminal " << terminal_ << "\n"
                        << "set -g remain-on-exit on\n"
                        << "set -g status off\n"
                        << "set -g escape-time 0\n";
   const fs::path run = directory / ("run-" + socket_ + ".sh");
   std::ofstream(run) << "cd " << ShellQuote(directory.string()) << " || exit 9\n" << script << "\n";
-  return std::system(Command("-f " + ShellQuote(conf_.string()) + " new-session -d -x 80 -y " +
-                             std::to_string(rows) + " -s main " +
-                             ShellQuote("sh " + ShellQuote(run.string())))
-                         .c_str()) == 0;
+  return Tmux("-f " + ShellQuote(conf_.string()) + " new-session -d -x 80 -y " +
+              std::to_string(rows) + " -s main " + ShellQuote("sh " + ShellQuote(run.string()))) ==
+         0;
 }
 
-int TmuxSession::SendKeys(const std::string& keys) {
-  return std::system(Command("send-keys -t main " + keys).c_str());
+int TmuxSession::SendKeys(const std::string& keys) { return Tmux("send-keys -t main " + keys); }
+
+std::string TmuxSession::Capture(bool with_colours) {
+  return Output(std::string("capture-pane -p ") + (with_colours ? "-e " : "") + "-t main");
 }
 
-std::string TmuxSession::Capture() {
-  std::string out;
-  FILE* pipe = ::popen(Command("capture-pane -p -t main").c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
+std::string TmuxSession::CaptureWithHistory() { return Output("capture-pane -p -S - -t main"); }
+
+std::string TmuxSession::Format(const std::string& format) {
+  std::string value = Output("display-message -p -t main " + ShellQuote(format));
+  while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+  return value;
 }
 
 bool TmuxSession::WaitForScreen(const std::string& text, std::chrono::milliseconds timeout) {
   return WaitUntil([&] { return Capture().find(text) != std::string::npos; }, timeout);
 }
 
+bool TmuxSession::WaitForFormat(const std::string& format, const std::string& value) {
+  return WaitUntil([&] { return Format(format) == value; });
+}
+
+int TmuxSession::Tmux(const std::string& arguments) {
+  return std::system(Command(arguments).c_str());
+}
+
 std::string TmuxSession::Command(const std::string& arguments) const {
   return "env -u TMUX timeout 10 tmux -L " + socket_ + " " + arguments + " 2>/dev/null";
+}
+
+std::string TmuxSession::Output(const std::string& arguments) const {
+  std::string out;
+  FILE* pipe = ::popen(Command(arguments).c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
 }
 
 long long ShownTrackTime(const std::string& screen) {

@@ -19,112 +19,24 @@
 #include <vector>
 
 #include "support/scratch_dir.h"
+#include "support/tmux_session.h"
 
 namespace orb::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-bool HaveTmux() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+using orb::testing::HaveTmux;
+using orb::testing::ReadFile;
+using orb::testing::TmuxSession;
+using orb::testing::WaitUntil;
 
 std::string BinaryDir() {
   const char* dir = std::getenv("ORB21_BINARY_DIR");
   return dir ? dir : "";
 }
 
-using orb::testing::ReadFile;
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') quoted += "'\\''";
-    else quoted.push_back(c);
-  }
-  return quoted + "'";
-}
-
-// Polls until done() holds, for at most timeout.
-bool WaitUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return done();
-}
-
-// One tmux server on its own socket with one detached 80x25 session; killed on destruction.
-class TmuxSession {
- public:
-  explicit TmuxSession(const std::string& default_terminal) {
-    static std::atomic<int> counter{0};
-    socket_ = "orb21-term-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    char dir_template[] = "/tmp/orb21-term-XXXXXX";
-    if (::mkdtemp(dir_template) != nullptr) dir_ = dir_template;
-    std::ofstream conf(dir_ / "tmux.conf");
-    conf << "set -g default-terminal " << default_terminal << "\n"
-         << "set -g remain-on-exit on\n"
-         << "set -g status off\n"
-         << "set -g escape-time 0\n";
-  }
-  ~TmuxSession() {
-    Tmux("kill-server");
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  TmuxSession(const TmuxSession&) = delete;
-  TmuxSession& operator=(const TmuxSession&) = delete;
-
-  const fs::path& Dir() const { return dir_; }
-
-  // Starts the session running the shell script (in the session's directory).
-  bool Start(const std::string& script, int rows = 25) {
-    std::ofstream(dir_ / "run.sh") << "cd " << Quote(dir_.string()) << " || exit 9\n" << script;
-    return Tmux("-f " + Quote((dir_ / "tmux.conf").string()) +
-                " new-session -d -x 80 -y " + std::to_string(rows) + " -s main " +
-                Quote("sh " + Quote((dir_ / "run.sh").string()))) == 0;
-  }
-  int SendKeys(const std::string& keys) { return Tmux("send-keys -t main " + keys); }
-  std::string Capture(bool with_colours = false) {
-    return Output(std::string("capture-pane -p ") + (with_colours ? "-e " : "") + "-t main");
-  }
-  // The normal screen with the lines scrolled off it (tmux scrolls one up to say the pane is
-  // dead).
-  std::string CaptureWithHistory() { return Output("capture-pane -p -S - -t main"); }
-  std::string Format(const std::string& format) {
-    std::string value = Output("display-message -p -t main " + Quote(format));
-    while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
-    return value;
-  }
-  bool WaitForScreen(const std::string& text) {
-    return WaitUntil([&] { return Capture().find(text) != std::string::npos; });
-  }
-  bool WaitForFormat(const std::string& format, const std::string& value) {
-    return WaitUntil([&] { return Format(format) == value; });
-  }
-  int Tmux(const std::string& arguments) {
-    return std::system(Command(arguments).c_str());
-  }
-
- private:
-  std::string Command(const std::string& arguments) const {
-    return "env -u TMUX timeout 10 tmux -L " + socket_ + " " + arguments + " 2>/dev/null";
-  }
-  std::string Output(const std::string& arguments) const {
-    std::string out;
-    FILE* pipe = ::popen(Command(arguments).c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
-  }
-
-  std::string socket_;
-  fs::path dir_;
-};
+std::string Quote(const std::string& text) { return orb::testing::ShellQuote(text); }
 
 // The shell script around a program: exit status and whether the line mode came back as it was.
 // The shell catches Ctrl+C itself (without ignoring it for the program) so that it lives on to
