@@ -328,7 +328,16 @@ def walker_checks(tally, run_dir, seed):
     for name in side["loops"]:
         tally.check("walker", (run_dir / name).is_symlink(), "data lost",
                     f"unreadable catalogue rewritten ({name}, a link loop)", f"seed {seed}", repeat)
+    # A catalogue given in the other one's place (the walker swaps them at times) is read with
+    # the other record size: its records beyond 100 are not records of that file, so only a file
+    # in its own place is checked for them.
+    plan_file = run_dir / "plan.json"
+    plan = json.loads(plan_file.read_text()) if plan_file.is_file() else {"args": []}
+    given = [a.upper() for a in plan["args"] if not a.startswith("--")]
+    swapped = given == ["OBSERVER.DAT", "OBJECTS.DAT"]
     for name, (size, digest, tail_bytes) in side["beyond"].items():
+        if swapped:
+            continue
         path = run_dir / name
         data = path.read_bytes() if path.is_file() else b""
         # The records beyond the first 100 are not shown by any editor: whatever was edited,
