@@ -32,7 +32,7 @@ class LinkInTmux : public ::testing::Test {
     testing::WriteCatalogues({testing::LowOrbit("ISS")},
                              {testing::Site("EVERYWHERE", 0.1, 51.5, 0, -90, 20)});
   }
-  // orb21 on the terminal, on the computer's clock, in the text track.
+  // orb21 on the terminal, in the text track (on the computer's clock unless --clock is given).
   void StartTextTrack(const std::string& options) {
     ASSERT_TRUE(session_.Start(dir_.Path(), "TZ=UTC " +
                                                 testing::ShellQuote(testing::Orb21Program()) +
@@ -79,7 +79,11 @@ TEST_F(LinkInTmux, ARestartedRotatorIsToldThePositionAtOnce) {
   ORB21_NEED_DAEMONS();
   Daemon rotator("rotctld");
   ASSERT_TRUE(rotator.Running());
-  StartTextTrack("--rotator=" + rotator.Address() + " --rotator-interval=0 --rotator-min-change=0");
+  // The clock starts where the satellite stands at about 76 degrees azimuth: the dummy rotator
+  // slews from 0 at about 6 degrees a second, so it gets there in well under its time limit
+  // whatever the time of day the test runs at.
+  StartTextTrack("--clock=2026-12-22T12:20:00 --rotator=" + rotator.Address() +
+                 " --rotator-interval=0 --rotator-min-change=0");
   ASSERT_TRUE(session_.WaitForScreen("ROTATOR: ON LINE")) << session_.Capture();
   // Paused, the track sends nothing more: the last step's position is what the rotator was
   // sent; it is on its way there.
