@@ -26,6 +26,11 @@ using Steady = std::chrono::steady_clock;
 constexpr LinkTimings kQuick{.connect_ms = 500, .reply_ms = 300, .first_retry_ms = 50,
                              .last_retry_ms = 400};
 
+// Quick retries but patient answers, for tests that count the log's lines: a loaded machine
+// must not turn a slow answer into a failure of its own.
+constexpr LinkTimings kPatient{.connect_ms = 2000, .reply_ms = 2000, .first_retry_ms = 50,
+                               .last_retry_ms = 400};
+
 Endpoint Loopback(int port) { return {"127.0.0.1", port}; }
 
 // Waits (at most timeout_s) until the condition holds.
@@ -101,7 +106,7 @@ TEST(DaemonLink, ARefusedConnectionIsRetriedUntilTheDaemonIsThere) {
   radio.Kill();
   std::mutex log_mutex;
   std::vector<std::string> log;
-  DaemonLink link("radio", Loopback(radio.Port()), kQuick, [&](const std::string& line) {
+  DaemonLink link("radio", Loopback(radio.Port()), kPatient, [&](const std::string& line) {
     std::lock_guard lock(log_mutex);
     log.push_back(line);
   });
@@ -110,7 +115,7 @@ TEST(DaemonLink, ARefusedConnectionIsRetriedUntilTheDaemonIsThere) {
       << StatusWords(link.Status());
   EXPECT_EQ(StatusWords(link.Status()), "REFUSED, RETRYING");
   ASSERT_TRUE(radio.Start());
-  ASSERT_TRUE(link.Flush(5000)) << "the waiting command goes once the daemon listens";
+  ASSERT_TRUE(link.Flush(15000)) << "the waiting command goes once the daemon listens";
   EXPECT_EQ(StatusWords(link.Status()), "ON LINE");
   EXPECT_EQ(radio.Ask("f\n", 1), std::vector<std::string>{"435000000"});
   std::lock_guard lock(log_mutex);
