@@ -8,8 +8,8 @@
 
 #include "catalogue_commands.h"
 #include "core/record_codec.h"
-#include "csv_records.h"
-#include "element_formats.h"
+#include "elements/csv_records.h"
+#include "elements/element_formats.h"
 #include "fetch.h"
 #include "orbit/sgp4/sgp4.h"
 #include "orbtool_calls.h"
@@ -17,6 +17,8 @@
 #include "support/scratch_dir.h"
 
 namespace orb::tools {
+
+using namespace elements;
 namespace {
 
 namespace fs = std::filesystem;

@@ -14,13 +14,15 @@
 
 #include "catalogue_commands.h"
 #include "core/record_codec.h"
-#include "element_age.h"
-#include "fetch_cache.h"
+#include "elements/element_age.h"
+#include "elements/fetch/fetch_cache.h"
 #include "loopback_http_server.h"
 #include "orbtool_calls.h"
 #include "support/scratch_dir.h"
 
 namespace orb::tools {
+
+using namespace elements;
 namespace {
 
 namespace fs = std::filesystem;

@@ -11,18 +11,21 @@
 #include "core/printer_codes.h"
 #include "core/record_codec.h"
 #include "map_listing.h"
-#include "observer_import.h"
+#include "command_line.h"
+#include "elements/observer_import.h"
 #include "platform/display/cp437.h"
 #include "platform/dos/dos_file.h"
-#include "satellite_names.h"
-#include "text_fields.h"
-#include "element_age.h"
-#include "element_formats.h"
+#include "elements/satellite_names.h"
+#include "elements/text_fields.h"
+#include "elements/element_age.h"
+#include "elements/element_formats.h"
 #include "element_import.h"
-#include "element_side_file.h"
-#include "tle_import.h"
+#include "elements/element_side_file.h"
+#include "elements/tle_import.h"
 
 namespace orb::tools {
+
+using namespace elements;
 namespace {
 
 constexpr std::uintmax_t kMaxSourceBytes = 16 * 1024 * 1024;

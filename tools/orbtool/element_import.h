@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tle_import.h"
+#include "elements/tle_import.h"
 
 namespace orb::tools {
 
@@ -40,7 +40,7 @@ struct ElementSource {
 // Parses one source and says on err what keeps it from being imported: its faults (listed as
 // FILE:LINE), or that it holds no element sets; with_notes adds what is kept differently from
 // the source. False when it is not element data to import.
-bool ParseElementSource(const ElementSource& source, std::vector<TleSet>& sets,
+bool ParseElementSource(const ElementSource& source, std::vector<elements::TleSet>& sets,
                         std::ostream& err, bool with_notes = true);
 
 // Removes the leftovers of killed saves (platform::RemoveStaleTempFiles) in the directories of

@@ -4,14 +4,17 @@
 #include <sstream>
 
 #include "catalogue_commands.h"
-#include "element_age.h"
+#include "command_line.h"
+#include "elements/element_age.h"
 #include "element_import.h"
-#include "fetch_cache.h"
-#include "fetch_http.h"
-#include "text_fields.h"
-#include "tle_import.h"
+#include "elements/fetch/fetch_cache.h"
+#include "elements/fetch/fetch_http.h"
+#include "elements/text_fields.h"
+#include "elements/tle_import.h"
 
 namespace orb::tools {
+
+using namespace elements;
 namespace {
 
 const std::string kCommand = "orbtool fetch";

@@ -25,13 +25,16 @@
 #include "orbit/time_record.h"
 #include "orbit/working_records.h"
 #include "platform/display/cp437.h"
-#include "element_age.h"
-#include "satellite_names.h"
+#include "command_line.h"
+#include "elements/element_age.h"
+#include "elements/satellite_names.h"
 #include "sgp4_commands.h"
-#include "text_fields.h"
+#include "elements/text_fields.h"
 #include "track/track.h"
 
 namespace orb::tools {
+
+using namespace elements;
 namespace {
 
 constexpr int kExitDone = 0;

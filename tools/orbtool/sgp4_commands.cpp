@@ -11,11 +11,13 @@
 #include "orbit/sgp4/sgp4.h"
 #include "orbit/sgp4/sgp4_step.h"
 #include "platform/display/cp437.h"
-#include "satellite_names.h"
-#include "text_fields.h"
+#include "elements/satellite_names.h"
+#include "elements/text_fields.h"
 #include "track/track.h"
 
 namespace orb::tools {
+
+using namespace elements;
 namespace {
 
 namespace sgp4 = orbit::sgp4;
