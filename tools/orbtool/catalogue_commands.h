@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace orb::tools {
+#include "exit_codes.h"
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitBadInput = 1;
-inline constexpr int kExitBadUsage = 2;
+namespace orb::tools {
 
 // args: everything after the command's name. Each gives the exit code.
 // import and import-tle: name is the one the command was called by, for its messages.

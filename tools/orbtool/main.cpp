@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue_commands.h"
+#include "command_output.h"
 #include "fetch.h"
 #include "passes.h"
 #include "predict.h"
@@ -35,40 +36,43 @@ int main(int argc, char** argv) {
   // A reader that goes away (orbtool predict ... | head -1) makes the next write fail, so the
   // command stops with its message and exit code instead of dying of the signal.
   std::signal(SIGPIPE, SIG_IGN);
+  orb::tools::StdioBuffer out_buffer(stdout);
+  std::ostream out(&out_buffer);
+  std::ostream& err = std::cerr;
   const std::vector<std::string> all(argv + 1, argv + argc);
   if (all.empty()) {
-    std::cerr << HelpText();
+    err << HelpText();
     return orb::tools::kExitBadUsage;
   }
   const std::string& command = all[0];
   const std::vector<std::string> args(all.begin() + 1, all.end());
   if (command == "--help" || command == "-h" || command == "help") {
-    std::cout << HelpText();
+    out << HelpText();
     return orb::tools::kExitOk;
   }
   int code = orb::tools::kExitBadUsage;
   if (command == "import" || command == "import-tle") {
-    code = orb::tools::RunImport(command, args, std::cout, std::cerr);
+    code = orb::tools::RunImport(command, args, out, err);
   } else if (command == "import-observers") {
-    code = orb::tools::RunImportObservers(args, std::cout, std::cerr);
+    code = orb::tools::RunImportObservers(args, out, err);
   } else if (command == "fetch") {
-    code = orb::tools::RunFetch(args, std::cout, std::cerr);
+    code = orb::tools::RunFetch(args, out, err);
   } else if (command == "list") {
-    code = orb::tools::RunList(args, std::cout, std::cerr);
+    code = orb::tools::RunList(args, out, err);
   } else if (command == "teme") {
-    code = orb::tools::RunTeme(args, std::cout, std::cerr);
+    code = orb::tools::RunTeme(args, out, err);
   } else if (command == "compare-models") {
-    code = orb::tools::RunCompareModels(args, std::cout, std::cerr);
+    code = orb::tools::RunCompareModels(args, out, err);
   } else if (command == "predict") {
-    return orb::tools::RunPredict(args);
+    return orb::tools::RunPredict(args, out, err);
   } else if (command == "passes") {
-    return orb::tools::RunPasses(args);
+    return orb::tools::RunPasses(args, out, err);
   } else {
-    std::cerr << "orbtool: unknown command " << command << "\n\n" << HelpText();
+    err << "orbtool: unknown command " << command << "\n\n" << HelpText();
     return orb::tools::kExitBadUsage;
   }
-  if (!std::cout.flush()) {
-    std::cerr << "orbtool: cannot write the output\n";
+  if (!out.flush()) {
+    err << "orbtool: cannot write the output\n";
     return orb::tools::kExitBadInput;
   }
   return code;

@@ -4,10 +4,8 @@
 #include "passes.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +24,8 @@
 #include "orbit/working_records.h"
 #include "platform/display/cp437.h"
 #include "command_line.h"
+#include "command_output.h"
+#include "exit_codes.h"
 #include "elements/element_age.h"
 #include "elements/satellite_names.h"
 #include "sgp4_commands.h"
@@ -36,10 +36,6 @@ namespace orb::tools {
 
 using namespace elements;
 namespace {
-
-constexpr int kExitDone = 0;
-constexpr int kExitBadInput = 1;
-constexpr int kExitBadUsage = 2;
 
 // A satellite counts as visible when it is lit at its highest point while the Sun stands at
 // least this far below the observer's horizon (civil twilight or darker).
@@ -66,13 +62,13 @@ struct PassesOptions {
   track::OrbitModel model = track::OrbitModel::kSecular;  // --model=secular|sgp4
 };
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "orbtool passes: %s\n%s", message.c_str(), PassesUsage().c_str());
+int UsageError(std::ostream& err, const std::string& message) {
+  err << "orbtool passes: " << message << "\n" << PassesUsage();
   return kExitBadUsage;
 }
 
-int InputError(const std::string& message) {
-  std::fprintf(stderr, "orbtool passes: %s\n", message.c_str());
+int InputError(std::ostream& err, const std::string& message) {
+  err << "orbtool passes: " << message << "\n";
   return kExitBadInput;
 }
 
@@ -374,64 +370,64 @@ std::string PassesUsage() {
          "  secular model.\n";
 }
 
-int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
+int RunPasses(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
-      std::fputs(PassesUsage().c_str(), out_file);
-      return kExitDone;
+      out << PassesUsage();
+      return kExitOk;
     }
   }
   PassesOptions options;
   std::string error;
-  if (!ParseArguments(args, options, error)) return UsageError(error);
+  if (!ParseArguments(args, options, error)) return UsageError(err, error);
   const std::optional<double> start = ParseTime(options.start_text);
   if (!start) {
-    return UsageError("--start \"" + options.start_text +
+    return UsageError(err, "--start \"" + options.start_text +
                       "\" is not a date and time YYYY-MM-DDTHH:MM:SS of the years 1901 to 2099");
   }
   double end = 0.0;
   if (!options.end_text.empty()) {
     const std::optional<double> given_end = ParseTime(options.end_text);
     if (!given_end) {
-      return UsageError("--end \"" + options.end_text +
+      return UsageError(err, "--end \"" + options.end_text +
                         "\" is not a date and time YYYY-MM-DDTHH:MM:SS of the years 1901 to 2099");
     }
     end = *given_end;
   } else {
     const std::optional<double> days = ParseDecimal(options.days_text);
     if (!days || !(*days > 0.0)) {
-      return UsageError("--days \"" + options.days_text + "\" is not a number of days above 0");
+      return UsageError(err, "--days \"" + options.days_text + "\" is not a number of days above 0");
     }
     end = *start + *days;
   }
-  if (!(end > *start)) return UsageError("--end must be later than --start");
-  if (end - *start > kMaxPassDays) return UsageError("at most 366 days can be searched");
+  if (!(end > *start)) return UsageError(err, "--end must be later than --start");
+  if (end - *start > kMaxPassDays) return UsageError(err, "at most 366 days can be searched");
   std::optional<double> min_el_deg;
   if (!options.min_el_text.empty()) {
     min_el_deg = ParseDecimal(options.min_el_text);
     if (!min_el_deg || *min_el_deg < -89.0 || *min_el_deg > 89.0) {
-      return UsageError("--min-el \"" + options.min_el_text +
+      return UsageError(err, "--min-el \"" + options.min_el_text +
                         "\" is not a number of degrees in -89..89");
     }
   }
 
   core::ObjectTable objects;
-  if (!core::LoadObjectTable(options.objects_path, objects, error)) return InputError(error);
+  if (!core::LoadObjectTable(options.objects_path, objects, error)) return InputError(err, error);
   core::ObserverTable observers;
-  if (!core::LoadObserverTable(options.observers_path, observers, error)) return InputError(error);
+  if (!core::LoadObserverTable(options.observers_path, observers, error)) return InputError(err, error);
   const core::ObserverRecord* place = FindObserver(observers, options.observer_name);
   if (place == nullptr) {
-    return InputError("no observer named \"" + options.observer_name + "\" in " +
+    return InputError(err, "no observer named \"" + options.observer_name + "\" in " +
                       options.observers_path);
   }
   std::vector<const core::ObjectRecord*> chosen;
   if (options.all) {
     for (const core::ObjectRecord& record : objects) chosen.push_back(&record);
-    if (chosen.empty()) return InputError(options.objects_path + ": no satellites");
+    if (chosen.empty()) return InputError(err, options.objects_path + ": no satellites");
   } else {
     for (const std::string& given : options.satellites) {
       const SatelliteLookup lookup = FindSatellite(objects, given);
-      if (lookup.record == nullptr) return InputError(options.objects_path + ": " + lookup.error);
+      if (lookup.record == nullptr) return InputError(err, options.objects_path + ": " + lookup.error);
       if (std::find(chosen.begin(), chosen.end(), lookup.record) == chosen.end()) {
         chosen.push_back(lookup.record);
       }
@@ -471,28 +467,26 @@ int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
     if (check != orbit::OrbitStatus::kOk) {
       const std::string message =
           "cannot compute satellite \"" + name + "\": " + orbit::OrbitStatusText(check);
-      if (!options.all) return InputError(message);
-      std::fprintf(stderr, "orbtool passes: %s; left out\n", message.c_str());
+      if (!options.all) return InputError(err, message);
+      err << "orbtool passes: " << message << "; left out\n";
       continue;
     }
     const double epoch = orbit::PassDay(orbit::TimeRecord{satellite.epoch_year,
                                                           satellite.epoch_day});
     const double age = std::max(std::fabs(start_day - epoch), std::fabs(end_day - epoch));
     if (age > kElementAgeWarningDays) {
-      std::fprintf(stderr,
-                   "orbtool passes: warning: the elements of \"%s\" are %.0f days from the "
-                   "searched times; beyond %.0f days the predictions lose accuracy\n",
-                   name.c_str(), age, kElementAgeWarningDays);
+      err << "orbtool passes: warning: the elements of \"" << name << "\" are " << Fixed(age, 0)
+          << " days from the searched times; beyond " << Fixed(kElementAgeWarningDays, 0)
+          << " days the predictions lose accuracy\n";
     }
     request.bounds = orbit::PassBoundsFor(satellite.mean_motion_rev_per_day,
                                           satellite.eccentricity);
     const track::SatelliteModel model =
         track::ChooseModel(options.model, model_choice.ElementSets, satellite_copy);
     if (options.model == track::OrbitModel::kSgp4 && !model.sgp4) {
-      std::fprintf(stderr,
-                   "orbtool passes: warning: %s holds no element set of \"%s\" with its epoch; "
-                   "the secular model is used\n",
-                   core::ElementSideFileName(options.objects_path).c_str(), name.c_str());
+      err << "orbtool passes: warning: " << core::ElementSideFileName(options.objects_path)
+          << " holds no element set of \"" << name
+          << "\" with its epoch; the secular model is used\n";
     }
     const orbit::PassSearch found = orbit::FindPasses(
         request, model.sgp4 ? orbit::sgp4::Sgp4LookAngles(model.prepared, satellite, observer)
@@ -500,8 +494,8 @@ int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
     if (found.status != orbit::PassSearchStatus::kOk) {
       const std::string message = "cannot compute satellite \"" + name + "\" at " +
                                   TimeText(found.failed_day, format);
-      if (!options.all) return InputError(message);
-      std::fprintf(stderr, "orbtool passes: %s; left out\n", message.c_str());
+      if (!options.all) return InputError(err, message);
+      err << "orbtool passes: " << message << "; left out\n";
       continue;
     }
     if (found.passes.empty() ||
@@ -542,8 +536,7 @@ int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
     const std::string from = TimeText(start_day, format), to = TimeText(end_day, format);
     for (const SteadyNote& note : notes) {
       if (!note.always_up) {
-        std::fprintf(stderr, "orbtool passes: %s",
-                     SteadyLine(note, shown_min_el_deg, from, to).c_str());
+        err << "orbtool passes: " << SteadyLine(note, shown_min_el_deg, from, to);
       }
     }
   } else if (options.format == Format::kJson) {
@@ -552,11 +545,10 @@ int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
     text = TextList(rows, notes, format, TrimmedName(place->description), start_day, end_day,
                     shown_min_el_deg, options.local, options.visible);
   }
-  if (std::fwrite(text.data(), 1, text.size(), out_file) != text.size() ||
-      std::fflush(out_file) != 0) {
-    return InputError(std::string("cannot write the output: ") + std::strerror(errno));
+  if (!out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) {
+    return InputError(err, "cannot write the output: " + WriteFailureReason(out));
   }
-  return kExitDone;
+  return kExitOk;
 }
 
 }  // namespace orb::tools

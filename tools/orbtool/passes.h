@@ -2,7 +2,7 @@
 // be seen.
 #pragma once
 
-#include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,9 +11,9 @@ namespace orb::tools {
 // The longest time one run searches, days.
 inline constexpr double kMaxPassDays = 366.0;
 
-// args: everything after "passes". The list goes to out, messages to standard error. Gives the
-// exit code (0 done, 1 bad input or output that cannot be written, 2 bad usage).
-int RunPasses(const std::vector<std::string>& args, std::FILE* out = stdout);
+// args: everything after "passes". The list goes to out, messages to err. Gives the exit code;
+// a failed write is said on err with its reason (exit_codes.h).
+int RunPasses(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The usage lines of the passes command, for orbtool --help.
 std::string PassesUsage();
 

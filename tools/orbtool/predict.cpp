@@ -4,11 +4,9 @@
 #include "predict.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <string>
@@ -26,6 +24,8 @@
 #include "orbit/working_records.h"
 #include "platform/display/cp437.h"
 #include "command_line.h"
+#include "command_output.h"
+#include "exit_codes.h"
 #include "elements/element_age.h"
 #include "elements/satellite_names.h"
 #include "sgp4_commands.h"
@@ -39,10 +39,6 @@ namespace orb::tools {
 
 using namespace elements;
 namespace {
-
-constexpr int kExitDone = 0;
-constexpr int kExitBadInput = 1;
-constexpr int kExitBadUsage = 2;
 
 // Steps beyond a year would leave the day number out of range after the one correction a
 // normalisation makes.
@@ -67,13 +63,13 @@ struct PredictOptions {
 // The clock's own form, so the start goes into a time record as a track's clock reading does.
 using StartTime = platform::DateTime;
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "orbtool predict: %s\n%s", message.c_str(), PredictUsage().c_str());
+int UsageError(std::ostream& err, const std::string& message) {
+  err << "orbtool predict: " << message << "\n" << PredictUsage();
   return kExitBadUsage;
 }
 
-int InputError(const std::string& message) {
-  std::fprintf(stderr, "orbtool predict: %s\n", message.c_str());
+int InputError(std::ostream& err, const std::string& message) {
+  err << "orbtool predict: " << message << "\n";
   return kExitBadInput;
 }
 
@@ -176,29 +172,22 @@ bool ParseArguments(const std::vector<std::string>& args, PredictOptions& option
 // The table's output: every write is checked, and the first failure stops the run.
 class Output {
  public:
-  explicit Output(std::FILE* out) : out_(out) {}
+  explicit Output(std::ostream& out) : out_(out) {}
   bool Write(std::string_view bytes) {
     if (failed_) return false;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() || std::ferror(out_)) {
-      Fail();
-    }
+    if (!out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) failed_ = true;
     return !failed_;
   }
   bool Flush() {
-    if (!failed_ && std::fflush(out_) != 0) Fail();
+    if (!failed_ && !out_.flush()) failed_ = true;
     return !failed_;
   }
   bool failed() const { return failed_; }
-  int error_number() const { return errno_; }
+  std::string FailureReason() const { return WriteFailureReason(out_); }
 
  private:
-  void Fail() {
-    failed_ = true;
-    errno_ = errno;
-  }
-  std::FILE* out_;
+  std::ostream& out_;
   bool failed_ = false;
-  int errno_ = 0;
 };
 
 // The printed table's printer: the output itself, CR LF after each line as the printer gets it.
@@ -214,9 +203,8 @@ class OutputPrinter final : public track::PrinterSink {
   Output& out_;
 };
 
-int OutputError(const Output& out) {
-  return InputError(std::string("cannot write the output: ") +
-                    (out.error_number() != 0 ? std::strerror(out.error_number()) : "write error"));
+int OutputError(std::ostream& err, const Output& out) {
+  return InputError(err, "cannot write the output: " + out.FailureReason());
 }
 
 std::string TimeText(const orbit::TimeRecord& time) {
@@ -287,49 +275,49 @@ std::string PredictUsage() {
          "  (exit 1).\n";
 }
 
-int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
+int RunPredict(const std::vector<std::string>& args, std::ostream& out_file, std::ostream& err) {
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
-      std::fputs(PredictUsage().c_str(), out_file);
-      return kExitDone;
+      out_file << PredictUsage();
+      return kExitOk;
     }
   }
   PredictOptions options;
   std::string error;
-  if (!ParseArguments(args, options, error)) return UsageError(error);
+  if (!ParseArguments(args, options, error)) return UsageError(err, error);
   const std::optional<StartTime> start = ParseDateTime(options.start_text);
   if (!start) {
-    return UsageError("--start \"" + options.start_text +
+    return UsageError(err, "--start \"" + options.start_text +
                       "\" is not a date and time YYYY-MM-DDTHH:MM:SS[.hh]");
   }
   const std::optional<double> step_seconds = ParseSeconds(options.step_text);
   if (!step_seconds) {
-    return UsageError("--step \"" + options.step_text + "\" is not a decimal number of seconds");
+    return UsageError(err, "--step \"" + options.step_text + "\" is not a decimal number of seconds");
   }
   if (std::fabs(*step_seconds) > kMaxStepSeconds) {
-    return UsageError("--step must lie within -31536000..31536000 seconds (a year)");
+    return UsageError(err, "--step must lie within -31536000..31536000 seconds (a year)");
   }
   const std::optional<long long> count = ParseCount(options.count_text);
-  if (!count) return UsageError("--count \"" + options.count_text + "\" is not a whole number");
-  if (*count > kMaxPredictCount) return UsageError("--count must be at most 1000000");
+  if (!count) return UsageError(err, "--count \"" + options.count_text + "\" is not a whole number");
+  if (*count > kMaxPredictCount) return UsageError(err, "--count must be at most 1000000");
   const double span_days = static_cast<double>(*count > 0 ? *count - 1 : 0) * *step_seconds /
                            orbit::kSecondsPerDay;
   const double last_year = start->year + span_days / 365.25;
   if (last_year < 1.0 || last_year > 9999.0) {
-    return UsageError("the predicted times must stay within the years 1 to 9999");
+    return UsageError(err, "the predicted times must stay within the years 1 to 9999");
   }
 
   core::ObjectTable objects;
-  if (!core::LoadObjectTable(options.objects_path, objects, error)) return InputError(error);
+  if (!core::LoadObjectTable(options.objects_path, objects, error)) return InputError(err, error);
   core::ObserverTable observers;
-  if (!core::LoadObserverTable(options.observers_path, observers, error)) return InputError(error);
+  if (!core::LoadObserverTable(options.observers_path, observers, error)) return InputError(err, error);
 
   const SatelliteLookup lookup = FindSatellite(objects, options.satellite_name);
-  if (lookup.record == nullptr) return InputError(options.objects_path + ": " + lookup.error);
+  if (lookup.record == nullptr) return InputError(err, options.objects_path + ": " + lookup.error);
   const core::ObjectRecord* object = lookup.record;
   const core::ObserverRecord* place = FindObserver(observers, options.observer_name);
   if (place == nullptr) {
-    return InputError("no observer named \"" + options.observer_name + "\" in " +
+    return InputError(err, "no observer named \"" + options.observer_name + "\" in " +
                       options.observers_path);
   }
 
@@ -340,7 +328,7 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
   const std::string shown_name = platform::Cp437ToUtf8(object->name);
   const orbit::OrbitStatus check = orbit::CheckOrbitElements(satellite);
   if (check != orbit::OrbitStatus::kOk) {
-    return InputError("cannot compute satellite \"" + shown_name + "\": " +
+    return InputError(err, "cannot compute satellite \"" + shown_name + "\": " +
                       orbit::OrbitStatusText(check));
   }
 
@@ -359,7 +347,7 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
                     "accuracy\n",
                     shown_name.c_str(), static_cast<int>(satellite.epoch_year),
                     static_cast<double>(satellite.epoch_day), days, kElementAgeWarningDays);
-      std::fputs(text, stderr);
+      err << text;
     }
   }
 
@@ -369,10 +357,9 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
   const track::SatelliteModel model =
       track::ChooseModel(options.model, model_choice.ElementSets, satellite_copy);
   if (options.model == track::OrbitModel::kSgp4 && !model.sgp4) {
-    std::fprintf(stderr,
-                 "orbtool predict: warning: %s holds no element set of \"%s\" with its epoch; "
-                 "the secular model is used\n",
-                 core::ElementSideFileName(options.objects_path).c_str(), shown_name.c_str());
+    err << "orbtool predict: warning: " << core::ElementSideFileName(options.objects_path)
+        << " holds no element set of \"" << shown_name
+        << "\" with its epoch; the secular model is used\n";
   }
 
   orbit::StationRecord station;
@@ -392,7 +379,7 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
   if (options.print) {
     // The printed table goes through the tracks' own printing, with the settings' codes.
     if (options.control_codes && core::CatalogueFileExists("SYSTEM.DEF")) {
-      if (!core::LoadSystemDefaults("SYSTEM.DEF", defaults, error)) return InputError(error);
+      if (!core::LoadSystemDefaults("SYSTEM.DEF", defaults, error)) return InputError(err, error);
     }
     if (!options.control_codes) {
       for (const core::PrinterCodeField& field : core::kPrinterCodeFields) {
@@ -424,8 +411,8 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
         track::ComputeModelState(model, orbit::kRederiveEveryStep, revolution, observer, satellite,
                                      time, time_base, station, orbit_state, point, state);
     if (status != orbit::OrbitStatus::kOk) {
-      if (!out.Flush()) return OutputError(out);
-      return InputError("cannot compute satellite \"" + shown_name + "\" at " + TimeText(time) +
+      if (!out.Flush()) return OutputError(err, out);
+      return InputError(err, "cannot compute satellite \"" + shown_name + "\" at " + TimeText(time) +
                         ": " + orbit::OrbitStatusText(status));
     }
     if (options.print) {
@@ -438,8 +425,8 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
     time.day = static_cast<double>(time.day) + static_cast<double>(increment_days);
     orbit::NormaliseTime(time);
   }
-  if (!out.Flush()) return OutputError(out);
-  return kExitDone;
+  if (!out.Flush()) return OutputError(err, out);
+  return kExitOk;
 }
 
 }  // namespace orb::tools

@@ -1,7 +1,7 @@
 // orbtool predict: prediction tables from the catalogues, through the calls a track makes.
 #pragma once
 
-#include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,9 +10,9 @@ namespace orb::tools {
 // The most steps one run computes.
 inline constexpr long long kMaxPredictCount = 1000000;
 
-// args: everything after "predict". The table goes to out, messages to standard error. Gives
-// the exit code (0 done, 1 bad input or output that cannot be written, 2 bad usage).
-int RunPredict(const std::vector<std::string>& args, std::FILE* out = stdout);
+// args: everything after "predict". The table goes to out, messages to err. Gives the exit
+// code; a failed write stops the run, said on err with its reason (exit_codes.h).
+int RunPredict(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The usage lines of the predict command, for orbtool --help.
 std::string PredictUsage();
 
