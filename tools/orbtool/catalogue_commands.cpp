@@ -66,26 +66,6 @@ bool ReadSource(const std::string& path, std::string& text, std::string& error) 
   return true;
 }
 
-// "--name=value" or "--name value"; true when args[i] is the option (i then points at its
-// value); value_missing when no value follows.
-bool TakeOption(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
-                std::string& value, bool& value_missing) {
-  const std::string& arg = args[i];
-  if (arg == name) {
-    if (i + 1 >= args.size()) {
-      value_missing = true;
-      return true;
-    }
-    value = args[++i];
-    return true;
-  }
-  if (arg.rfind(name + "=", 0) == 0) {
-    value = arg.substr(name.size() + 1);
-    return true;
-  }
-  return false;
-}
-
 std::string Real(double value) {
   char text[40];
   std::snprintf(text, sizeof text, "%.12g", value);
@@ -489,24 +469,24 @@ std::string CatalogueUsage() {
          "      reported and gives exit code 1.\n";
 }
 
-ImportOptionResult TakeImportOption(const std::vector<std::string>& args, std::size_t& i,
-                                    const std::string& command, ImportRequest& request,
-                                    std::ostream& err) {
-  std::string value;
-  bool missing = false;
-  if (TakeOption(args, i, "--objects", value, missing)) {
-    if (missing || value.empty()) {
+ImportOptionResult TakeImportOption(const Argument& arg, const std::string& command,
+                                    ImportRequest& request, std::ostream& err) {
+  if (arg.kind != ArgumentKind::kOption) return ImportOptionResult::kNotImportOption;
+  const std::string& value = arg.value;
+  if (arg.name == "--objects") {
+    if (arg.value_missing || value.empty()) {
       err << command << ": --objects needs a path\n";
       return ImportOptionResult::kBad;
     }
     request.objects_path = value;
     return ImportOptionResult::kTaken;
   }
-  if (TakeOption(args, i, "--freq", value, missing)) {
+  if (arg.name == "--freq") {
     const std::size_t eq = value.rfind('=');
     const std::optional<double> mhz =
         eq == std::string::npos ? std::nullopt : ParseDecimal(value.substr(eq + 1));
-    if (missing || eq == std::string::npos || eq == 0 || !mhz || *mhz < 0.0 || *mhz > 1e6) {
+    if (arg.value_missing || eq == std::string::npos || eq == 0 || !mhz || *mhz < 0.0 ||
+        *mhz > 1e6) {
       err << command << ": --freq wants NAME=MHZ, e.g. --freq 25544=145.800\n";
       return ImportOptionResult::kBad;
     }
@@ -520,24 +500,20 @@ bool ReadElementSourceFile(const std::string& path, std::string& text, std::stri
   return ReadSource(path, text, error);
 }
 
-int RunImportTle(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return RunImport("import-tle", args, out, err);
-}
-
-int RunImport(const std::string& name, const std::vector<std::string>& args, std::ostream& out,
-              std::ostream& err) {
+int ImportCommand(const std::string& name, const std::vector<Argument>& args, std::ostream& out,
+                  std::ostream& err) {
   const std::string command = "orbtool " + name;
   std::vector<std::string> files;
   ImportRequest request;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const ImportOptionResult taken = TakeImportOption(args, i, command, request, err);
+  for (const Argument& arg : args) {
+    const ImportOptionResult taken = TakeImportOption(arg, command, request, err);
     if (taken == ImportOptionResult::kBad) return kExitBadUsage;
     if (taken == ImportOptionResult::kTaken) continue;
-    if (args[i].rfind("--", 0) == 0) {
-      err << command << ": unknown option " << args[i] << "\n";
+    if (arg.kind == ArgumentKind::kUnknownOption) {
+      err << command << ": unknown option " << arg.text << "\n";
       return kExitBadUsage;
     }
-    files.push_back(args[i]);
+    files.push_back(arg.text);
   }
   if (files.empty() || request.objects_path.empty()) {
     err << command << ": give the element files and --objects PATH\n";
@@ -702,24 +678,22 @@ int ImportElementSources(const std::vector<ElementSource>& sources, const Import
   return kExitOk;
 }
 
-int RunImportObservers(const std::vector<std::string>& args, std::ostream& out,
-                       std::ostream& err) {
+int ImportObserversCommand(const std::vector<Argument>& args, std::ostream& out,
+                           std::ostream& err) {
   std::vector<std::string> files;
   std::string observers_path;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string value;
-    bool missing = false;
-    if (TakeOption(args, i, "--observers", value, missing)) {
-      if (missing || value.empty()) {
+  for (const Argument& arg : args) {
+    if (arg.kind == ArgumentKind::kOption) {
+      if (arg.value_missing || arg.value.empty()) {
         err << "orbtool import-observers: --observers needs a path\n";
         return kExitBadUsage;
       }
-      observers_path = value;
-    } else if (args[i].rfind("--", 0) == 0) {
-      err << "orbtool import-observers: unknown option " << args[i] << "\n";
+      observers_path = arg.value;
+    } else if (arg.kind == ArgumentKind::kUnknownOption) {
+      err << "orbtool import-observers: unknown option " << arg.text << "\n";
       return kExitBadUsage;
     } else {
-      files.push_back(args[i]);
+      files.push_back(arg.text);
     }
   }
   if (files.size() != 1 || observers_path.empty()) {
@@ -782,32 +756,27 @@ int RunImportObservers(const std::vector<std::string>& args, std::ostream& out,
   return kExitOk;
 }
 
-int RunList(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int ListCommand(const std::vector<Argument>& args, std::ostream& out, std::ostream& err) {
   bool json = false;
   bool age = false;
   std::string at_text;
   bool at_given = false;
   std::vector<std::string> positional;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string value, error;
-    bool matched = false;
-    if (!FlagValue(args, i, "--at", value, matched, error)) {
-      err << "orbtool list: " << error << "\n";
+  for (const Argument& arg : args) {
+    if (arg.kind == ArgumentKind::kUnknownOption) {
+      err << "orbtool list: unknown option " << arg.text << "\n";
       return kExitBadUsage;
-    }
-    if (matched) {
-      at_text = value;
+    } else if (arg.kind == ArgumentKind::kPositional) {
+      positional.push_back(arg.text);
+    } else if (arg.name == "--at") {
+      if (arg.value_missing) {
+        err << "orbtool list: --at needs a value\n";
+        return kExitBadUsage;
+      }
+      at_text = arg.value;
       at_given = true;
-    } else if (arg == "--age") {
-      age = true;
-    } else if (arg == "--json") {
-      json = true;
-    } else if (arg.rfind("--", 0) == 0) {
-      err << "orbtool list: unknown option " << arg << "\n";
-      return kExitBadUsage;
     } else {
-      positional.push_back(arg);
+      (arg.name == "--age" ? age : json) = true;
     }
   }
   if (positional.size() != 2) {

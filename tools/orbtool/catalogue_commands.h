@@ -5,12 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "exit_codes.h"
 
 namespace orb::tools {
 
-// args: everything after the command's name. Each gives the exit code.
-// import and import-tle: name is the one the command was called by, for its messages.
+inline constexpr OptionSpec kImportOptions[] = {{"--objects", OptionForm::kValue},
+                                                {"--freq", OptionForm::kValue}};
+inline constexpr OptionSpec kImportObserversOptions[] = {{"--observers", OptionForm::kValue}};
+inline constexpr OptionSpec kListOptions[] = {
+    {"--at", OptionForm::kValue}, {"--age", OptionForm::kFlag}, {"--json", OptionForm::kFlag}};
+
+// args: everything after the command's name, read against its options. Each gives the exit
+// code. import and import-tle: name is the one the command was called by, for its messages.
+int ImportCommand(const std::string& name, const std::vector<Argument>& args, std::ostream& out,
+                  std::ostream& err);
+int ImportObserversCommand(const std::vector<Argument>& args, std::ostream& out,
+                           std::ostream& err);
+int ListCommand(const std::vector<Argument>& args, std::ostream& out, std::ostream& err);
+
+// The same for a command line, through the command table.
 int RunImport(const std::string& name, const std::vector<std::string>& args, std::ostream& out,
               std::ostream& err);
 int RunImportTle(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,24 +1,63 @@
 #include "command_line.h"
 
-namespace orb::tools {
+#include <map>
 
-bool FlagValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
-               std::string& value, bool& matched, std::string& error) {
+namespace orb::tools {
+namespace {
+
+// The option args[i] is, and its value (i moves on past a separate value); null for none.
+const OptionSpec* Match(const std::vector<std::string>& args, std::size_t& i,
+                        std::span<const OptionSpec> options, Argument& argument) {
   const std::string& arg = args[i];
-  matched = false;
-  if (arg == name) {
-    matched = true;
-    if (i + 1 >= args.size()) {
-      error = name + " needs a value";
-      return false;
+  for (const OptionSpec& option : options) {
+    const std::string_view name = option.name;
+    const bool exact = arg == name;
+    const bool with_value = arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 &&
+                            arg[name.size()] == '=';
+    switch (option.form) {
+      case OptionForm::kFlag:
+        if (!exact) continue;
+        return &option;
+      case OptionForm::kValue:
+        if (exact) {
+          argument.value_missing = i + 1 >= args.size();
+          if (!argument.value_missing) argument.value = args[++i];
+        } else if (with_value) {
+          argument.value = arg.substr(name.size() + 1);
+        } else {
+          continue;
+        }
+        return &option;
+      case OptionForm::kInline:
+        if (arg.compare(0, name.size(), name) != 0) continue;
+        argument.value_missing = !with_value;
+        if (with_value) argument.value = arg.substr(name.size() + 1);
+        return &option;
     }
-    value = args[++i];
-  } else if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 &&
-             arg[name.size()] == '=') {
-    matched = true;
-    value = arg.substr(name.size() + 1);
   }
-  return true;
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<Argument> ReadArguments(const std::vector<std::string>& args,
+                                    std::span<const OptionSpec> options) {
+  std::vector<Argument> read;
+  std::map<std::string_view, int> occurrences;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    Argument argument;
+    argument.text = args[i];
+    if (const OptionSpec* option = Match(args, i, options, argument)) {
+      argument.kind = ArgumentKind::kOption;
+      argument.name = option->name;
+      argument.occurrence = ++occurrences[option->name];
+    } else {
+      argument.kind = argument.text.rfind("--", 0) == 0 ? ArgumentKind::kUnknownOption
+                                                         : ArgumentKind::kPositional;
+    }
+    read.push_back(std::move(argument));
+  }
+  return read;
 }
 
 }  // namespace orb::tools

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "elements/tle_import.h"
 
 namespace orb::tools {
@@ -25,11 +26,10 @@ struct ImportRequest {
 
 enum class ImportOptionResult { kNotImportOption, kTaken, kBad };
 
-// Takes --objects PATH or --freq NAME=MHZ (also with "=") at args[i], moving i past its value.
-// kBad after saying why on err, with the command's name ("orbtool import").
-ImportOptionResult TakeImportOption(const std::vector<std::string>& args, std::size_t& i,
-                                    const std::string& command, ImportRequest& request,
-                                    std::ostream& err);
+// Takes the option --objects PATH or --freq NAME=MHZ. kBad after saying why on err, with the
+// command's name ("orbtool import").
+ImportOptionResult TakeImportOption(const Argument& arg, const std::string& command,
+                                    ImportRequest& request, std::ostream& err);
 
 // One text of element data and the name it is reported under (a file's path, a URL).
 struct ElementSource {

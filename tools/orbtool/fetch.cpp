@@ -87,20 +87,22 @@ bool UrlIsUsable(const std::string& url, std::string& error) {
   return true;
 }
 
-bool ParseArguments(const std::vector<std::string>& args, FetchOptions& options,
+bool ParseArguments(const std::vector<Argument>& args, FetchOptions& options,
                     std::string& error, std::ostream& err, bool& bad_already_said) {
   bool interval_seen = false, timeout_seen = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const ImportOptionResult taken = TakeImportOption(args, i, kCommand, options.import, err);
+  for (const Argument& arg : args) {
+    const ImportOptionResult taken = TakeImportOption(arg, kCommand, options.import, err);
     if (taken == ImportOptionResult::kBad) {
       bad_already_said = true;
       return false;
     }
     if (taken == ImportOptionResult::kTaken) continue;
-    std::string value;
-    bool matched = false;
-    if (!FlagValue(args, i, "--min-interval", value, matched, error)) return false;
-    if (matched) {
+    if (arg.kind == ArgumentKind::kOption && arg.value_missing) {
+      error = std::string(arg.name) + " needs a value";
+      return false;
+    }
+    const std::string& value = arg.value;
+    if (arg.name == "--min-interval") {
       const std::optional<std::int64_t> seconds = ParseDuration(value);
       if (interval_seen || !seconds || *seconds > kMaxFetchIntervalS) {
         error = interval_seen ? "--min-interval given twice"
@@ -113,8 +115,7 @@ bool ParseArguments(const std::vector<std::string>& args, FetchOptions& options,
       options.min_interval_s = *seconds;
       continue;
     }
-    if (!FlagValue(args, i, "--timeout", value, matched, error)) return false;
-    if (matched) {
+    if (arg.name == "--timeout") {
       const std::optional<long> seconds = ParseDigits(value);
       if (timeout_seen || !seconds || *seconds < 1 || *seconds > 3600) {
         error = timeout_seen ? "--timeout given twice"
@@ -125,14 +126,14 @@ bool ParseArguments(const std::vector<std::string>& args, FetchOptions& options,
       options.timeout_s = *seconds;
       continue;
     }
-    if (args[i].rfind("--", 0) == 0) {
-      error = "unknown option " + args[i];
+    if (arg.kind == ArgumentKind::kUnknownOption) {
+      error = "unknown option " + arg.text;
       return false;
     }
-    if (!UrlIsUsable(args[i], error)) return false;
+    if (!UrlIsUsable(arg.text, error)) return false;
     // The same URL twice is asked once.
-    if (std::find(options.urls.begin(), options.urls.end(), args[i]) == options.urls.end()) {
-      options.urls.push_back(args[i]);
+    if (std::find(options.urls.begin(), options.urls.end(), arg.text) == options.urls.end()) {
+      options.urls.push_back(arg.text);
     }
   }
   if (options.urls.empty() || options.import.objects_path.empty()) {
@@ -304,18 +305,23 @@ std::string FetchUsage() {
          "      ORBTOOL_NOW=YYYY-MM-DDTHH:MM:SS (UTC) stands in for the clock.\n";
 }
 
-int RunFetch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int FetchCommand(const std::vector<Argument>& args, std::ostream& out, std::ostream& err) {
   std::int64_t now_s = 0;
   std::string error;
   if (!CurrentUtcSeconds(now_s, error)) {
     err << kCommand << ": " << error << "\n";
     return kExitBadUsage;
   }
-  return RunFetchAt(args, now_s, out, err);
+  return FetchCommandAt(args, now_s, out, err);
 }
 
 int RunFetchAt(const std::vector<std::string>& args, std::int64_t now_utc_s, std::ostream& out,
                std::ostream& err) {
+  return FetchCommandAt(ReadArguments(args, kFetchOptions), now_utc_s, out, err);
+}
+
+int FetchCommandAt(const std::vector<Argument>& args, std::int64_t now_utc_s, std::ostream& out,
+                   std::ostream& err) {
   FetchOptions options;
   std::string error;
   bool already_said = false;

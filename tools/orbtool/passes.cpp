@@ -87,7 +87,7 @@ std::optional<double> ParseTime(const std::string& text) {
              orbit::kSecondsPerDay;
 }
 
-bool ParseArguments(const std::vector<std::string>& args, PassesOptions& options,
+bool ParseArguments(const std::vector<Argument>& args, PassesOptions& options,
                     std::string& error) {
   struct ValueFlag {
     const char* name;
@@ -99,34 +99,31 @@ bool ParseArguments(const std::vector<std::string>& args, PassesOptions& options
       {"--min-el", &options.min_el_text},
   };
   std::vector<bool> seen(std::size(value_flags), false);
-  auto value_of = [&](const std::string& name, std::size_t& i, std::string& value,
-                      bool& matched) { return FlagValue(args, i, name, value, matched, error); };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--local") {
-      options.local = true;
+  for (const Argument& arg : args) {
+    if (arg.kind != ArgumentKind::kOption) {
+      error = "unknown argument \"" + arg.text + "\"";
+      return false;
+    }
+    if (arg.name == "--local" || arg.name == "--all" || arg.name == "--visible") {
+      (arg.name == "--local" ? options.local
+       : arg.name == "--all" ? options.all
+                             : options.visible) = true;
       continue;
     }
-    if (arg == "--all") {
-      options.all = true;
+    if (arg.name == "--model") {
+      if (!TakeModelOption(arg, options.model, error)) return false;
       continue;
     }
-    if (arg == "--visible") {
-      options.visible = true;
-      continue;
+    if (arg.value_missing) {
+      error = std::string(arg.name) + " needs a value";
+      return false;
     }
-    bool model_flag = false;
-    if (!TakeModelFlag(arg, options.model, model_flag, error)) return false;
-    if (model_flag) continue;
-    std::string value;
-    bool matched = false;
-    if (!value_of("--sat", i, value, matched)) return false;
-    if (matched) {
+    const std::string& value = arg.value;
+    if (arg.name == "--sat") {
       options.satellites.push_back(value);
       continue;
     }
-    if (!value_of("--format", i, value, matched)) return false;
-    if (matched) {
+    if (arg.name == "--format") {
       if (value == "text") {
         options.format = Format::kText;
       } else if (value == "csv") {
@@ -139,19 +136,14 @@ bool ParseArguments(const std::vector<std::string>& args, PassesOptions& options
       }
       continue;
     }
-    for (std::size_t f = 0; f < std::size(value_flags) && !matched; ++f) {
-      if (!value_of(value_flags[f].name, i, value, matched)) return false;
-      if (!matched) continue;
+    for (std::size_t f = 0; f < std::size(value_flags); ++f) {
+      if (arg.name != value_flags[f].name) continue;
       if (seen[f]) {
         error = std::string(value_flags[f].name) + " given twice";
         return false;
       }
       seen[f] = true;
       *value_flags[f].target = value;
-    }
-    if (!matched) {
-      error = "unknown argument \"" + arg + "\"";
-      return false;
     }
   }
   for (std::size_t f = 0; f < 4; ++f) {  // objects, observers, observer, start
@@ -370,13 +362,7 @@ std::string PassesUsage() {
          "  secular model.\n";
 }
 
-int RunPasses(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      out << PassesUsage();
-      return kExitOk;
-    }
-  }
+int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ostream& err) {
   PassesOptions options;
   std::string error;
   if (!ParseArguments(args, options, error)) return UsageError(err, error);

@@ -89,8 +89,8 @@ std::optional<long long> ParseCount(const std::string& text) {
   return value;
 }
 
-// Parses "--name VALUE" and "--name=VALUE"; false on a malformed command line.
-bool ParseArguments(const std::vector<std::string>& args, PredictOptions& options,
+// The options read into PredictOptions; false on a malformed command line.
+bool ParseArguments(const std::vector<Argument>& args, PredictOptions& options,
                     std::string& error) {
   struct ValueFlag {
     const char* name;
@@ -102,32 +102,26 @@ bool ParseArguments(const std::vector<std::string>& args, PredictOptions& option
       {"--count", &options.count_text},
   };
   std::vector<bool> seen(std::size(value_flags), false);
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--local") {
-      options.local = true;
+  for (const Argument& arg : args) {
+    if (arg.kind != ArgumentKind::kOption) {
+      error = "unknown argument \"" + arg.text + "\"";
+      return false;
+    }
+    if (arg.name == "--local" || arg.name == "--all") {
+      (arg.name == "--local" ? options.local : options.all_points) = true;
       continue;
     }
-    if (arg == "--all") {
-      options.all_points = true;
+    if (arg.name == "--model") {
+      if (!TakeModelOption(arg, options.model, error)) return false;
       continue;
     }
-    bool model_flag = false;
-    if (!TakeModelFlag(arg, options.model, model_flag, error)) return false;
-    if (model_flag) continue;
-    if (arg == "--format" || arg.rfind("--format=", 0) == 0 || arg == "--codes" ||
-        arg.rfind("--codes=", 0) == 0) {
-      const bool is_format = arg.rfind("--format", 0) == 0;
-      std::string value;
-      if (arg == "--format" || arg == "--codes") {
-        if (i + 1 >= args.size()) {
-          error = arg + " needs a value";
-          return false;
-        }
-        value = args[++i];
-      } else {
-        value = arg.substr(arg.find('=') + 1);
-      }
+    if (arg.value_missing) {
+      error = std::string(arg.name) + " needs a value";
+      return false;
+    }
+    const std::string& value = arg.value;
+    if (arg.name == "--format" || arg.name == "--codes") {
+      const bool is_format = arg.name == "--format";
       if (is_format && (value == "csv" || value == "print")) {
         options.print = value == "print";
       } else if (!is_format && (value == "none" || value == "escp")) {
@@ -139,25 +133,14 @@ bool ParseArguments(const std::vector<std::string>& args, PredictOptions& option
       }
       continue;
     }
-    bool matched = false;
     for (std::size_t f = 0; f < std::size(value_flags); ++f) {
-      const std::string name = value_flags[f].name;
-      std::string value;
-      bool is_flag = false;
-      if (!FlagValue(args, i, name, value, is_flag, error)) return false;
-      if (!is_flag) continue;
+      if (arg.name != value_flags[f].name) continue;
       if (seen[f]) {
-        error = name + " given twice";
+        error = std::string(arg.name) + " given twice";
         return false;
       }
       seen[f] = true;
       *value_flags[f].target = value;
-      matched = true;
-      break;
-    }
-    if (!matched) {
-      error = "unknown argument \"" + arg + "\"";
-      return false;
     }
   }
   for (std::size_t f = 0; f < std::size(value_flags); ++f) {
@@ -275,13 +258,7 @@ std::string PredictUsage() {
          "  (exit 1).\n";
 }
 
-int RunPredict(const std::vector<std::string>& args, std::ostream& out_file, std::ostream& err) {
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      out_file << PredictUsage();
-      return kExitOk;
-    }
-  }
+int PredictCommand(const std::vector<Argument>& args, std::ostream& out_file, std::ostream& err) {
   PredictOptions options;
   std::string error;
   if (!ParseArguments(args, options, error)) return UsageError(err, error);

@@ -1,0 +1,169 @@
+#include "commands.h"
+
+#include <algorithm>
+
+#include "catalogue_commands.h"
+#include "exit_codes.h"
+#include "fetch.h"
+#include "passes.h"
+#include "predict.h"
+#include "sgp4_commands.h"
+
+namespace orb::tools {
+namespace {
+
+using Arguments = std::vector<Argument>;
+
+const Command kCommands[] = {
+    {"import", &CatalogueUsage, kImportOptions,
+     [](std::string_view name, const Arguments& args, std::ostream& out, std::ostream& err) {
+       return ImportCommand(std::string(name), args, out, err);
+     }},
+    {"import-tle", &CatalogueUsage, kImportOptions,
+     [](std::string_view name, const Arguments& args, std::ostream& out, std::ostream& err) {
+       return ImportCommand(std::string(name), args, out, err);
+     }},
+    {"import-observers", &CatalogueUsage, kImportObserversOptions,
+     [](std::string_view, const Arguments& args, std::ostream& out, std::ostream& err) {
+       return ImportObserversCommand(args, out, err);
+     }},
+    {"list", &CatalogueUsage, kListOptions,
+     [](std::string_view, const Arguments& args, std::ostream& out, std::ostream& err) {
+       return ListCommand(args, out, err);
+     }},
+    {"fetch", &FetchUsage, kFetchOptions,
+     [](std::string_view, const Arguments& args, std::ostream& out, std::ostream& err) {
+       return FetchCommand(args, out, err);
+     }},
+    {"predict", &PredictUsage, kPredictOptions,
+     [](std::string_view, const Arguments& args, std::ostream& out, std::ostream& err) {
+       return PredictCommand(args, out, err);
+     },
+     true, true},
+    {"passes", &PassesUsage, kPassesOptions,
+     [](std::string_view, const Arguments& args, std::ostream& out, std::ostream& err) {
+       return PassesCommand(args, out, err);
+     },
+     true, true},
+    {"teme", &Sgp4Usage, kTemeOptions,
+     [](std::string_view, const Arguments& args, std::ostream& out, std::ostream& err) {
+       return TemeCommand(args, out, err);
+     }},
+    {"compare-models", &Sgp4Usage, kCompareModelsOptions,
+     [](std::string_view, const Arguments& args, std::ostream& out, std::ostream& err) {
+       return CompareModelsCommand(args, out, err);
+     }},
+};
+
+int Run(const Command& command, const std::vector<std::string>& args, std::ostream& out,
+        std::ostream& err) {
+  if (command.answers_help &&
+      std::any_of(args.begin(), args.end(),
+                  [](const std::string& arg) { return arg == "--help" || arg == "-h"; })) {
+    out << command.usage();
+    return kExitOk;
+  }
+  const int code = command.run(command.name, ReadArguments(args, command.options), out, err);
+  if (command.says_write_failure) return code;
+  if (!out.flush()) {
+    err << "orbtool: cannot write the output\n";
+    return kExitBadInput;
+  }
+  return code;
+}
+
+const Command* Find(std::string_view name) {
+  for (const Command& command : kCommands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const Command> Commands() { return kCommands; }
+
+std::string HelpText() {
+  std::string text =
+      "Usage: orbtool COMMAND ...\n"
+      "\n"
+      "The catalogue tool of ORB21: builds and shows the satellite file (OBJECTS.DAT),\n"
+      "the observer file (OBSERVER.DAT) and the settings files (SYSTEM.DEF and\n"
+      "COLORS.DEF), imports and downloads element data, and predicts.\n"
+      "\n"
+      "Commands:\n";
+  std::string (*listed)() = nullptr;
+  for (const Command& command : kCommands) {
+    if (command.usage != listed) text += command.usage();
+    listed = command.usage;
+  }
+  return text +
+         "  orbtool --help\n"
+         "      Shows this text.\n"
+         "\n"
+         "Exit codes: 0 done, 1 bad input (nothing written) or output that cannot be\n"
+         "written, 2 bad usage.\n";
+}
+
+int RunOrbtool(const std::vector<std::string>& command_line, std::ostream& out,
+               std::ostream& err) {
+  if (command_line.empty()) {
+    err << HelpText();
+    return kExitBadUsage;
+  }
+  const std::string& name = command_line[0];
+  if (name == "--help" || name == "-h" || name == "help") {
+    out << HelpText();
+    return kExitOk;
+  }
+  const Command* command = Find(name);
+  if (command == nullptr) {
+    err << "orbtool: unknown command " << name << "\n\n" << HelpText();
+    return kExitBadUsage;
+  }
+  return Run(*command, {command_line.begin() + 1, command_line.end()}, out, err);
+}
+
+int RunCommand(std::string_view name, const std::vector<std::string>& args, std::ostream& out,
+               std::ostream& err) {
+  const Command* command = Find(name);
+  if (command == nullptr) {
+    err << "orbtool: unknown command " << name << "\n";
+    return kExitBadUsage;
+  }
+  return Run(*command, args, out, err);
+}
+
+// The commands for a command line, as the tests call them.
+int RunImport(const std::string& name, const std::vector<std::string>& args, std::ostream& out,
+              std::ostream& err) {
+  return RunCommand(name, args, out, err);
+}
+int RunImportTle(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return RunCommand("import-tle", args, out, err);
+}
+int RunImportObservers(const std::vector<std::string>& args, std::ostream& out,
+                       std::ostream& err) {
+  return RunCommand("import-observers", args, out, err);
+}
+int RunList(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return RunCommand("list", args, out, err);
+}
+int RunFetch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return RunCommand("fetch", args, out, err);
+}
+int RunPredict(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return RunCommand("predict", args, out, err);
+}
+int RunPasses(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return RunCommand("passes", args, out, err);
+}
+int RunTeme(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return RunCommand("teme", args, out, err);
+}
+int RunCompareModels(const std::vector<std::string>& args, std::ostream& out,
+                     std::ostream& err) {
+  return RunCommand("compare-models", args, out, err);
+}
+
+}  // namespace orb::tools
