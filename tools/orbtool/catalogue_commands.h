@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "elements/element_import.h"
 #include "exit_codes.h"
 
 namespace orb::tools {
@@ -32,7 +33,14 @@ int RunImportObservers(const std::vector<std::string>& args, std::ostream& out,
                        std::ostream& err);
 int RunList(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// The usage lines of the three commands, for orbtool --help.
+enum class ImportOptionResult { kNotImportOption, kTaken, kBad };
+
+// Takes the option --objects PATH or --freq NAME=MHZ of import and fetch. kBad after saying why
+// on err, with the command's name ("orbtool import").
+ImportOptionResult TakeImportOption(const Argument& arg, const std::string& command,
+                                    elements::ImportRequest& request, std::ostream& err);
+
+// The usage lines of the catalogue commands, for orbtool --help.
 std::string CatalogueUsage();
 
 }  // namespace orb::tools

@@ -6,7 +6,7 @@
 #include "catalogue_commands.h"
 #include "command_line.h"
 #include "elements/element_age.h"
-#include "element_import.h"
+#include "elements/element_import.h"
 #include "elements/fetch/fetch_cache.h"
 #include "elements/fetch/fetch_http.h"
 #include "elements/text_fields.h"
@@ -395,7 +395,7 @@ int FetchCommandAt(const std::vector<Argument>& args, std::int64_t now_utc_s, st
       trial.frequencies.clear();
       std::ostringstream ignored;
       const std::vector<ElementSource> alone = {ElementSource{job.shown, job.text}};
-      if (ImportElementSources(alone, trial, ignored, ignored) != kExitOk) {
+      if (!ImportElementSources(alone, trial, ignored, ignored)) {
         SetAside(job, job.fresh.body, "not imported", cache_dir, next_request_s, err);
       } else if (!SaveKeptResponse(cache_dir, job.fresh, error)) {
         err << kCommand << ": " << error << "\n";
@@ -409,7 +409,8 @@ int FetchCommandAt(const std::vector<Argument>& args, std::int64_t now_utc_s, st
   }
   std::vector<ElementSource> sources;
   for (const Job& job : jobs) sources.push_back(ElementSource{job.shown, job.text});
-  const int imported = ImportElementSources(sources, options.import, out, err);
+  const int imported =
+      ImportElementSources(sources, options.import, out, err) ? kExitOk : kExitBadInput;
   if (imported != kExitOk) {
     keep_what_imports();
     return imported;
