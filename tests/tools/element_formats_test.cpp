@@ -10,7 +10,7 @@
 #include "core/record_codec.h"
 #include "elements/csv_records.h"
 #include "elements/element_formats.h"
-#include "fetch.h"
+#include "fetch_command.h"
 #include "orbit/sgp4/sgp4.h"
 #include "orbtool_calls.h"
 #include "sgp4_commands.h"

@@ -1,7 +1,7 @@
 // orbtool fetch against a server on 127.0.0.1 started by each test: the first download, the
 // conditional repeat, the minimum interval, redirects, failures that leave everything as it
 // was, file URLs, several URLs, and the kept responses' own format.
-#include "fetch.h"
+#include "fetch_command.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

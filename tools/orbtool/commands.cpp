@@ -4,7 +4,7 @@
 
 #include "catalogue_commands.h"
 #include "exit_codes.h"
-#include "fetch.h"
+#include "fetch_command.h"
 #include "passes.h"
 #include "predict.h"
 #include "sgp4_commands.h"
