@@ -315,9 +315,9 @@ ImportOptionResult TakeImportOption(const Argument& arg, const std::string& comm
   return ImportOptionResult::kNotImportOption;
 }
 
-int ImportCommand(const std::string& name, const std::vector<Argument>& args, std::ostream& out,
+int ImportCommand(std::string_view name, const std::vector<Argument>& args, std::ostream& out,
                   std::ostream& err) {
-  const std::string command = "orbtool " + name;
+  const std::string command = "orbtool " + std::string(name);
   std::vector<std::string> files;
   ImportRequest request;
   for (const Argument& arg : args) {

@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_line.h"
@@ -19,7 +20,7 @@ inline constexpr OptionSpec kListOptions[] = {
 
 // args: everything after the command's name, read against its options. Each gives the exit
 // code. import and import-tle: name is the one the command was called by, for its messages.
-int ImportCommand(const std::string& name, const std::vector<Argument>& args, std::ostream& out,
+int ImportCommand(std::string_view name, const std::vector<Argument>& args, std::ostream& out,
                   std::ostream& err);
 int ImportObserversCommand(const std::vector<Argument>& args, std::ostream& out,
                            std::ostream& err);

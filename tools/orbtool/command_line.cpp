@@ -60,4 +60,28 @@ std::vector<Argument> ReadArguments(const std::vector<std::string>& args,
   return read;
 }
 
+bool TakeSingleValue(const Argument& arg, std::span<SingleValue> values, std::string& error) {
+  for (SingleValue& value : values) {
+    if (arg.kind != ArgumentKind::kOption || arg.name != value.name) continue;
+    if (value.given) {
+      error = std::string(value.name) + " given twice";
+      return false;
+    }
+    value.given = true;
+    *value.target = arg.value;
+  }
+  return true;
+}
+
+bool RequireValues(std::span<const SingleValue> values, std::size_t required,
+                   std::string& error) {
+  for (std::size_t i = 0; i < required && i < values.size(); ++i) {
+    if (!values[i].given) {
+      error = std::string(values[i].name) + " is missing";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace orb::tools

@@ -38,6 +38,21 @@ struct Argument {
   int occurrence = 1;          // 2 for the second time the same option is given, and so on
 };
 
+// An option with a value that may be given once, and the string its value goes to.
+struct SingleValue {
+  std::string_view name;
+  std::string* target = nullptr;
+  bool given = false;
+};
+
+// When arg is one of the options: its value stored. False with "NAME given twice" in error when
+// that option was given before.
+bool TakeSingleValue(const Argument& arg, std::span<SingleValue> values, std::string& error);
+// False with "NAME is missing" in error for the first of the first `required` options that was
+// not given.
+bool RequireValues(std::span<const SingleValue> values, std::size_t required,
+                   std::string& error);
+
 // Every argument, in order, read against the options.
 std::vector<Argument> ReadArguments(const std::vector<std::string>& args,
                                     std::span<const OptionSpec> options);

@@ -14,45 +14,34 @@ namespace {
 
 using Arguments = std::vector<Argument>;
 
+// A command whose messages do not depend on the name it was called by.
+template <int (*command)(const Arguments&, std::ostream&, std::ostream&)>
+int Unnamed(std::string_view, const Arguments& args, std::ostream& out, std::ostream& err) {
+  return command(args, out, err);
+}
+
+// In the order of orbtool --help.
 const Command kCommands[] = {
-    {"import", &CatalogueUsage, kImportOptions,
-     [](std::string_view name, const Arguments& args, std::ostream& out, std::ostream& err) {
-       return ImportCommand(std::string(name), args, out, err);
-     }},
-    {"import-tle", &CatalogueUsage, kImportOptions,
-     [](std::string_view name, const Arguments& args, std::ostream& out, std::ostream& err) {
-       return ImportCommand(std::string(name), args, out, err);
-     }},
+    {"import", &CatalogueUsage, kImportOptions, &ImportCommand},
+    {"import-tle", &CatalogueUsage, kImportOptions, &ImportCommand},
     {"import-observers", &CatalogueUsage, kImportObserversOptions,
-     [](std::string_view, const Arguments& args, std::ostream& out, std::ostream& err) {
-       return ImportObserversCommand(args, out, err);
-     }},
-    {"list", &CatalogueUsage, kListOptions,
-     [](std::string_view, const Arguments& args, std::ostream& out, std::ostream& err) {
-       return ListCommand(args, out, err);
-     }},
-    {"fetch", &FetchUsage, kFetchOptions,
-     [](std::string_view, const Arguments& args, std::ostream& out, std::ostream& err) {
-       return FetchCommand(args, out, err);
-     }},
-    {"predict", &PredictUsage, kPredictOptions,
-     [](std::string_view, const Arguments& args, std::ostream& out, std::ostream& err) {
-       return PredictCommand(args, out, err);
-     },
-     true, true},
-    {"passes", &PassesUsage, kPassesOptions,
-     [](std::string_view, const Arguments& args, std::ostream& out, std::ostream& err) {
-       return PassesCommand(args, out, err);
-     },
-     true, true},
-    {"teme", &Sgp4Usage, kTemeOptions,
-     [](std::string_view, const Arguments& args, std::ostream& out, std::ostream& err) {
-       return TemeCommand(args, out, err);
-     }},
-    {"compare-models", &Sgp4Usage, kCompareModelsOptions,
-     [](std::string_view, const Arguments& args, std::ostream& out, std::ostream& err) {
-       return CompareModelsCommand(args, out, err);
-     }},
+     &Unnamed<&ImportObserversCommand>},
+    {"list", &CatalogueUsage, kListOptions, &Unnamed<&ListCommand>},
+    {"fetch", &FetchUsage, kFetchOptions, &Unnamed<&FetchCommand>},
+    {.name = "predict",
+     .usage = &PredictUsage,
+     .options = kPredictOptions,
+     .run = &Unnamed<&PredictCommand>,
+     .answers_help = true,
+     .says_write_failure = true},
+    {.name = "passes",
+     .usage = &PassesUsage,
+     .options = kPassesOptions,
+     .run = &Unnamed<&PassesCommand>,
+     .answers_help = true,
+     .says_write_failure = true},
+    {"teme", &Sgp4Usage, kTemeOptions, &Unnamed<&TemeCommand>},
+    {"compare-models", &Sgp4Usage, kCompareModelsOptions, &Unnamed<&CompareModelsCommand>},
 };
 
 int Run(const Command& command, const std::vector<std::string>& args, std::ostream& out,

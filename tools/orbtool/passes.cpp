@@ -89,16 +89,12 @@ std::optional<double> ParseTime(const std::string& text) {
 
 bool ParseArguments(const std::vector<Argument>& args, PassesOptions& options,
                     std::string& error) {
-  struct ValueFlag {
-    const char* name;
-    std::string* target;
-  } const value_flags[] = {
+  SingleValue values[] = {
       {"--objects", &options.objects_path}, {"--observers", &options.observers_path},
       {"--observer", &options.observer_name}, {"--start", &options.start_text},
       {"--days", &options.days_text},       {"--end", &options.end_text},
       {"--min-el", &options.min_el_text},
   };
-  std::vector<bool> seen(std::size(value_flags), false);
   for (const Argument& arg : args) {
     if (arg.kind != ArgumentKind::kOption) {
       error = "unknown argument \"" + arg.text + "\"";
@@ -136,28 +132,15 @@ bool ParseArguments(const std::vector<Argument>& args, PassesOptions& options,
       }
       continue;
     }
-    for (std::size_t f = 0; f < std::size(value_flags); ++f) {
-      if (arg.name != value_flags[f].name) continue;
-      if (seen[f]) {
-        error = std::string(value_flags[f].name) + " given twice";
-        return false;
-      }
-      seen[f] = true;
-      *value_flags[f].target = value;
-    }
+    if (!TakeSingleValue(arg, values, error)) return false;
   }
-  for (std::size_t f = 0; f < 4; ++f) {  // objects, observers, observer, start
-    if (!seen[f]) {
-      error = std::string(value_flags[f].name) + " is missing";
-      return false;
-    }
-  }
+  if (!RequireValues(values, 4, error)) return false;  // objects, observers, observer, start
   if (options.all == !options.satellites.empty()) {
     error = options.all ? "--all and --sat exclude each other" : "--sat NAME or --all is missing";
     return false;
   }
-  if (seen[4] == seen[5]) {
-    error = seen[4] ? "--days and --end exclude each other" : "--days D or --end TIME is missing";
+  if (values[4].given == values[5].given) {
+    error = values[4].given ? "--days and --end exclude each other" : "--days D or --end TIME is missing";
     return false;
   }
   return true;

@@ -92,16 +92,12 @@ std::optional<long long> ParseCount(const std::string& text) {
 // The options read into PredictOptions; false on a malformed command line.
 bool ParseArguments(const std::vector<Argument>& args, PredictOptions& options,
                     std::string& error) {
-  struct ValueFlag {
-    const char* name;
-    std::string* target;
-  } const value_flags[] = {
+  SingleValue values[] = {
       {"--objects", &options.objects_path},   {"--observers", &options.observers_path},
       {"--sat", &options.satellite_name},     {"--observer", &options.observer_name},
       {"--start", &options.start_text},       {"--step", &options.step_text},
       {"--count", &options.count_text},
   };
-  std::vector<bool> seen(std::size(value_flags), false);
   for (const Argument& arg : args) {
     if (arg.kind != ArgumentKind::kOption) {
       error = "unknown argument \"" + arg.text + "\"";
@@ -133,23 +129,9 @@ bool ParseArguments(const std::vector<Argument>& args, PredictOptions& options,
       }
       continue;
     }
-    for (std::size_t f = 0; f < std::size(value_flags); ++f) {
-      if (arg.name != value_flags[f].name) continue;
-      if (seen[f]) {
-        error = std::string(arg.name) + " given twice";
-        return false;
-      }
-      seen[f] = true;
-      *value_flags[f].target = value;
-    }
+    if (!TakeSingleValue(arg, values, error)) return false;
   }
-  for (std::size_t f = 0; f < std::size(value_flags); ++f) {
-    if (!seen[f]) {
-      error = std::string(value_flags[f].name) + " is missing";
-      return false;
-    }
-  }
-  return true;
+  return RequireValues(values, std::size(values), error);
 }
 
 // The table's output: every write is checked, and the first failure stops the run.
