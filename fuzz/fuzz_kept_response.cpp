@@ -2,20 +2,20 @@
 // back to a text that reads as the same response.
 #include <string_view>
 
-#include "fetch_cache.h"
+#include "elements/fetch/fetch_cache.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orb;
-  tools::KeptResponse kept;
+  elements::KeptResponse kept;
   std::string error;
-  if (!tools::ParseKeptResponse(std::string_view(reinterpret_cast<const char*>(data), size), kept,
+  if (!elements::ParseKeptResponse(std::string_view(reinterpret_cast<const char*>(data), size), kept,
                                 error)) {
     fuzz::Require(!error.empty(), "a refusal says why");
     return 0;
   }
-  tools::KeptResponse again;
-  fuzz::Require(tools::ParseKeptResponse(tools::FormatKeptResponse(kept), again, error),
+  elements::KeptResponse again;
+  fuzz::Require(elements::ParseKeptResponse(elements::FormatKeptResponse(kept), again, error),
                 "a written response reads back");
   fuzz::Require(again.url == kept.url && again.requested_utc_s == kept.requested_utc_s &&
                     again.has_body == kept.has_body &&

@@ -3,16 +3,16 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "observer_import.h"
+#include "elements/observer_import.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orb;
-  std::vector<tools::ObserverRow> rows;
-  std::vector<tools::CsvError> errors;
-  const bool ok = tools::ParseObserverCsv(
+  std::vector<elements::ObserverRow> rows;
+  std::vector<elements::CsvError> errors;
+  const bool ok = elements::ParseObserverCsv(
       std::string_view(reinterpret_cast<const char*>(data), size), rows, errors);
   fuzz::Require(ok == errors.empty(), "result and errors agree");
-  for (const tools::ObserverRow& row : rows) {
+  for (const elements::ObserverRow& row : rows) {
     const core::ObserverRecord& r = row.record;
     fuzz::Require(!r.description.empty() && r.description.size() <= 30, "description");
     fuzz::Require(r.latitude_deg >= -90 && r.latitude_deg <= 90, "latitude");

@@ -3,23 +3,23 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "tle_import.h"
+#include "elements/tle_import.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orb;
-  std::vector<tools::TleSet> sets;
-  std::vector<tools::TleError> errors;
-  const bool ok = tools::ParseTleText(
+  std::vector<elements::TleSet> sets;
+  std::vector<elements::TleError> errors;
+  const bool ok = elements::ParseTleText(
       std::string_view(reinterpret_cast<const char*>(data), size), sets, errors);
   fuzz::Require(ok == errors.empty(), "result and errors agree");
-  for (const tools::TleSet& set : sets) {
+  for (const elements::TleSet& set : sets) {
     fuzz::Require(set.eccentricity >= 0 && set.eccentricity < 1, "eccentricity");
     fuzz::Require(set.mean_motion_rev_per_day > 0, "mean motion");
     fuzz::Require(set.epoch_year >= 1957 && set.epoch_year <= 2056, "epoch year");
     fuzz::Require(set.catalogue_number >= 0 && set.catalogue_number <= 339999, "number");
-    const core::ObjectRecord r = tools::ToObjectRecord(set);
+    const core::ObjectRecord r = elements::ToObjectRecord(set);
     fuzz::Require(r.name.size() <= 10, "name cut to 10");
-    fuzz::Require(tools::ParseCatalogueNumber(tools::CatalogueNumberText(set.catalogue_number)) ==
+    fuzz::Require(elements::ParseCatalogueNumber(elements::CatalogueNumberText(set.catalogue_number)) ==
                       set.catalogue_number,
                   "catalogue number text");
   }

@@ -3,6 +3,7 @@
 // rounding to 6-byte reals where the program stores times.
 
 #include "predict.h"
+#include "tools/orbtool_stdio_calls.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "catalogue_commands.h"
-#include "element_age.h"
+#include "elements/element_age.h"
 #include "orbtool_calls.h"
 #include "support/scratch_dir.h"
 
 namespace orb::tools {
+
+using namespace elements;
 namespace {
 
 using orb::testing::ReadFile;

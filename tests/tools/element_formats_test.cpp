@@ -8,15 +8,17 @@
 
 #include "catalogue_commands.h"
 #include "core/record_codec.h"
-#include "csv_records.h"
-#include "element_formats.h"
-#include "fetch.h"
+#include "elements/csv_records.h"
+#include "elements/element_formats.h"
+#include "fetch_command.h"
 #include "orbit/sgp4/sgp4.h"
 #include "orbtool_calls.h"
 #include "sgp4_commands.h"
 #include "support/scratch_dir.h"
 
 namespace orb::tools {
+
+using namespace elements;
 namespace {
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 // orbtool fetch against a server on 127.0.0.1 started by each test: the first download, the
 // conditional repeat, the minimum interval, redirects, failures that leave everything as it
 // was, file URLs, several URLs, and the kept responses' own format.
-#include "fetch.h"
+#include "fetch_command.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,13 +14,15 @@
 
 #include "catalogue_commands.h"
 #include "core/record_codec.h"
-#include "element_age.h"
-#include "fetch_cache.h"
+#include "elements/element_age.h"
+#include "elements/fetch/fetch_cache.h"
 #include "loopback_http_server.h"
 #include "orbtool_calls.h"
 #include "support/scratch_dir.h"
 
 namespace orb::tools {
+
+using namespace elements;
 namespace {
 
 namespace fs = std::filesystem;

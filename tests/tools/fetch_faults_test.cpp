@@ -13,15 +13,17 @@
 #include <vector>
 
 #include "core/record_codec.h"
-#include "element_age.h"
-#include "element_side_file.h"
-#include "fetch_cache.h"
+#include "elements/element_age.h"
+#include "elements/element_side_file.h"
+#include "elements/fetch/fetch_cache.h"
 #include "loopback_http_server.h"
-#include "tle_import.h"
+#include "elements/tle_import.h"
 #include "orbtool_calls.h"
 #include "support/scratch_dir.h"
 
 namespace orb::tools {
+
+using namespace elements;
 namespace {
 
 namespace fs = std::filesystem;

@@ -1,6 +1,7 @@
 // orbtool passes end to end: the CSV columns, the marks of cut passes, the satellites that
 // never set or never rise, local time against a one-second scan, sorting, visibility, refusals.
 #include "passes.h"
+#include "orbtool_stdio_calls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,11 @@
 // How names given on orbtool's command line find catalogue entries and element sets.
-#include "satellite_names.h"
+#include "elements/satellite_names.h"
 
 #include <gtest/gtest.h>
 
 namespace orb::tools {
+
+using namespace elements;
 namespace {
 
 core::ObjectRecord Entry(const char* name, double catalogue_number) {

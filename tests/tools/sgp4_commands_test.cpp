@@ -14,6 +14,7 @@
 #include "orbit/sgp4/sgp4_step.h"
 #include "passes.h"
 #include "predict.h"
+#include "orbtool_stdio_calls.h"
 #include "sgp4_commands.h"
 #include "orbtool_calls.h"
 #include "support/scratch_dir.h"

@@ -4,11 +4,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "observer_import.h"
-#include "text_fields.h"
-#include "tle_import.h"
+#include "elements/observer_import.h"
+#include "elements/text_fields.h"
+#include "elements/tle_import.h"
 
 namespace orb::tools {
+
+using namespace elements;
 namespace {
 
 // A real set as published (ISS, 2008), whose checksums are known to be right.

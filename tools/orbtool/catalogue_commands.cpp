@@ -8,80 +8,21 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "command_line.h"
 #include "core/printer_codes.h"
 #include "core/record_codec.h"
+#include "elements/catalogue_update.h"
+#include "elements/element_age.h"
+#include "elements/element_import.h"
+#include "elements/observer_import.h"
+#include "elements/text_fields.h"
 #include "map_listing.h"
-#include "observer_import.h"
 #include "platform/display/cp437.h"
-#include "platform/dos/dos_file.h"
-#include "satellite_names.h"
-#include "text_fields.h"
-#include "element_age.h"
-#include "element_formats.h"
-#include "element_import.h"
-#include "element_side_file.h"
-#include "tle_import.h"
 
 namespace orb::tools {
+
+using namespace elements;
 namespace {
-
-constexpr std::uintmax_t kMaxSourceBytes = 16 * 1024 * 1024;
-
-// What the commands know of the two catalogues: the record size and the text each record
-// starts with.
-struct CatalogueKind {
-  std::size_t record_bytes;
-  std::size_t text_capacity;
-  const char* text_name;  // "name"
-  const char* record;     // "satellite": a satellite record
-  const char* listed;     // "objects": the listing's word for the entries
-};
-constexpr CatalogueKind kObjectFile{core::kObjectRecordBytes, 20, "name", "satellite", "objects"};
-constexpr CatalogueKind kObserverFile{core::kObserverRecordBytes, 30, "description", "observer",
-                                      "observers"};
-
-// Reads a whole text source; false with a message when it cannot be read.
-bool ReadSource(const std::string& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  text.clear();
-  char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxSourceBytes) {
-      error = path + ": larger than 16 MB, not an element or observer source";
-      return false;
-    }
-  }
-  if (in.bad()) {
-    error = path + ": read error";
-    return false;
-  }
-  return true;
-}
-
-// "--name=value" or "--name value"; true when args[i] is the option (i then points at its
-// value); value_missing when no value follows.
-bool TakeOption(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
-                std::string& value, bool& value_missing) {
-  const std::string& arg = args[i];
-  if (arg == name) {
-    if (i + 1 >= args.size()) {
-      value_missing = true;
-      return true;
-    }
-    value = args[++i];
-    return true;
-  }
-  if (arg.rfind(name + "=", 0) == 0) {
-    value = arg.substr(name.size() + 1);
-    return true;
-  }
-  return false;
-}
 
 std::string Real(double value) {
   char text[40];
@@ -258,145 +199,6 @@ void PrintRecord(std::ostream& out, const std::string& path, const std::vector<F
   }
 }
 
-void PrintNotes(std::ostream& err, const std::string& path, const core::LoadNotes& notes) {
-  if (notes.records_ignored > 0) {
-    err << path << ": note: " << notes.records_ignored
-        << " records beyond the first 100 are not loaded\n";
-  }
-  if (notes.partial_bytes > 0) {
-    err << path << ": note: the last " << notes.partial_bytes
-        << " bytes are not a whole record and are ignored\n";
-  }
-  if (notes.names_cut > 0) {
-    err << path << ": note: " << notes.names_cut << " names are cut to 10 characters\n";
-  }
-}
-
-// Of the notes on a file that is not a catalogue, only the one on its size says something.
-core::LoadNotes PartialOnly(const core::LoadNotes& notes) {
-  core::LoadNotes partial;
-  partial.partial_bytes = notes.partial_bytes;
-  return partial;
-}
-
-bool FrequencyMatches(const FrequencyOption& f, const TleSet& set, const core::ObjectRecord& record) {
-  return NamesElementSet(f.key, set.catalogue_number, set.name, record.name);
-}
-
-// The listed errors of one source, and how many there were when not all are listed.
-template <typename Error>
-void ReportErrors(std::ostream& err, const std::string& file, const std::vector<Error>& errors,
-                  std::size_t error_count, const char* faults = "bad lines") {
-  for (const Error& e : errors) err << file << ":" << e.line_number << ": " << e.message << "\n";
-  if (error_count > errors.size()) {
-    err << file << ": " << error_count << " " << faults << " in all; the first " << errors.size()
-        << " are shown\n";
-  }
-}
-
-// Whether a catalogue file holds what ORB21 writes: whole records whose leading text has a
-// length within its capacity (any text file fails this: its first byte is a printable
-// character, above every capacity). Looks at the records a table loads.
-struct RecordCheck {
-  std::size_t records = 0;        // whole records looked at
-  std::size_t invalid = 0;
-  std::size_t first_invalid = 0;  // its number, from 1
-  std::string first_reason;
-  std::string hint;               // what the file looks like instead, when that is clear
-};
-
-RecordCheck CheckRecordTexts(const std::string& path, const CatalogueKind& kind) {
-  const std::size_t record_bytes = kind.record_bytes;
-  const std::size_t capacity = kind.text_capacity;
-  const char* text_name = kind.text_name;
-  RecordCheck check;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> record(record_bytes);
-  while (check.records < core::kMaxTableEntries &&
-         in.read(record.data(), static_cast<std::streamsize>(record_bytes))) {
-    ++check.records;
-    const std::size_t length = static_cast<unsigned char>(record[0]);
-    if (length <= capacity) continue;
-    if (check.invalid++ == 0) {
-      check.first_invalid = check.records;
-      check.first_reason = std::string("the ") + text_name + "'s length byte is " +
-                           std::to_string(length) + ", more than " + std::to_string(capacity);
-    }
-  }
-  if (check.invalid == 0) return check;
-  // A text file given in place of a catalogue: say which command reads it.
-  std::ifstream text_in(path, std::ios::binary);
-  std::string head(64 * 1024, '\0');
-  text_in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(text_in.gcount()));
-  std::vector<TleSet> sets;
-  std::vector<TleError> errors;
-  ParseTleText(head, sets, errors);
-  const ElementFormat format = DetectElementFormat(head);
-  if (!sets.empty()) {
-    check.hint = "it holds two-line element sets: orbtool import " + path +
-                 " --objects OBJECTS.DAT makes a satellite file of them";
-  } else if (format != ElementFormat::kTle && (head.find("NORAD_CAT_ID") != std::string::npos ||
-                                               head.find("MEAN_MOTION") != std::string::npos)) {
-    check.hint = "it holds element sets as " + std::string(ElementFormatName(format)) +
-                 ": orbtool import " + path + " --objects OBJECTS.DAT makes a satellite file of "
-                 "them";
-  } else if (Trim(head.substr(0, head.find('\n'))) == kObserverCsvHeader) {
-    check.hint = "it holds observers as CSV: orbtool import-observers " + path +
-                 " --observers OBSERVER.DAT makes an observer file of them";
-  }
-  return check;
-}
-
-// Says on err what the check found; false when the file holds no valid record at all (a file
-// of 0 bytes is a valid empty catalogue).
-bool ReportRecordCheck(std::ostream& err, const std::string& path, const RecordCheck& check,
-                       const core::LoadNotes& notes, const CatalogueKind& catalogue) {
-  const char* kind = catalogue.record;
-  if (check.invalid > 0) {
-    err << path << ": " << check.invalid << " of " << check.records << " records are not "
-        << kind << " records as ORB21 writes them (record " << check.first_invalid << ": "
-        << check.first_reason << ")\n";
-  }
-  if (!check.hint.empty()) err << path << ": " << check.hint << "\n";
-  const bool empty = check.records == 0 && notes.partial_bytes == 0;
-  if (empty || check.invalid < check.records) return true;
-  err << path << ": holds no valid " << kind << " record\n";
-  return false;
-}
-
-// Loads an existing catalogue to update, or starts an empty one. A file that is not such a
-// catalogue (texts ORB21 would not write, or no whole record) is not rewritten. The stamp of
-// what was read (of no file, when there was none) is what the save requires the file still to
-// have, so that what ORB21 or another orbtool saved meanwhile is never overwritten.
-template <typename Table, typename Load>
-bool LoadForUpdate(const std::string& path, Table& table, Load load, const CatalogueKind& kind,
-                   std::ostream& err, platform::FileStamp& stamp) {
-  table.clear();
-  stamp = platform::FileStamp{};
-  if (!core::CatalogueFileExists(path)) return true;
-  std::string error;
-  core::LoadNotes notes;
-  if (!load(path, table, error, notes)) {
-    err << "orbtool: " << error << "\n";
-    return false;
-  }
-  stamp = notes.stamp;
-  const RecordCheck check = CheckRecordTexts(path, kind);
-  if (!ReportRecordCheck(err, path, check, notes, kind) || check.invalid > 0) {
-    err << "orbtool: " << path << " is not " << (kind.record[0] == 'o' ? "an " : "a ")
-        << kind.record << " file; nothing written\n";
-    return false;
-  }
-  if (notes.records_ignored > 0) {
-    err << "orbtool: " << path << " holds more than 100 records; rewriting it would lose "
-        << notes.records_ignored << " of them. Nothing written.\n";
-    return false;
-  }
-  PrintNotes(err, path, notes);
-  return true;
-}
-
 // Lists a whole catalogue, after saying on err what its loading left out and whether it is
 // what ORB21 writes.
 template <typename Table, typename Load, typename Fields>
@@ -410,7 +212,7 @@ int ListCatalogue(std::ostream& out, std::ostream& err, const std::string& path,
     return kExitBadInput;
   }
   const RecordCheck check = CheckRecordTexts(path, kind);
-  PrintNotes(err, path, check.invalid > 0 ? PartialOnly(notes) : notes);
+  PrintLoadNotes(err, path, check.invalid > 0 ? PartialOnly(notes) : notes);
   if (!ReportRecordCheck(err, path, check, notes, kind)) return kExitBadInput;
   std::vector<Entry> entries;
   for (const auto& r : table) entries.push_back(fields(r));
@@ -486,24 +288,24 @@ std::string CatalogueUsage() {
          "      reported and gives exit code 1.\n";
 }
 
-ImportOptionResult TakeImportOption(const std::vector<std::string>& args, std::size_t& i,
-                                    const std::string& command, ImportRequest& request,
-                                    std::ostream& err) {
-  std::string value;
-  bool missing = false;
-  if (TakeOption(args, i, "--objects", value, missing)) {
-    if (missing || value.empty()) {
+ImportOptionResult TakeImportOption(const Argument& arg, const std::string& command,
+                                    ImportRequest& request, std::ostream& err) {
+  if (arg.kind != ArgumentKind::kOption) return ImportOptionResult::kNotImportOption;
+  const std::string& value = arg.value;
+  if (arg.name == "--objects") {
+    if (arg.value_missing || value.empty()) {
       err << command << ": --objects needs a path\n";
       return ImportOptionResult::kBad;
     }
     request.objects_path = value;
     return ImportOptionResult::kTaken;
   }
-  if (TakeOption(args, i, "--freq", value, missing)) {
+  if (arg.name == "--freq") {
     const std::size_t eq = value.rfind('=');
     const std::optional<double> mhz =
         eq == std::string::npos ? std::nullopt : ParseDecimal(value.substr(eq + 1));
-    if (missing || eq == std::string::npos || eq == 0 || !mhz || *mhz < 0.0 || *mhz > 1e6) {
+    if (arg.value_missing || eq == std::string::npos || eq == 0 || !mhz || *mhz < 0.0 ||
+        *mhz > 1e6) {
       err << command << ": --freq wants NAME=MHZ, e.g. --freq 25544=145.800\n";
       return ImportOptionResult::kBad;
     }
@@ -513,28 +315,20 @@ ImportOptionResult TakeImportOption(const std::vector<std::string>& args, std::s
   return ImportOptionResult::kNotImportOption;
 }
 
-bool ReadElementSourceFile(const std::string& path, std::string& text, std::string& error) {
-  return ReadSource(path, text, error);
-}
-
-int RunImportTle(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return RunImport("import-tle", args, out, err);
-}
-
-int RunImport(const std::string& name, const std::vector<std::string>& args, std::ostream& out,
-              std::ostream& err) {
-  const std::string command = "orbtool " + name;
+int ImportCommand(std::string_view name, const std::vector<Argument>& args, std::ostream& out,
+                  std::ostream& err) {
+  const std::string command = "orbtool " + std::string(name);
   std::vector<std::string> files;
   ImportRequest request;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const ImportOptionResult taken = TakeImportOption(args, i, command, request, err);
+  for (const Argument& arg : args) {
+    const ImportOptionResult taken = TakeImportOption(arg, command, request, err);
     if (taken == ImportOptionResult::kBad) return kExitBadUsage;
     if (taken == ImportOptionResult::kTaken) continue;
-    if (args[i].rfind("--", 0) == 0) {
-      err << command << ": unknown option " << args[i] << "\n";
+    if (arg.kind == ArgumentKind::kUnknownOption) {
+      err << command << ": unknown option " << arg.text << "\n";
       return kExitBadUsage;
     }
-    files.push_back(args[i]);
+    files.push_back(arg.text);
   }
   if (files.empty() || request.objects_path.empty()) {
     err << command << ": give the element files and --objects PATH\n";
@@ -545,7 +339,7 @@ int RunImport(const std::string& name, const std::vector<std::string>& args, std
   for (const std::string& file : files) {
     ElementSource source{file, {}};
     std::string error;
-    if (!ReadSource(file, source.text, error)) {
+    if (!ReadElementSourceFile(file, source.text, error)) {
       err << "orbtool: " << error << "\n";
       bad = true;
       continue;
@@ -556,167 +350,25 @@ int RunImport(const std::string& name, const std::vector<std::string>& args, std
     err << "orbtool: nothing written\n";
     return kExitBadInput;
   }
-  return ImportElementSources(sources, request, out, err);
+  return ImportElementSources(sources, request, out, err) ? kExitOk : kExitBadInput;
 }
 
-bool ParseElementSource(const ElementSource& source, std::vector<TleSet>& sets,
-                        std::ostream& err, bool with_notes) {
-  const std::string& file = source.label;
-  ElementParse parse;
-  bool good = true;
-  if (!ParseElementText(source.text, parse)) {
-    // An OMM entry on one line may have several faults.
-    ReportErrors(err, file, parse.errors, parse.error_count,
-                 parse.format == ElementFormat::kTle ? "bad lines" : "faults");
-    good = false;
-  }
-  if (with_notes) {
-    for (const TleError& note : parse.notes) {
-      err << file << ":" << note.line_number << ": note: " << note.message << "\n";
-    }
-  }
-  if (parse.sets.empty() && parse.errors.empty()) {
-    err << file << ": holds no element sets\n";
-    good = false;
-  }
-  sets = std::move(parse.sets);
-  return good;
-}
-
-void RemoveLeftoverTempFiles(const std::vector<std::string>& files) {
-  platform::RemoveStaleTempFiles(files);
-}
-
-int ImportElementSources(const std::vector<ElementSource>& sources, const ImportRequest& request,
-                         std::ostream& out, std::ostream& err) {
-  const std::string& objects_path = request.objects_path;
-  std::vector<FrequencyOption> frequencies = request.frequencies;
-  std::vector<TleSet> sets;
-  bool bad = false;
-  for (const ElementSource& source : sources) {
-    std::vector<TleSet> source_sets;
-    if (!ParseElementSource(source, source_sets, err)) bad = true;
-    sets.insert(sets.end(), source_sets.begin(), source_sets.end());
-  }
-  if (bad) {
-    err << "orbtool: nothing written\n";
-    return kExitBadInput;
-  }
-
-  core::ObjectTable table;
-  const auto load = [](const std::string& p, core::ObjectTable& t, std::string& e,
-                       core::LoadNotes& n) { return core::LoadObjectTable(p, t, e, n); };
-  platform::FileStamp loaded_stamp;
-  if (!LoadForUpdate(objects_path, table, load, kObjectFile, err, loaded_stamp)) {
-    return kExitBadInput;
-  }
-  int added = 0, updated = 0;
-  // The first record of each catalogue number, by number: a whole catalogue of thousands of
-  // sets is matched in one pass.
-  std::unordered_map<double, std::size_t> by_number;
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    by_number.emplace(table[i].catalogue_number.ToDouble(), i);
-  }
-  for (const TleSet& set : sets) {
-    core::ObjectRecord* entry = nullptr;
-    const auto found = by_number.find(static_cast<double>(set.catalogue_number));
-    if (found != by_number.end()) {
-      entry = &table[found->second];
-      UpdateElements(set, *entry);
-      ++updated;
-    } else {
-      by_number.emplace(static_cast<double>(set.catalogue_number), table.size());
-      table.push_back(ToObjectRecord(set));
-      entry = &table.back();
-      ++added;
-    }
-    for (FrequencyOption& f : frequencies) {
-      if (FrequencyMatches(f, set, *entry)) {
-        entry->base_frequency_mhz = f.mhz;
-        f.used = true;
-      }
-    }
-  }
-  bool unused = false;
-  for (const FrequencyOption& f : frequencies) {
-    if (!f.used) {
-      err << "orbtool: --freq " << f.key << " matches no element set of the input\n";
-      unused = true;
-    }
-  }
-  if (unused || table.size() > core::kMaxTableEntries) {
-    if (!unused) {
-      err << "orbtool: " << objects_path << " would hold " << table.size()
-          << " satellites; ORB21 keeps at most 100\n";
-    }
-    err << "orbtool: nothing written\n";
-    return kExitBadInput;
-  }
-  std::string error;
-  // The full sets go to the side file, merged by catalogue number; read before anything is
-  // written so that an unreadable side file leaves both files as they were.
-  const std::string side_path = core::ElementSideFileName(objects_path);
-  const bool side_existed = core::CatalogueFileExists(side_path);
-  std::string old_side_text;
-  if (side_existed && !core::LoadTextFile(side_path, old_side_text, error)) {
-    err << "orbtool: " << error << "\norbtool: nothing written\n";
-    return kExitBadInput;
-  }
-  const std::string side_text = MergeElementSets(old_side_text, sets);
-  // Every reader of the side file (orbtool and the track) takes at most this much.
-  if (side_text.size() > core::kMaxTextFileBytes) {
-    err << "orbtool: " << side_path << " would hold " << side_text.size()
-        << " bytes; orbtool and ORB21 read at most " << core::kMaxTextFileBytes
-        << " bytes of it\norbtool: nothing written\n";
-    return kExitBadInput;
-  }
-  if (request.dry_run) return kExitOk;
-  RemoveLeftoverTempFiles({objects_path, side_path});
-  // The side file first: when the catalogue then cannot be saved (a full disk), the side file
-  // is put back, and the two files stay a pair.
-  if (!core::SaveTextFile(side_path, side_text, error)) {
-    err << "orbtool: " << error << "\norbtool: nothing written\n";
-    return kExitBadInput;
-  }
-  if (!core::SaveObjectTable(objects_path, table, error, &loaded_stamp)) {
-    err << "orbtool: " << error << "\n";
-    std::string restore_error;
-    std::error_code ec;
-    const bool restored = side_existed
-                              ? core::SaveTextFile(side_path, old_side_text, restore_error)
-                              : std::filesystem::remove(side_path, ec);
-    if (restored) {
-      err << "orbtool: nothing written\n";
-    } else {
-      err << "orbtool: " << objects_path << " is as it was; " << side_path
-          << " holds the new element sets, as it could not be put back ("
-          << (side_existed ? restore_error : ec.message()) << ")\n";
-    }
-    return kExitBadInput;
-  }
-  out << objects_path << ": " << added << " added, " << updated << " updated, " << table.size()
-      << " satellites\n";
-  return kExitOk;
-}
-
-int RunImportObservers(const std::vector<std::string>& args, std::ostream& out,
-                       std::ostream& err) {
+int ImportObserversCommand(const std::vector<Argument>& args, std::ostream& out,
+                           std::ostream& err) {
   std::vector<std::string> files;
   std::string observers_path;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string value;
-    bool missing = false;
-    if (TakeOption(args, i, "--observers", value, missing)) {
-      if (missing || value.empty()) {
+  for (const Argument& arg : args) {
+    if (arg.kind == ArgumentKind::kOption) {
+      if (arg.value_missing || arg.value.empty()) {
         err << "orbtool import-observers: --observers needs a path\n";
         return kExitBadUsage;
       }
-      observers_path = value;
-    } else if (args[i].rfind("--", 0) == 0) {
-      err << "orbtool import-observers: unknown option " << args[i] << "\n";
+      observers_path = arg.value;
+    } else if (arg.kind == ArgumentKind::kUnknownOption) {
+      err << "orbtool import-observers: unknown option " << arg.text << "\n";
       return kExitBadUsage;
     } else {
-      files.push_back(args[i]);
+      files.push_back(arg.text);
     }
   }
   if (files.size() != 1 || observers_path.empty()) {
@@ -724,7 +376,7 @@ int RunImportObservers(const std::vector<std::string>& args, std::ostream& out,
     return kExitBadUsage;
   }
   std::string text, error;
-  if (!ReadSource(files[0], text, error)) {
+  if (!ReadElementSourceFile(files[0], text, error)) {
     err << "orbtool: " << error << "\nnothing written\n";
     return kExitBadInput;
   }
@@ -779,32 +431,27 @@ int RunImportObservers(const std::vector<std::string>& args, std::ostream& out,
   return kExitOk;
 }
 
-int RunList(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int ListCommand(const std::vector<Argument>& args, std::ostream& out, std::ostream& err) {
   bool json = false;
   bool age = false;
   std::string at_text;
   bool at_given = false;
   std::vector<std::string> positional;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string value, error;
-    bool matched = false;
-    if (!FlagValue(args, i, "--at", value, matched, error)) {
-      err << "orbtool list: " << error << "\n";
+  for (const Argument& arg : args) {
+    if (arg.kind == ArgumentKind::kUnknownOption) {
+      err << "orbtool list: unknown option " << arg.text << "\n";
       return kExitBadUsage;
-    }
-    if (matched) {
-      at_text = value;
+    } else if (arg.kind == ArgumentKind::kPositional) {
+      positional.push_back(arg.text);
+    } else if (arg.name == "--at") {
+      if (arg.value_missing) {
+        err << "orbtool list: --at needs a value\n";
+        return kExitBadUsage;
+      }
+      at_text = arg.value;
       at_given = true;
-    } else if (arg == "--age") {
-      age = true;
-    } else if (arg == "--json") {
-      json = true;
-    } else if (arg.rfind("--", 0) == 0) {
-      err << "orbtool list: unknown option " << arg << "\n";
-      return kExitBadUsage;
     } else {
-      positional.push_back(arg);
+      (arg.name == "--age" ? age : json) = true;
     }
   }
   if (positional.size() != 2) {

@@ -4,10 +4,8 @@
 #include "passes.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,18 +23,19 @@
 #include "orbit/time_record.h"
 #include "orbit/working_records.h"
 #include "platform/display/cp437.h"
-#include "element_age.h"
-#include "satellite_names.h"
+#include "command_line.h"
+#include "command_output.h"
+#include "exit_codes.h"
+#include "elements/element_age.h"
+#include "elements/satellite_names.h"
 #include "sgp4_commands.h"
-#include "text_fields.h"
+#include "elements/text_fields.h"
 #include "track/track.h"
 
 namespace orb::tools {
-namespace {
 
-constexpr int kExitDone = 0;
-constexpr int kExitBadInput = 1;
-constexpr int kExitBadUsage = 2;
+using namespace elements;
+namespace {
 
 // A satellite counts as visible when it is lit at its highest point while the Sun stands at
 // least this far below the observer's horizon (civil twilight or darker).
@@ -63,13 +62,13 @@ struct PassesOptions {
   track::OrbitModel model = track::OrbitModel::kSecular;  // --model=secular|sgp4
 };
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "orbtool passes: %s\n%s", message.c_str(), PassesUsage().c_str());
+int UsageError(std::ostream& err, const std::string& message) {
+  err << "orbtool passes: " << message << "\n" << PassesUsage();
   return kExitBadUsage;
 }
 
-int InputError(const std::string& message) {
-  std::fprintf(stderr, "orbtool passes: %s\n", message.c_str());
+int InputError(std::ostream& err, const std::string& message) {
+  err << "orbtool passes: " << message << "\n";
   return kExitBadInput;
 }
 
@@ -88,46 +87,39 @@ std::optional<double> ParseTime(const std::string& text) {
              orbit::kSecondsPerDay;
 }
 
-bool ParseArguments(const std::vector<std::string>& args, PassesOptions& options,
+bool ParseArguments(const std::vector<Argument>& args, PassesOptions& options,
                     std::string& error) {
-  struct ValueFlag {
-    const char* name;
-    std::string* target;
-  } const value_flags[] = {
+  SingleValue values[] = {
       {"--objects", &options.objects_path}, {"--observers", &options.observers_path},
       {"--observer", &options.observer_name}, {"--start", &options.start_text},
       {"--days", &options.days_text},       {"--end", &options.end_text},
       {"--min-el", &options.min_el_text},
   };
-  std::vector<bool> seen(std::size(value_flags), false);
-  auto value_of = [&](const std::string& name, std::size_t& i, std::string& value,
-                      bool& matched) { return FlagValue(args, i, name, value, matched, error); };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--local") {
-      options.local = true;
+  for (const Argument& arg : args) {
+    if (arg.kind != ArgumentKind::kOption) {
+      error = "unknown argument \"" + arg.text + "\"";
+      return false;
+    }
+    if (arg.name == "--local" || arg.name == "--all" || arg.name == "--visible") {
+      (arg.name == "--local" ? options.local
+       : arg.name == "--all" ? options.all
+                             : options.visible) = true;
       continue;
     }
-    if (arg == "--all") {
-      options.all = true;
+    if (arg.name == "--model") {
+      if (!TakeModelOption(arg, options.model, error)) return false;
       continue;
     }
-    if (arg == "--visible") {
-      options.visible = true;
-      continue;
+    if (arg.value_missing) {
+      error = std::string(arg.name) + " needs a value";
+      return false;
     }
-    bool model_flag = false;
-    if (!TakeModelFlag(arg, options.model, model_flag, error)) return false;
-    if (model_flag) continue;
-    std::string value;
-    bool matched = false;
-    if (!value_of("--sat", i, value, matched)) return false;
-    if (matched) {
+    const std::string& value = arg.value;
+    if (arg.name == "--sat") {
       options.satellites.push_back(value);
       continue;
     }
-    if (!value_of("--format", i, value, matched)) return false;
-    if (matched) {
+    if (arg.name == "--format") {
       if (value == "text") {
         options.format = Format::kText;
       } else if (value == "csv") {
@@ -140,33 +132,15 @@ bool ParseArguments(const std::vector<std::string>& args, PassesOptions& options
       }
       continue;
     }
-    for (std::size_t f = 0; f < std::size(value_flags) && !matched; ++f) {
-      if (!value_of(value_flags[f].name, i, value, matched)) return false;
-      if (!matched) continue;
-      if (seen[f]) {
-        error = std::string(value_flags[f].name) + " given twice";
-        return false;
-      }
-      seen[f] = true;
-      *value_flags[f].target = value;
-    }
-    if (!matched) {
-      error = "unknown argument \"" + arg + "\"";
-      return false;
-    }
+    if (!TakeSingleValue(arg, values, error)) return false;
   }
-  for (std::size_t f = 0; f < 4; ++f) {  // objects, observers, observer, start
-    if (!seen[f]) {
-      error = std::string(value_flags[f].name) + " is missing";
-      return false;
-    }
-  }
+  if (!RequireValues(values, 4, error)) return false;  // objects, observers, observer, start
   if (options.all == !options.satellites.empty()) {
     error = options.all ? "--all and --sat exclude each other" : "--sat NAME or --all is missing";
     return false;
   }
-  if (seen[4] == seen[5]) {
-    error = seen[4] ? "--days and --end exclude each other" : "--days D or --end TIME is missing";
+  if (values[4].given == values[5].given) {
+    error = values[4].given ? "--days and --end exclude each other" : "--days D or --end TIME is missing";
     return false;
   }
   return true;
@@ -371,64 +345,58 @@ std::string PassesUsage() {
          "  secular model.\n";
 }
 
-int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(PassesUsage().c_str(), out_file);
-      return kExitDone;
-    }
-  }
+int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ostream& err) {
   PassesOptions options;
   std::string error;
-  if (!ParseArguments(args, options, error)) return UsageError(error);
+  if (!ParseArguments(args, options, error)) return UsageError(err, error);
   const std::optional<double> start = ParseTime(options.start_text);
   if (!start) {
-    return UsageError("--start \"" + options.start_text +
+    return UsageError(err, "--start \"" + options.start_text +
                       "\" is not a date and time YYYY-MM-DDTHH:MM:SS of the years 1901 to 2099");
   }
   double end = 0.0;
   if (!options.end_text.empty()) {
     const std::optional<double> given_end = ParseTime(options.end_text);
     if (!given_end) {
-      return UsageError("--end \"" + options.end_text +
+      return UsageError(err, "--end \"" + options.end_text +
                         "\" is not a date and time YYYY-MM-DDTHH:MM:SS of the years 1901 to 2099");
     }
     end = *given_end;
   } else {
     const std::optional<double> days = ParseDecimal(options.days_text);
     if (!days || !(*days > 0.0)) {
-      return UsageError("--days \"" + options.days_text + "\" is not a number of days above 0");
+      return UsageError(err, "--days \"" + options.days_text + "\" is not a number of days above 0");
     }
     end = *start + *days;
   }
-  if (!(end > *start)) return UsageError("--end must be later than --start");
-  if (end - *start > kMaxPassDays) return UsageError("at most 366 days can be searched");
+  if (!(end > *start)) return UsageError(err, "--end must be later than --start");
+  if (end - *start > kMaxPassDays) return UsageError(err, "at most 366 days can be searched");
   std::optional<double> min_el_deg;
   if (!options.min_el_text.empty()) {
     min_el_deg = ParseDecimal(options.min_el_text);
     if (!min_el_deg || *min_el_deg < -89.0 || *min_el_deg > 89.0) {
-      return UsageError("--min-el \"" + options.min_el_text +
+      return UsageError(err, "--min-el \"" + options.min_el_text +
                         "\" is not a number of degrees in -89..89");
     }
   }
 
   core::ObjectTable objects;
-  if (!core::LoadObjectTable(options.objects_path, objects, error)) return InputError(error);
+  if (!core::LoadObjectTable(options.objects_path, objects, error)) return InputError(err, error);
   core::ObserverTable observers;
-  if (!core::LoadObserverTable(options.observers_path, observers, error)) return InputError(error);
+  if (!core::LoadObserverTable(options.observers_path, observers, error)) return InputError(err, error);
   const core::ObserverRecord* place = FindObserver(observers, options.observer_name);
   if (place == nullptr) {
-    return InputError("no observer named \"" + options.observer_name + "\" in " +
+    return InputError(err, "no observer named \"" + options.observer_name + "\" in " +
                       options.observers_path);
   }
   std::vector<const core::ObjectRecord*> chosen;
   if (options.all) {
     for (const core::ObjectRecord& record : objects) chosen.push_back(&record);
-    if (chosen.empty()) return InputError(options.objects_path + ": no satellites");
+    if (chosen.empty()) return InputError(err, options.objects_path + ": no satellites");
   } else {
     for (const std::string& given : options.satellites) {
       const SatelliteLookup lookup = FindSatellite(objects, given);
-      if (lookup.record == nullptr) return InputError(options.objects_path + ": " + lookup.error);
+      if (lookup.record == nullptr) return InputError(err, options.objects_path + ": " + lookup.error);
       if (std::find(chosen.begin(), chosen.end(), lookup.record) == chosen.end()) {
         chosen.push_back(lookup.record);
       }
@@ -468,28 +436,26 @@ int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
     if (check != orbit::OrbitStatus::kOk) {
       const std::string message =
           "cannot compute satellite \"" + name + "\": " + orbit::OrbitStatusText(check);
-      if (!options.all) return InputError(message);
-      std::fprintf(stderr, "orbtool passes: %s; left out\n", message.c_str());
+      if (!options.all) return InputError(err, message);
+      err << "orbtool passes: " << message << "; left out\n";
       continue;
     }
     const double epoch = orbit::PassDay(orbit::TimeRecord{satellite.epoch_year,
                                                           satellite.epoch_day});
     const double age = std::max(std::fabs(start_day - epoch), std::fabs(end_day - epoch));
     if (age > kElementAgeWarningDays) {
-      std::fprintf(stderr,
-                   "orbtool passes: warning: the elements of \"%s\" are %.0f days from the "
-                   "searched times; beyond %.0f days the predictions lose accuracy\n",
-                   name.c_str(), age, kElementAgeWarningDays);
+      err << "orbtool passes: warning: the elements of \"" << name << "\" are " << Fixed(age, 0)
+          << " days from the searched times; beyond " << Fixed(kElementAgeWarningDays, 0)
+          << " days the predictions lose accuracy\n";
     }
     request.bounds = orbit::PassBoundsFor(satellite.mean_motion_rev_per_day,
                                           satellite.eccentricity);
     const track::SatelliteModel model =
         track::ChooseModel(options.model, model_choice.ElementSets, satellite_copy);
     if (options.model == track::OrbitModel::kSgp4 && !model.sgp4) {
-      std::fprintf(stderr,
-                   "orbtool passes: warning: %s holds no element set of \"%s\" with its epoch; "
-                   "the secular model is used\n",
-                   core::ElementSideFileName(options.objects_path).c_str(), name.c_str());
+      err << "orbtool passes: warning: " << core::ElementSideFileName(options.objects_path)
+          << " holds no element set of \"" << name
+          << "\" with its epoch; the secular model is used\n";
     }
     const orbit::PassSearch found = orbit::FindPasses(
         request, model.sgp4 ? orbit::sgp4::Sgp4LookAngles(model.prepared, satellite, observer)
@@ -497,8 +463,8 @@ int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
     if (found.status != orbit::PassSearchStatus::kOk) {
       const std::string message = "cannot compute satellite \"" + name + "\" at " +
                                   TimeText(found.failed_day, format);
-      if (!options.all) return InputError(message);
-      std::fprintf(stderr, "orbtool passes: %s; left out\n", message.c_str());
+      if (!options.all) return InputError(err, message);
+      err << "orbtool passes: " << message << "; left out\n";
       continue;
     }
     if (found.passes.empty() ||
@@ -539,8 +505,7 @@ int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
     const std::string from = TimeText(start_day, format), to = TimeText(end_day, format);
     for (const SteadyNote& note : notes) {
       if (!note.always_up) {
-        std::fprintf(stderr, "orbtool passes: %s",
-                     SteadyLine(note, shown_min_el_deg, from, to).c_str());
+        err << "orbtool passes: " << SteadyLine(note, shown_min_el_deg, from, to);
       }
     }
   } else if (options.format == Format::kJson) {
@@ -549,11 +514,10 @@ int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
     text = TextList(rows, notes, format, TrimmedName(place->description), start_day, end_day,
                     shown_min_el_deg, options.local, options.visible);
   }
-  if (std::fwrite(text.data(), 1, text.size(), out_file) != text.size() ||
-      std::fflush(out_file) != 0) {
-    return InputError(std::string("cannot write the output: ") + std::strerror(errno));
+  if (!out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) {
+    return InputError(err, "cannot write the output: " + WriteFailureReason(out));
   }
-  return kExitDone;
+  return kExitOk;
 }
 
 }  // namespace orb::tools

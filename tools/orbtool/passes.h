@@ -2,18 +2,33 @@
 // be seen.
 #pragma once
 
-#include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "command_line.h"
 
 namespace orb::tools {
 
 // The longest time one run searches, days.
 inline constexpr double kMaxPassDays = 366.0;
 
-// args: everything after "passes". The list goes to out, messages to standard error. Gives the
-// exit code (0 done, 1 bad input or output that cannot be written, 2 bad usage).
-int RunPasses(const std::vector<std::string>& args, std::FILE* out = stdout);
+inline constexpr OptionSpec kPassesOptions[] = {
+    {"--objects", OptionForm::kValue},  {"--observers", OptionForm::kValue},
+    {"--sat", OptionForm::kValue},      {"--all", OptionForm::kFlag},
+    {"--observer", OptionForm::kValue}, {"--start", OptionForm::kValue},
+    {"--days", OptionForm::kValue},     {"--end", OptionForm::kValue},
+    {"--min-el", OptionForm::kValue},   {"--local", OptionForm::kFlag},
+    {"--visible", OptionForm::kFlag},   {"--format", OptionForm::kValue},
+    {"--model", OptionForm::kInline},
+};
+
+// args: everything after "passes", read against kPassesOptions. The list goes to out,
+// messages to err. Gives the exit code; a failed write is said on err with its reason
+// (exit_codes.h).
+int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ostream& err);
+// The same for a command line, through the command table (orbtool passes --help included).
+int RunPasses(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The usage lines of the passes command, for orbtool --help.
 std::string PassesUsage();
 

@@ -4,11 +4,9 @@
 #include "predict.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <string>
@@ -25,21 +23,22 @@
 #include "orbit/time_record.h"
 #include "orbit/working_records.h"
 #include "platform/display/cp437.h"
-#include "element_age.h"
-#include "satellite_names.h"
+#include "command_line.h"
+#include "command_output.h"
+#include "exit_codes.h"
+#include "elements/element_age.h"
+#include "elements/satellite_names.h"
 #include "sgp4_commands.h"
-#include "text_fields.h"
+#include "elements/text_fields.h"
 #include "track/print.h"
 #include "track/track.h"
 #include "ui/clock_time.h"
 #include "ui/format.h"
 
 namespace orb::tools {
-namespace {
 
-constexpr int kExitDone = 0;
-constexpr int kExitBadInput = 1;
-constexpr int kExitBadUsage = 2;
+using namespace elements;
+namespace {
 
 // Steps beyond a year would leave the day number out of range after the one correction a
 // normalisation makes.
@@ -64,13 +63,13 @@ struct PredictOptions {
 // The clock's own form, so the start goes into a time record as a track's clock reading does.
 using StartTime = platform::DateTime;
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "orbtool predict: %s\n%s", message.c_str(), PredictUsage().c_str());
+int UsageError(std::ostream& err, const std::string& message) {
+  err << "orbtool predict: " << message << "\n" << PredictUsage();
   return kExitBadUsage;
 }
 
-int InputError(const std::string& message) {
-  std::fprintf(stderr, "orbtool predict: %s\n", message.c_str());
+int InputError(std::ostream& err, const std::string& message) {
+  err << "orbtool predict: " << message << "\n";
   return kExitBadInput;
 }
 
@@ -90,45 +89,35 @@ std::optional<long long> ParseCount(const std::string& text) {
   return value;
 }
 
-// Parses "--name VALUE" and "--name=VALUE"; false on a malformed command line.
-bool ParseArguments(const std::vector<std::string>& args, PredictOptions& options,
+// The options read into PredictOptions; false on a malformed command line.
+bool ParseArguments(const std::vector<Argument>& args, PredictOptions& options,
                     std::string& error) {
-  struct ValueFlag {
-    const char* name;
-    std::string* target;
-  } const value_flags[] = {
+  SingleValue values[] = {
       {"--objects", &options.objects_path},   {"--observers", &options.observers_path},
       {"--sat", &options.satellite_name},     {"--observer", &options.observer_name},
       {"--start", &options.start_text},       {"--step", &options.step_text},
       {"--count", &options.count_text},
   };
-  std::vector<bool> seen(std::size(value_flags), false);
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--local") {
-      options.local = true;
+  for (const Argument& arg : args) {
+    if (arg.kind != ArgumentKind::kOption) {
+      error = "unknown argument \"" + arg.text + "\"";
+      return false;
+    }
+    if (arg.name == "--local" || arg.name == "--all") {
+      (arg.name == "--local" ? options.local : options.all_points) = true;
       continue;
     }
-    if (arg == "--all") {
-      options.all_points = true;
+    if (arg.name == "--model") {
+      if (!TakeModelOption(arg, options.model, error)) return false;
       continue;
     }
-    bool model_flag = false;
-    if (!TakeModelFlag(arg, options.model, model_flag, error)) return false;
-    if (model_flag) continue;
-    if (arg == "--format" || arg.rfind("--format=", 0) == 0 || arg == "--codes" ||
-        arg.rfind("--codes=", 0) == 0) {
-      const bool is_format = arg.rfind("--format", 0) == 0;
-      std::string value;
-      if (arg == "--format" || arg == "--codes") {
-        if (i + 1 >= args.size()) {
-          error = arg + " needs a value";
-          return false;
-        }
-        value = args[++i];
-      } else {
-        value = arg.substr(arg.find('=') + 1);
-      }
+    if (arg.value_missing) {
+      error = std::string(arg.name) + " needs a value";
+      return false;
+    }
+    const std::string& value = arg.value;
+    if (arg.name == "--format" || arg.name == "--codes") {
+      const bool is_format = arg.name == "--format";
       if (is_format && (value == "csv" || value == "print")) {
         options.print = value == "print";
       } else if (!is_format && (value == "none" || value == "escp")) {
@@ -140,62 +129,30 @@ bool ParseArguments(const std::vector<std::string>& args, PredictOptions& option
       }
       continue;
     }
-    bool matched = false;
-    for (std::size_t f = 0; f < std::size(value_flags); ++f) {
-      const std::string name = value_flags[f].name;
-      std::string value;
-      bool is_flag = false;
-      if (!FlagValue(args, i, name, value, is_flag, error)) return false;
-      if (!is_flag) continue;
-      if (seen[f]) {
-        error = name + " given twice";
-        return false;
-      }
-      seen[f] = true;
-      *value_flags[f].target = value;
-      matched = true;
-      break;
-    }
-    if (!matched) {
-      error = "unknown argument \"" + arg + "\"";
-      return false;
-    }
+    if (!TakeSingleValue(arg, values, error)) return false;
   }
-  for (std::size_t f = 0; f < std::size(value_flags); ++f) {
-    if (!seen[f]) {
-      error = std::string(value_flags[f].name) + " is missing";
-      return false;
-    }
-  }
-  return true;
+  return RequireValues(values, std::size(values), error);
 }
 
 // The table's output: every write is checked, and the first failure stops the run.
 class Output {
  public:
-  explicit Output(std::FILE* out) : out_(out) {}
+  explicit Output(std::ostream& out) : out_(out) {}
   bool Write(std::string_view bytes) {
     if (failed_) return false;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size() || std::ferror(out_)) {
-      Fail();
-    }
+    if (!out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) failed_ = true;
     return !failed_;
   }
   bool Flush() {
-    if (!failed_ && std::fflush(out_) != 0) Fail();
+    if (!failed_ && !out_.flush()) failed_ = true;
     return !failed_;
   }
   bool failed() const { return failed_; }
-  int error_number() const { return errno_; }
+  std::string FailureReason() const { return WriteFailureReason(out_); }
 
  private:
-  void Fail() {
-    failed_ = true;
-    errno_ = errno;
-  }
-  std::FILE* out_;
+  std::ostream& out_;
   bool failed_ = false;
-  int errno_ = 0;
 };
 
 // The printed table's printer: the output itself, CR LF after each line as the printer gets it.
@@ -211,9 +168,8 @@ class OutputPrinter final : public track::PrinterSink {
   Output& out_;
 };
 
-int OutputError(const Output& out) {
-  return InputError(std::string("cannot write the output: ") +
-                    (out.error_number() != 0 ? std::strerror(out.error_number()) : "write error"));
+int OutputError(std::ostream& err, const Output& out) {
+  return InputError(err, "cannot write the output: " + out.FailureReason());
 }
 
 std::string TimeText(const orbit::TimeRecord& time) {
@@ -284,49 +240,43 @@ std::string PredictUsage() {
          "  (exit 1).\n";
 }
 
-int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(PredictUsage().c_str(), out_file);
-      return kExitDone;
-    }
-  }
+int PredictCommand(const std::vector<Argument>& args, std::ostream& out_file, std::ostream& err) {
   PredictOptions options;
   std::string error;
-  if (!ParseArguments(args, options, error)) return UsageError(error);
+  if (!ParseArguments(args, options, error)) return UsageError(err, error);
   const std::optional<StartTime> start = ParseDateTime(options.start_text);
   if (!start) {
-    return UsageError("--start \"" + options.start_text +
+    return UsageError(err, "--start \"" + options.start_text +
                       "\" is not a date and time YYYY-MM-DDTHH:MM:SS[.hh]");
   }
   const std::optional<double> step_seconds = ParseSeconds(options.step_text);
   if (!step_seconds) {
-    return UsageError("--step \"" + options.step_text + "\" is not a decimal number of seconds");
+    return UsageError(err, "--step \"" + options.step_text + "\" is not a decimal number of seconds");
   }
   if (std::fabs(*step_seconds) > kMaxStepSeconds) {
-    return UsageError("--step must lie within -31536000..31536000 seconds (a year)");
+    return UsageError(err, "--step must lie within -31536000..31536000 seconds (a year)");
   }
   const std::optional<long long> count = ParseCount(options.count_text);
-  if (!count) return UsageError("--count \"" + options.count_text + "\" is not a whole number");
-  if (*count > kMaxPredictCount) return UsageError("--count must be at most 1000000");
+  if (!count) return UsageError(err, "--count \"" + options.count_text + "\" is not a whole number");
+  if (*count > kMaxPredictCount) return UsageError(err, "--count must be at most 1000000");
   const double span_days = static_cast<double>(*count > 0 ? *count - 1 : 0) * *step_seconds /
                            orbit::kSecondsPerDay;
   const double last_year = start->year + span_days / 365.25;
   if (last_year < 1.0 || last_year > 9999.0) {
-    return UsageError("the predicted times must stay within the years 1 to 9999");
+    return UsageError(err, "the predicted times must stay within the years 1 to 9999");
   }
 
   core::ObjectTable objects;
-  if (!core::LoadObjectTable(options.objects_path, objects, error)) return InputError(error);
+  if (!core::LoadObjectTable(options.objects_path, objects, error)) return InputError(err, error);
   core::ObserverTable observers;
-  if (!core::LoadObserverTable(options.observers_path, observers, error)) return InputError(error);
+  if (!core::LoadObserverTable(options.observers_path, observers, error)) return InputError(err, error);
 
   const SatelliteLookup lookup = FindSatellite(objects, options.satellite_name);
-  if (lookup.record == nullptr) return InputError(options.objects_path + ": " + lookup.error);
+  if (lookup.record == nullptr) return InputError(err, options.objects_path + ": " + lookup.error);
   const core::ObjectRecord* object = lookup.record;
   const core::ObserverRecord* place = FindObserver(observers, options.observer_name);
   if (place == nullptr) {
-    return InputError("no observer named \"" + options.observer_name + "\" in " +
+    return InputError(err, "no observer named \"" + options.observer_name + "\" in " +
                       options.observers_path);
   }
 
@@ -337,7 +287,7 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
   const std::string shown_name = platform::Cp437ToUtf8(object->name);
   const orbit::OrbitStatus check = orbit::CheckOrbitElements(satellite);
   if (check != orbit::OrbitStatus::kOk) {
-    return InputError("cannot compute satellite \"" + shown_name + "\": " +
+    return InputError(err, "cannot compute satellite \"" + shown_name + "\": " +
                       orbit::OrbitStatusText(check));
   }
 
@@ -356,7 +306,7 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
                     "accuracy\n",
                     shown_name.c_str(), static_cast<int>(satellite.epoch_year),
                     static_cast<double>(satellite.epoch_day), days, kElementAgeWarningDays);
-      std::fputs(text, stderr);
+      err << text;
     }
   }
 
@@ -366,10 +316,9 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
   const track::SatelliteModel model =
       track::ChooseModel(options.model, model_choice.ElementSets, satellite_copy);
   if (options.model == track::OrbitModel::kSgp4 && !model.sgp4) {
-    std::fprintf(stderr,
-                 "orbtool predict: warning: %s holds no element set of \"%s\" with its epoch; "
-                 "the secular model is used\n",
-                 core::ElementSideFileName(options.objects_path).c_str(), shown_name.c_str());
+    err << "orbtool predict: warning: " << core::ElementSideFileName(options.objects_path)
+        << " holds no element set of \"" << shown_name
+        << "\" with its epoch; the secular model is used\n";
   }
 
   orbit::StationRecord station;
@@ -389,7 +338,7 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
   if (options.print) {
     // The printed table goes through the tracks' own printing, with the settings' codes.
     if (options.control_codes && core::CatalogueFileExists("SYSTEM.DEF")) {
-      if (!core::LoadSystemDefaults("SYSTEM.DEF", defaults, error)) return InputError(error);
+      if (!core::LoadSystemDefaults("SYSTEM.DEF", defaults, error)) return InputError(err, error);
     }
     if (!options.control_codes) {
       for (const core::PrinterCodeField& field : core::kPrinterCodeFields) {
@@ -421,8 +370,8 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
         track::ComputeModelState(model, orbit::kRederiveEveryStep, revolution, observer, satellite,
                                      time, time_base, station, orbit_state, point, state);
     if (status != orbit::OrbitStatus::kOk) {
-      if (!out.Flush()) return OutputError(out);
-      return InputError("cannot compute satellite \"" + shown_name + "\" at " + TimeText(time) +
+      if (!out.Flush()) return OutputError(err, out);
+      return InputError(err, "cannot compute satellite \"" + shown_name + "\" at " + TimeText(time) +
                         ": " + orbit::OrbitStatusText(status));
     }
     if (options.print) {
@@ -435,8 +384,8 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
     time.day = static_cast<double>(time.day) + static_cast<double>(increment_days);
     orbit::NormaliseTime(time);
   }
-  if (!out.Flush()) return OutputError(out);
-  return kExitDone;
+  if (!out.Flush()) return OutputError(err, out);
+  return kExitOk;
 }
 
 }  // namespace orb::tools

@@ -1,18 +1,32 @@
 // orbtool predict: prediction tables from the catalogues, through the calls a track makes.
 #pragma once
 
-#include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "command_line.h"
 
 namespace orb::tools {
 
 // The most steps one run computes.
 inline constexpr long long kMaxPredictCount = 1000000;
 
-// args: everything after "predict". The table goes to out, messages to standard error. Gives
-// the exit code (0 done, 1 bad input or output that cannot be written, 2 bad usage).
-int RunPredict(const std::vector<std::string>& args, std::FILE* out = stdout);
+inline constexpr OptionSpec kPredictOptions[] = {
+    {"--objects", OptionForm::kValue}, {"--observers", OptionForm::kValue},
+    {"--sat", OptionForm::kValue},     {"--observer", OptionForm::kValue},
+    {"--start", OptionForm::kValue},   {"--step", OptionForm::kValue},
+    {"--count", OptionForm::kValue},   {"--local", OptionForm::kFlag},
+    {"--all", OptionForm::kFlag},      {"--model", OptionForm::kInline},
+    {"--format", OptionForm::kValue},  {"--codes", OptionForm::kValue},
+};
+
+// args: everything after "predict", read against kPredictOptions. The table goes to out,
+// messages to err. Gives the exit code; a failed write stops the run, said on err with its
+// reason (exit_codes.h).
+int PredictCommand(const std::vector<Argument>& args, std::ostream& out, std::ostream& err);
+// The same for a command line, through the command table (orbtool predict --help included).
+int RunPredict(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The usage lines of the predict command, for orbtool --help.
 std::string PredictUsage();
 

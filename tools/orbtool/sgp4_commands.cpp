@@ -11,11 +11,13 @@
 #include "orbit/sgp4/sgp4.h"
 #include "orbit/sgp4/sgp4_step.h"
 #include "platform/display/cp437.h"
-#include "satellite_names.h"
-#include "text_fields.h"
+#include "elements/satellite_names.h"
+#include "elements/text_fields.h"
 #include "track/track.h"
 
 namespace orb::tools {
+
+using namespace elements;
 namespace {
 
 namespace sgp4 = orbit::sgp4;
@@ -31,23 +33,6 @@ std::optional<double> Number(const std::string& text) {
   char rest = 0;
   if (in >> rest) return std::nullopt;
   return v;
-}
-
-// "--name VALUE" or "--name=VALUE" at args[i]; missing when the value is not there.
-bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
-               std::string& value, bool& missing) {
-  const std::string& arg = args[i];
-  if (arg == name) {
-    missing = i + 1 >= args.size();
-    if (!missing) value = args[++i];
-    return true;
-  }
-  if (arg.rfind(name + "=", 0) == 0) {
-    value = arg.substr(name.size() + 1);
-    missing = false;
-    return true;
-  }
-  return false;
 }
 
 struct Span {
@@ -85,15 +70,12 @@ void Row(std::ostream& out, double t, const sgp4::TemeState& s) {
 
 }  // namespace
 
-bool TakeModelFlag(const std::string& arg, track::OrbitModel& model, bool& matched,
-                   std::string& error) {
-  matched = arg.rfind("--model", 0) == 0;
-  if (!matched) return true;
-  if (arg == "--model=secular" || arg == "--model=sgp4") {
-    model = arg == "--model=sgp4" ? track::OrbitModel::kSgp4 : track::OrbitModel::kSecular;
+bool TakeModelOption(const Argument& arg, track::OrbitModel& model, std::string& error) {
+  if (arg.text == "--model=secular" || arg.text == "--model=sgp4") {
+    model = arg.text == "--model=sgp4" ? track::OrbitModel::kSgp4 : track::OrbitModel::kSecular;
     return true;
   }
-  error = "unknown model \"" + arg + "\" (--model=secular or --model=sgp4)";
+  error = "unknown model \"" + arg.text + "\" (--model=secular or --model=sgp4)";
   return false;
 }
 
@@ -113,32 +95,25 @@ std::string Sgp4Usage() {
          "      (OBJECTS.TLE).\n";
 }
 
-int RunTeme(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int TemeCommand(const std::vector<Argument>& args, std::ostream& out, std::ostream& err) {
   std::string file;
   Span given;
   bool from_given = false, to_given = false, step_given = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string value;
-    bool missing = false;
-    double* target = nullptr;
-    bool* flag = nullptr;
-    std::string name;
-    if (TakeValue(args, i, "--from", value, missing)) {
-      target = &given.from, flag = &from_given, name = "--from";
-    } else if (TakeValue(args, i, "--to", value, missing)) {
-      target = &given.to, flag = &to_given, name = "--to";
-    } else if (TakeValue(args, i, "--step", value, missing)) {
-      target = &given.step, flag = &step_given, name = "--step";
-    } else if (args[i].rfind("--", 0) == 0 || !file.empty()) {
-      err << "orbtool teme: unexpected " << args[i] << "\n" << Sgp4Usage();
-      return kExitBadUsage;
-    } else {
-      file = args[i];
+  for (const Argument& arg : args) {
+    if (arg.kind != ArgumentKind::kOption) {
+      if (arg.kind == ArgumentKind::kUnknownOption || !file.empty()) {
+        err << "orbtool teme: unexpected " << arg.text << "\n" << Sgp4Usage();
+        return kExitBadUsage;
+      }
+      file = arg.text;
       continue;
     }
-    const std::optional<double> v = missing ? std::nullopt : Number(value);
+    const bool from = arg.name == "--from", to = arg.name == "--to";
+    double* target = from ? &given.from : to ? &given.to : &given.step;
+    bool* flag = from ? &from_given : to ? &to_given : &step_given;
+    const std::optional<double> v = arg.value_missing ? std::nullopt : Number(arg.value);
     if (!v) {
-      err << "orbtool teme: " << name << " wants a number of minutes\n";
+      err << "orbtool teme: " << arg.name << " wants a number of minutes\n";
       return kExitBadUsage;
     }
     *target = *v;
@@ -232,37 +207,32 @@ void PointPosition(const orbit::GroundPoint& p, double xyz[3]) {
 
 }  // namespace
 
-int RunCompareModels(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int CompareModelsCommand(const std::vector<Argument>& args, std::ostream& out,
+                         std::ostream& err) {
   std::string objects_path = "OBJECTS.DAT", sat, days_text, step_text = "60";
   bool csv = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string value;
-    bool missing = false;
-    std::string* target = nullptr;
-    if (TakeValue(args, i, "--objects", value, missing)) {
-      target = &objects_path;
-    } else if (TakeValue(args, i, "--sat", value, missing)) {
-      target = &sat;
-    } else if (TakeValue(args, i, "--days", value, missing)) {
-      target = &days_text;
-    } else if (TakeValue(args, i, "--step", value, missing)) {
-      target = &step_text;
-    } else if (TakeValue(args, i, "--format", value, missing)) {
-      if (missing || (value != "table" && value != "csv")) {
+  for (const Argument& arg : args) {
+    if (arg.kind != ArgumentKind::kOption) {
+      err << "orbtool compare-models: unexpected " << arg.text << "\n" << Sgp4Usage();
+      return kExitBadUsage;
+    }
+    if (arg.name == "--format") {
+      if (arg.value_missing || (arg.value != "table" && arg.value != "csv")) {
         err << "orbtool compare-models: --format is table or csv\n";
         return kExitBadUsage;
       }
-      csv = value == "csv";
+      csv = arg.value == "csv";
       continue;
-    } else {
-      err << "orbtool compare-models: unexpected " << args[i] << "\n" << Sgp4Usage();
+    }
+    if (arg.value_missing) {
+      err << "orbtool compare-models: " << arg.text << " needs a value\n";
       return kExitBadUsage;
     }
-    if (missing) {
-      err << "orbtool compare-models: " << args[i] << " needs a value\n";
-      return kExitBadUsage;
-    }
-    *target = value;
+    std::string& target = arg.name == "--objects" ? objects_path
+                          : arg.name == "--sat"   ? sat
+                          : arg.name == "--days"  ? days_text
+                                                  : step_text;
+    target = arg.value;
   }
   const std::optional<double> days = Number(days_text);
   const std::optional<double> step_min = Number(step_text);

@@ -6,18 +6,29 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "track/track.h"
 
 namespace orb::tools {
 
-// args: everything after the command. Exit codes as the other commands (0, 1, 2).
+inline constexpr OptionSpec kTemeOptions[] = {
+    {"--from", OptionForm::kValue}, {"--to", OptionForm::kValue}, {"--step", OptionForm::kValue}};
+inline constexpr OptionSpec kCompareModelsOptions[] = {
+    {"--objects", OptionForm::kValue}, {"--sat", OptionForm::kValue},
+    {"--days", OptionForm::kValue},    {"--step", OptionForm::kValue},
+    {"--format", OptionForm::kValue}};
+
+// args: everything after the command, read against its options. Exit codes: exit_codes.h.
+int TemeCommand(const std::vector<Argument>& args, std::ostream& out, std::ostream& err);
+int CompareModelsCommand(const std::vector<Argument>& args, std::ostream& out,
+                         std::ostream& err);
+// The same for a command line, through the command table.
 int RunTeme(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunCompareModels(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 std::string Sgp4Usage();
 
-// Takes --model=secular or --model=sgp4 (predict, passes): matched when arg is a --model flag;
-// false with the reason in error when its model is unknown.
-bool TakeModelFlag(const std::string& arg, track::OrbitModel& model, bool& matched,
-                   std::string& error);
+// The --model option of predict and passes (an inline option): --model=secular or
+// --model=sgp4; false with the reason in error for anything else.
+bool TakeModelOption(const Argument& arg, track::OrbitModel& model, std::string& error);
 
 }  // namespace orb::tools

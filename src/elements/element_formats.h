@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tle_import.h"
+#include "elements/tle_import.h"
 
-namespace orb::tools {
+namespace orb::elements {
 
 enum class ElementFormat { kTle, kOmmJson, kOmmCsv, kOmmXml };
 
@@ -84,4 +84,4 @@ bool FormatElementLines(const ElementLineValues& values, std::string& line1, std
 // beyond what they hold.
 std::optional<std::string> ImpliedExponentText(double value);
 
-}  // namespace orb::tools
+}  // namespace orb::elements

@@ -8,7 +8,7 @@
 
 #include "core/records.h"
 
-namespace orb::tools {
+namespace orb::elements {
 
 inline constexpr std::string_view kObserverCsvHeader =
     "description,longitude_w,latitude,time_zone_h,min_elevation_deg,height_m";
@@ -34,4 +34,4 @@ bool ParseObserverCsv(std::string_view text, std::vector<ObserverRow>& rows,
 bool ParseObserverCsv(std::string_view text, std::vector<ObserverRow>& rows,
                       std::vector<CsvError>& errors);
 
-}  // namespace orb::tools
+}  // namespace orb::elements

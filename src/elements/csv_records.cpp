@@ -1,6 +1,6 @@
-#include "csv_records.h"
+#include "elements/csv_records.h"
 
-namespace orb::tools {
+namespace orb::elements {
 
 bool ReadCsvRecords(std::string_view text, std::vector<CsvRecord>& records, CsvReadError& error) {
   records.clear();
@@ -70,4 +70,4 @@ bool ReadCsvRecords(std::string_view text, std::vector<CsvRecord>& records, CsvR
   return true;
 }
 
-}  // namespace orb::tools
+}  // namespace orb::elements

@@ -1,4 +1,4 @@
-#include "fetch_http.h"
+#include "elements/fetch/fetch_http.h"
 
 #include <curl/curl.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-namespace orb::tools {
+namespace orb::elements {
 namespace {
 
 // A transfer that moves less than this many bytes a second for kLowSpeedSeconds is given up.
@@ -346,4 +346,4 @@ TransferResult Transfer(const TransferRequest& request) {
   return result;
 }
 
-}  // namespace orb::tools
+}  // namespace orb::elements

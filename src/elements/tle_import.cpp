@@ -1,12 +1,12 @@
-#include "tle_import.h"
+#include "elements/tle_import.h"
 
 #include <cmath>
 
 #include "core/record_codec.h"
 #include "platform/display/cp437.h"
-#include "text_fields.h"
+#include "elements/text_fields.h"
 
-namespace orb::tools {
+namespace orb::elements {
 namespace {
 
 constexpr std::size_t kLineLength = 69;
@@ -262,4 +262,4 @@ core::ObjectRecord ToObjectRecord(const TleSet& set) {
   return r;
 }
 
-}  // namespace orb::tools
+}  // namespace orb::elements

@@ -1,4 +1,5 @@
-// Strict parsing of the numbers and fields of the text sources orbtool imports.
+// Strict parsing of the numbers and fields of element and observer sources, and of the times
+// given with them.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,7 @@
 
 #include "platform/dos/clock.h"
 
-namespace orb::tools {
+namespace orb::elements {
 
 // A plain decimal: optional sign, digits with at most one point (".5", "5.", "5.25"), optional
 // blanks around it; no exponent, no "inf" or "nan".
@@ -18,11 +19,6 @@ std::optional<double> ParseDecimal(std::string_view text);
 std::optional<long> ParseDigits(std::string_view text);
 
 std::string_view Trim(std::string_view text);
-
-// When args[i] is the flag name, as "NAME VALUE" (i moves on to the value) or "NAME=VALUE":
-// matched and the value. False (with the error) when the flag ends the line without its value.
-bool FlagValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
-               std::string& value, bool& matched, std::string& error);
 
 // YYYY-MM-DDTHH:MM:SS with an optional .h or .hh (hundredths), a real calendar date (every
 // year divisible by 4 a leap year, as the program counts); nothing for anything else.
@@ -61,4 +57,4 @@ void KeepListedErrors(std::vector<Error>& errors, std::size_t& dropped) {
   errors.resize(kMaxListedErrors);
 }
 
-}  // namespace orb::tools
+}  // namespace orb::elements

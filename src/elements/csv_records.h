@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orb::tools {
+namespace orb::elements {
 
 struct CsvRecord {
   int line_number = 0;  // the line the record starts on, from 1
@@ -23,4 +23,4 @@ struct CsvReadError {
 // records then holds the records before it.
 bool ReadCsvRecords(std::string_view text, std::vector<CsvRecord>& records, CsvReadError& error);
 
-}  // namespace orb::tools
+}  // namespace orb::elements

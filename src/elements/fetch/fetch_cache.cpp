@@ -1,4 +1,4 @@
-#include "fetch_cache.h"
+#include "elements/fetch/fetch_cache.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -7,10 +7,10 @@
 #include <system_error>
 
 #include "core/record_codec.h"
-#include "element_age.h"
-#include "text_fields.h"
+#include "elements/element_age.h"
+#include "elements/text_fields.h"
 
-namespace orb::tools {
+namespace orb::elements {
 namespace {
 
 constexpr std::string_view kFirstLine = "ORB21 kept response 1";
@@ -269,4 +269,4 @@ bool SaveSetAsideBody(const std::string& cache_dir, const std::string& url,
          KeepPrivate(path, error);
 }
 
-}  // namespace orb::tools
+}  // namespace orb::elements

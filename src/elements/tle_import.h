@@ -8,7 +8,7 @@
 
 #include "core/records.h"
 
-namespace orb::tools {
+namespace orb::elements {
 
 // One element set as the two lines give it.
 struct TleSet {
@@ -55,4 +55,4 @@ std::string CatalogueNumberText(long number);
 // Parses "25544", "00005", "A0001"; -1 when the text is not a catalogue number.
 long ParseCatalogueNumber(std::string_view text);
 
-}  // namespace orb::tools
+}  // namespace orb::elements

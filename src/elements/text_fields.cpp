@@ -1,10 +1,10 @@
-#include "text_fields.h"
+#include "elements/text_fields.h"
 
 #include <charconv>
 
 #include "orbit/time_record.h"
 
-namespace orb::tools {
+namespace orb::elements {
 
 std::string_view Trim(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -91,23 +91,4 @@ std::optional<platform::DateTime> ParseDateTime(const std::string& text) {
   return t;
 }
 
-bool FlagValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
-               std::string& value, bool& matched, std::string& error) {
-  const std::string& arg = args[i];
-  matched = false;
-  if (arg == name) {
-    matched = true;
-    if (i + 1 >= args.size()) {
-      error = name + " needs a value";
-      return false;
-    }
-    value = args[++i];
-  } else if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 &&
-             arg[name.size()] == '=') {
-    matched = true;
-    value = arg.substr(name.size() + 1);
-  }
-  return true;
-}
-
-}  // namespace orb::tools
+}  // namespace orb::elements

@@ -1,27 +1,17 @@
-#include "fetch.h"
+#include "elements/fetch/fetch.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "catalogue_commands.h"
-#include "element_age.h"
-#include "element_import.h"
-#include "fetch_cache.h"
-#include "fetch_http.h"
-#include "text_fields.h"
-#include "tle_import.h"
+#include "elements/element_age.h"
+#include "elements/fetch/fetch_cache.h"
+#include "elements/fetch/fetch_http.h"
+#include "elements/tle_import.h"
 
-namespace orb::tools {
+namespace orb::elements {
 namespace {
 
 const std::string kCommand = "orbtool fetch";
-
-struct FetchOptions {
-  std::vector<std::string> urls;
-  ImportRequest import;
-  std::int64_t min_interval_s = kDefaultFetchIntervalS;
-  long timeout_s = kDefaultFetchTimeoutS;
-};
 
 // One URL: what is kept of it, and the element data it gave.
 struct Job {
@@ -56,87 +46,6 @@ void SetAside(const Job& job, std::string_view body, const std::string& why,
         << " is kept, and imported by a fetch before " << At(next_request_s);
   }
   err << "\n";
-}
-
-// A URL orbtool takes: http://HOST..., https://HOST... or file:///PATH, printable, no blanks.
-bool UrlIsUsable(const std::string& url, std::string& error) {
-  const std::string shown = UrlWithoutCredentials(url);
-  if (url.size() > kMaxUrlChars) {
-    error = "a URL of " + std::to_string(url.size()) + " characters; orbtool takes at most " +
-            std::to_string(kMaxUrlChars);
-    return false;
-  }
-  for (unsigned char c : url) {
-    if (c <= 0x20 || c == 0x7F) {
-      error = "\"" + shown + "\": a URL has no blanks or control characters (write %20)";
-      return false;
-    }
-  }
-  const std::string scheme = UrlScheme(url);
-  if (scheme != "http" && scheme != "https" && scheme != "file") {
-    error = "\"" + shown + "\" is not an http, https or file URL";
-    return false;
-  }
-  if (shown.size() <= scheme.size() + 3) {
-    error = "\"" + shown + "\" names no " + (scheme == "file" ? "file" : "host");
-    return false;
-  }
-  return true;
-}
-
-bool ParseArguments(const std::vector<std::string>& args, FetchOptions& options,
-                    std::string& error, std::ostream& err, bool& bad_already_said) {
-  bool interval_seen = false, timeout_seen = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const ImportOptionResult taken = TakeImportOption(args, i, kCommand, options.import, err);
-    if (taken == ImportOptionResult::kBad) {
-      bad_already_said = true;
-      return false;
-    }
-    if (taken == ImportOptionResult::kTaken) continue;
-    std::string value;
-    bool matched = false;
-    if (!FlagValue(args, i, "--min-interval", value, matched, error)) return false;
-    if (matched) {
-      const std::optional<std::int64_t> seconds = ParseDuration(value);
-      if (interval_seen || !seconds || *seconds > kMaxFetchIntervalS) {
-        error = interval_seen ? "--min-interval given twice"
-                              : "--min-interval \"" + value +
-                                    "\" is not a duration such as 2h, 90m, 1h30m, 1d or 0 "
-                                    "(at most 366d)";
-        return false;
-      }
-      interval_seen = true;
-      options.min_interval_s = *seconds;
-      continue;
-    }
-    if (!FlagValue(args, i, "--timeout", value, matched, error)) return false;
-    if (matched) {
-      const std::optional<long> seconds = ParseDigits(value);
-      if (timeout_seen || !seconds || *seconds < 1 || *seconds > 3600) {
-        error = timeout_seen ? "--timeout given twice"
-                             : "--timeout \"" + value + "\" is not 1 to 3600 seconds";
-        return false;
-      }
-      timeout_seen = true;
-      options.timeout_s = *seconds;
-      continue;
-    }
-    if (args[i].rfind("--", 0) == 0) {
-      error = "unknown option " + args[i];
-      return false;
-    }
-    if (!UrlIsUsable(args[i], error)) return false;
-    // The same URL twice is asked once.
-    if (std::find(options.urls.begin(), options.urls.end(), args[i]) == options.urls.end()) {
-      options.urls.push_back(args[i]);
-    }
-  }
-  if (options.urls.empty() || options.import.objects_path.empty()) {
-    error = "give the URLs and --objects PATH";
-    return false;
-  }
-  return true;
 }
 
 // Asks for the URL's data, or takes the kept copy when the URL was asked too recently. A new
@@ -233,6 +142,31 @@ bool Obtain(Job& job, std::int64_t now_s, const FetchOptions& options,
 
 }  // namespace
 
+bool UrlIsUsable(const std::string& url, std::string& error) {
+  const std::string shown = UrlWithoutCredentials(url);
+  if (url.size() > kMaxUrlChars) {
+    error = "a URL of " + std::to_string(url.size()) + " characters; orbtool takes at most " +
+            std::to_string(kMaxUrlChars);
+    return false;
+  }
+  for (unsigned char c : url) {
+    if (c <= 0x20 || c == 0x7F) {
+      error = "\"" + shown + "\": a URL has no blanks or control characters (write %20)";
+      return false;
+    }
+  }
+  const std::string scheme = UrlScheme(url);
+  if (scheme != "http" && scheme != "https" && scheme != "file") {
+    error = "\"" + shown + "\" is not an http, https or file URL";
+    return false;
+  }
+  if (shown.size() <= scheme.size() + 3) {
+    error = "\"" + shown + "\" names no " + (scheme == "file" ? "file" : "host");
+    return false;
+  }
+  return true;
+}
+
 std::optional<std::int64_t> ParseDuration(const std::string& text) {
   if (text == "0") return 0;
   std::int64_t total = 0;
@@ -280,46 +214,9 @@ std::string DurationText(std::int64_t seconds) {
   return text;
 }
 
-std::string FetchUsage() {
-  return "  orbtool fetch URL... --objects PATH [--freq NAME=MHZ]...\n"
-         "                [--min-interval DURATION] [--timeout SECONDS]\n"
-         "      Downloads element data (http, https and file URLs) and imports it as\n"
-         "      import does: all URLs first, then one import; any failure leaves the\n"
-         "      satellite file as it was. Each URL's last download is kept with its ETag\n"
-         "      and Last-Modified in PATH's .FETCH directory (OBJECTS.DAT ->\n"
-         "      OBJECTS.FETCH/), so a repeat asks the server only whether the data\n"
-         "      changed and imports the kept copy when not. No URL is asked again within\n"
-         "      the minimum interval (default 2h; such as 90m, 1h30m, 1d, 0): the kept\n"
-         "      copy is used, and nothing is sent. Every request that reaches the server\n"
-         "      counts, a failed one too. Redirects are followed (at most 5; http may\n"
-         "      lead to https, https only to https, never to a file). A download stops\n"
-         "      after --timeout seconds (default 120) or at 16 MB; HTTP errors and cut\n"
-         "      bodies, or a body longer than its Content-Length, are reported. A body\n"
-         "      that is not element data is put aside there (FILE.not-imported) and the\n"
-         "      kept copy stays. The kept files are the owner's only, without the user\n"
-         "      and password a URL may give. File URLs are read every time.\n"
-         "      ORBTOOL_NOW=YYYY-MM-DDTHH:MM:SS (UTC) stands in for the clock.\n";
-}
-
-int RunFetch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::int64_t now_s = 0;
+bool FetchAndImport(const FetchOptions& options, std::int64_t now_utc_s, std::ostream& out,
+                    std::ostream& err) {
   std::string error;
-  if (!CurrentUtcSeconds(now_s, error)) {
-    err << kCommand << ": " << error << "\n";
-    return kExitBadUsage;
-  }
-  return RunFetchAt(args, now_s, out, err);
-}
-
-int RunFetchAt(const std::vector<std::string>& args, std::int64_t now_utc_s, std::ostream& out,
-               std::ostream& err) {
-  FetchOptions options;
-  std::string error;
-  bool already_said = false;
-  if (!ParseArguments(args, options, error, err, already_said)) {
-    if (!already_said) err << kCommand << ": " << error << "\n";
-    return kExitBadUsage;
-  }
   const std::string cache_dir = FetchCacheDirName(options.import.objects_path);
   std::vector<Job> jobs;
   for (const std::string& url : options.urls) {
@@ -348,7 +245,7 @@ int RunFetchAt(const std::vector<std::string>& args, std::int64_t now_utc_s, std
                                       [](const Job& job) { return !job.is_file; });
   if (any_server && !MakeCacheDir(cache_dir, error)) {
     err << kCommand << ": " << error << "\norbtool: nothing sent, nothing written\n";
-    return kExitBadInput;
+    return false;
   }
   // The leftovers of a run that was killed while it saved.
   if (any_server) {
@@ -386,7 +283,7 @@ int RunFetchAt(const std::vector<std::string>& args, std::int64_t now_utc_s, std
       trial.frequencies.clear();
       std::ostringstream ignored;
       const std::vector<ElementSource> alone = {ElementSource{job.shown, job.text}};
-      if (ImportElementSources(alone, trial, ignored, ignored) != kExitOk) {
+      if (!ImportElementSources(alone, trial, ignored, ignored)) {
         SetAside(job, job.fresh.body, "not imported", cache_dir, next_request_s, err);
       } else if (!SaveKeptResponse(cache_dir, job.fresh, error)) {
         err << kCommand << ": " << error << "\n";
@@ -396,27 +293,26 @@ int RunFetchAt(const std::vector<std::string>& args, std::int64_t now_utc_s, std
   if (failed || !kept_all) {
     if (kept_all) keep_what_imports();
     err << "orbtool: nothing written\n";
-    return kExitBadInput;
+    return false;
   }
   std::vector<ElementSource> sources;
   for (const Job& job : jobs) sources.push_back(ElementSource{job.shown, job.text});
-  const int imported = ImportElementSources(sources, options.import, out, err);
-  if (imported != kExitOk) {
+  if (!ImportElementSources(sources, options.import, out, err)) {
     keep_what_imports();
-    return imported;
+    return false;
   }
   // Imported: each new download becomes the copy a later run within the interval imports.
-  int code = kExitOk;
+  bool saved_all = true;
   for (const Job& job : jobs) {
     if (job.has_fresh && !SaveKeptResponse(cache_dir, job.fresh, error)) {
       err << kCommand << ": " << error << "\n"
           << kCommand << ": " << options.import.objects_path
           << " is updated, but the download is not kept: a run before "
           << At(next_request_s) << " imports the copy kept before\n";
-      code = kExitBadInput;
+      saved_all = false;
     }
   }
-  return code;
+  return saved_all;
 }
 
-}  // namespace orb::tools
+}  // namespace orb::elements

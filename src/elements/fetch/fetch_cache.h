@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace orb::tools {
+namespace orb::elements {
 
 // The largest body orbtool downloads and keeps (as large as an element file it reads).
 inline constexpr std::size_t kMaxFetchBodyBytes = 16u << 20;
@@ -67,4 +67,4 @@ bool SaveKeptResponse(const std::string& cache_dir, const KeptResponse& kept,
 bool SaveSetAsideBody(const std::string& cache_dir, const std::string& url,
                       std::string_view body, std::string& error);
 
-}  // namespace orb::tools
+}  // namespace orb::elements

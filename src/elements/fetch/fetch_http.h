@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <string>
 
-#include "fetch_cache.h"
+#include "elements/fetch/fetch_cache.h"
 
-namespace orb::tools {
+namespace orb::elements {
 
 struct TransferLimits {
   long connect_timeout_s = 20;
@@ -42,4 +42,4 @@ std::string UrlScheme(const std::string& url);
 
 TransferResult Transfer(const TransferRequest& request);
 
-}  // namespace orb::tools
+}  // namespace orb::elements

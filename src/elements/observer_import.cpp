@@ -1,11 +1,11 @@
-#include "observer_import.h"
+#include "elements/observer_import.h"
 
 #include <cstdio>
 
 #include "platform/display/cp437.h"
-#include "text_fields.h"
+#include "elements/text_fields.h"
 
-namespace orb::tools {
+namespace orb::elements {
 namespace {
 
 constexpr std::size_t kDescriptionCapacity = 30;
@@ -155,4 +155,4 @@ bool ParseObserverCsv(std::string_view text, std::vector<ObserverRow>& rows,
   return errors.empty();
 }
 
-}  // namespace orb::tools
+}  // namespace orb::elements

@@ -1,4 +1,4 @@
-#include "element_formats.h"
+#include "elements/element_formats.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
-#include "csv_records.h"
-#include "text_fields.h"
+#include "elements/csv_records.h"
+#include "elements/text_fields.h"
 
-namespace orb::tools {
+namespace orb::elements {
 namespace {
 
 constexpr long kMaxCatalogueNumber = 999999;
@@ -1069,4 +1069,4 @@ bool ParseElementText(std::string_view text, ElementParse& parse) {
   return parse.errors.empty();
 }
 
-}  // namespace orb::tools
+}  // namespace orb::elements

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tle_import.h"
+#include "elements/tle_import.h"
 
-namespace orb::tools {
+namespace orb::elements {
 
 // The characters of a name line the side file keeps: the name line of the two-line sets.
 inline constexpr std::size_t kSideFileNameChars = 24;
@@ -23,4 +23,4 @@ std::string SideFileName(std::string_view name);
 // beyond them) has none.
 std::string MergeElementSets(const std::string& old_text, const std::vector<TleSet>& sets);
 
-}  // namespace orb::tools
+}  // namespace orb::elements

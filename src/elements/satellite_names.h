@@ -9,7 +9,7 @@
 
 #include "core/records.h"
 
-namespace orb::tools {
+namespace orb::elements {
 
 // Equal names: letters compared without case, trailing blanks ignored (a stored name is cut to
 // 10 characters and may end in a blank: "FUNCUBE-1 " of "FUNCUBE-1 (AO-73)").
@@ -42,4 +42,4 @@ const core::ObserverRecord* FindObserver(const core::ObserverTable& table, std::
 bool NamesElementSet(std::string_view given, long catalogue_number, std::string_view name_line,
                      std::string_view stored_name);
 
-}  // namespace orb::tools
+}  // namespace orb::elements

@@ -1,13 +1,13 @@
-#include "satellite_names.h"
+#include "elements/satellite_names.h"
 
 #include <vector>
 
 #include "core/record_codec.h"
 #include "platform/display/cp437.h"
-#include "text_fields.h"
-#include "tle_import.h"
+#include "elements/text_fields.h"
+#include "elements/tle_import.h"
 
-namespace orb::tools {
+namespace orb::elements {
 namespace {
 
 std::string_view TrimRight(std::string_view text) {
@@ -118,4 +118,4 @@ bool NamesElementSet(std::string_view given_utf8, long catalogue_number,
          SameName(given, CommonName(name_line));
 }
 
-}  // namespace orb::tools
+}  // namespace orb::elements

@@ -1,14 +1,14 @@
-#include "element_age.h"
+#include "elements/element_age.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 #include "orbit/time_record.h"
-#include "text_fields.h"
+#include "elements/text_fields.h"
 #include "ui/clock_time.h"
 
-namespace orb::tools {
+namespace orb::elements {
 
 double ElementAgeDays(const core::ObjectRecord& record, const platform::DateTime& at_utc) {
   orbit::TimeRecord at;
@@ -52,4 +52,4 @@ std::string UtcText(std::int64_t utc_s) {
   return text;
 }
 
-}  // namespace orb::tools
+}  // namespace orb::elements

@@ -1,14 +1,14 @@
-// Importing element data into a satellite file: the options every import command takes
-// (--objects, --freq) and the one import step that file imports and downloads both end in.
+// Importing element data into a satellite file: the one import step that file imports and
+// downloads both end in.
 #pragma once
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "tle_import.h"
+#include "elements/tle_import.h"
 
-namespace orb::tools {
+namespace orb::elements {
 
 // --freq NAME=MHZ: the base frequency of every set NAME names.
 struct FrequencyOption {
@@ -22,14 +22,6 @@ struct ImportRequest {
   std::vector<FrequencyOption> frequencies;
   bool dry_run = false;  // every check of an import, nothing written
 };
-
-enum class ImportOptionResult { kNotImportOption, kTaken, kBad };
-
-// Takes --objects PATH or --freq NAME=MHZ (also with "=") at args[i], moving i past its value.
-// kBad after saying why on err, with the command's name ("orbtool import").
-ImportOptionResult TakeImportOption(const std::vector<std::string>& args, std::size_t& i,
-                                    const std::string& command, ImportRequest& request,
-                                    std::ostream& err);
 
 // One text of element data and the name it is reported under (a file's path, a URL).
 struct ElementSource {
@@ -50,11 +42,8 @@ void RemoveLeftoverTempFiles(const std::vector<std::string>& files);
 // Parses every source, then updates the satellite file and its side file of element sets in
 // place (a satellite of the same catalogue number gets the new elements and keeps its name and
 // frequency). Any bad source, an unused --freq or too many satellites: errors on err, nothing
-// written, kExitBadInput. The summary line goes to out.
-int ImportElementSources(const std::vector<ElementSource>& sources, const ImportRequest& request,
-                         std::ostream& out, std::ostream& err);
+// written, false. The summary line goes to out.
+bool ImportElementSources(const std::vector<ElementSource>& sources, const ImportRequest& request,
+                          std::ostream& out, std::ostream& err);
 
-// Reads a whole text source of at most 16 MB; false with a message when it cannot be read.
-bool ReadElementSourceFile(const std::string& path, std::string& text, std::string& error);
-
-}  // namespace orb::tools
+}  // namespace orb::elements

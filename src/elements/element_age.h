@@ -8,7 +8,7 @@
 #include "core/records.h"
 #include "platform/dos/clock.h"
 
-namespace orb::tools {
+namespace orb::elements {
 
 // Elements farther than this from the predicted times get a warning: the model's accuracy falls
 // off with the time from the epoch.
@@ -28,4 +28,4 @@ platform::DateTime DateTimeOfUtcSeconds(std::int64_t utc_s);
 // YYYY-MM-DDTHH:MM:SS, UTC.
 std::string UtcText(std::int64_t utc_s);
 
-}  // namespace orb::tools
+}  // namespace orb::elements

@@ -1,8 +1,8 @@
-#include "element_side_file.h"
+#include "elements/element_side_file.h"
 
 #include <string_view>
 
-namespace orb::tools {
+namespace orb::elements {
 namespace {
 
 struct Entry {
@@ -81,4 +81,4 @@ std::string MergeElementSets(const std::string& old_text, const std::vector<TleS
   return text;
 }
 
-}  // namespace orb::tools
+}  // namespace orb::elements
