@@ -304,6 +304,20 @@ void CloseWindowPair(Ui& ui, int number) {
   CloseWindow(ui, number - 1);
 }
 
+WindowScope::WindowScope(Ui& ui, int pair_number)
+    : ui_(ui), pair_number_(pair_number), previous_window_(CurrentWindow(ui)) {
+  OpenWindowPair(ui, pair_number);
+}
+
+WindowScope::~WindowScope() { Close(); }
+
+void WindowScope::Close() {
+  if (!open_) return;
+  open_ = false;
+  CloseWindowPair(ui_, pair_number_);
+  SelectWindow(ui_, previous_window_);
+}
+
 void SetCursorHidden(Ui& ui, bool hidden) { ui.screen.SetCursorHidden(hidden); }
 
 void DefineWindowPair(Ui& ui, const WindowDefinition& window) {
