@@ -36,12 +36,12 @@ ui::Place CodePlace(const core::PrinterCodeField& field) {
 }
 
 ui::ScreenText PrinterText() {
-  ui::ScreenText text{.title = "P R I N T E R   C O N F I G U R A T I O N ",
-                      .title_columns = kTitleColumns,
-                      .labels = {{.row = 2, .text = std::string(kRuleColumns, '_'),
-                                  .tone = ui::Tone::kTitle},
-                                 {.row = 3, .text = "      FUNCTION       \xB3      CODE  "},
-                                 {.row = 4, .text = std::string(kRuleColumns, '\xC4')}}};
+  ui::ScreenText text{
+      .title = "P R I N T E R   C O N F I G U R A T I O N ",
+      .title_columns = kTitleColumns,
+      .labels = {{.row = 2, .text = std::string(kRuleColumns, '_'), .tone = ui::Tone::kTitle},
+                 {.row = 3, .text = "      FUNCTION       \xB3      CODE  "},
+                 {.row = 4, .text = std::string(kRuleColumns, '\xC4')}}};
   for (const core::PrinterCodeField& field : core::kPrinterCodeFields) {
     text.labels.push_back({.row = field.row, .text = std::string(field.label)});
   }
@@ -168,7 +168,8 @@ void PrinterConfiguration(core::Core& core) {
   ui::Ui& ui = core.ui;
   core::RefreshFiles(core, core::kSettingsFile);
   PrinterScreen screen(core);
-  RunSettingsScreen(core, [&] { screen.Draw(); }, [&] { screen.EditFields(); });
+  RunSettingsScreen(
+      core, [&] { screen.Draw(); }, [&] { screen.EditFields(); });
   ui::SetCursorHidden(ui, true);
   ui.AbortRequested = false;
 }

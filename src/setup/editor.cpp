@@ -89,7 +89,8 @@ bool ConfirmRemoval(core::Core& core, std::string_view warning, std::string_view
       while (!s.empty() && s.back() == ' ') s.pop_back();
       return s;
     };
-    ui::DrawLabels(ui, {{.row = 2, .text = centred(warning)}, {.row = 3, .text = centred(proceed)}});
+    ui::DrawLabels(ui,
+                   {{.row = 2, .text = centred(warning)}, {.row = 3, .text = centred(proceed)}});
     ui::CommandCode command = ui::cmd::kNone;
     ui::ReadCommandKey(ui, command);
   }

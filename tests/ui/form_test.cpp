@@ -1,10 +1,11 @@
+#include "ui/form.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "support/ui_fixture.h"
-#include "ui/form.h"
 #include "ui/windows.h"
 
 namespace orb::ui {
@@ -20,8 +21,13 @@ class FormTest : public ::testing::Test {
     h.SetScript(script);
     h.Start();
     // A 36-column window at (41,1)-(76,24) and its shadow, as the set-up screens use.
-    DefineWindowPair(h.ui, {.number = kPair, .left = 41, .top = 1, .right = 76, .bottom = 24,
-                            .fill_attr = h.ui.colors.Normal(), .style = kClearOnOpen | kSaveUnder});
+    DefineWindowPair(h.ui, {.number = kPair,
+                            .left = 41,
+                            .top = 1,
+                            .right = 76,
+                            .bottom = 24,
+                            .fill_attr = h.ui.colors.Normal(),
+                            .style = kClearOnOpen | kSaveUnder});
   }
 
   UiHarness h;
@@ -62,7 +68,7 @@ TEST_F(FormTest, ListChooserStepsShowsInDataEntryAndEndsOnItsKeys) {
       {"Down Down Enter", 3, cmd::kEnter, false, 0},
       {"Up Enter", 3, cmd::kEnter, false, 0},
       {"Down F1 Esc", 2, cmd::kNone, true, 1},
-      {"Down PgDn", 2, cmd::kPgDn, false, 0},  // an ending key
+      {"Down PgDn", 2, cmd::kPgDn, false, 0},            // an ending key
       {"F5 Home Down Enter", 2, cmd::kEnter, false, 0},  // other keys change nothing
   };
   const std::vector<std::string> names = {"ONE", "TWO", "THREE"};
@@ -74,10 +80,11 @@ TEST_F(FormTest, ListChooserStepsShowsInDataEntryAndEndsOnItsKeys) {
     int helps = 0;
     std::vector<std::string> shown;
     const CommandCode command = RunListChooser(
-        h.ui, {.show = [&] {
-                 ShowValue(h.ui, {2, 9, 10}, names[static_cast<std::size_t>(index - 1)]);
-                 shown.push_back(h.Row(9, 42, 51));
-               },
+        h.ui, {.show =
+                   [&] {
+                     ShowValue(h.ui, {2, 9, 10}, names[static_cast<std::size_t>(index - 1)]);
+                     shown.push_back(h.Row(9, 42, 51));
+                   },
                .step = [&](bool up) { index = up ? (index > 1 ? index - 1 : 3) : index % 3 + 1; },
                .help = [&] { ++helps; },
                .ends = [](CommandCode k) { return k == cmd::kPgDn; }});
@@ -87,7 +94,8 @@ TEST_F(FormTest, ListChooserStepsShowsInDataEntryAndEndsOnItsKeys) {
     EXPECT_EQ(helps, c.helps);
     EXPECT_EQ(h.CategoryAt(42, 9), "data");
     // Shown once at the start and again after every key but the last.
-    EXPECT_EQ(shown.back(), (names[static_cast<std::size_t>(c.index - 1)] + "          ").substr(0, 10));
+    EXPECT_EQ(shown.back(),
+              (names[static_cast<std::size_t>(c.index - 1)] + "          ").substr(0, 10));
     h.ui.AbortRequested = false;
   }
 }
