@@ -104,6 +104,21 @@ CommandCode RunListChooser(Ui& ui, const ListChooser& chooser) {
   return command;
 }
 
+CommandCode RunChoice(Ui& ui, const Choice& choice) {
+  const std::uint8_t saved = ui.screen.TextAttr();
+  for (const Hint& hint : choice.hints) ShowHint(ui, hint);
+  const CommandCode command = RunListChooser(ui, choice.chooser);
+  ui.screen.SetTextAttr(ui.colors.Highlight());
+  if (choice.final) {
+    choice.final();
+  } else {
+    choice.chooser.show();
+  }
+  ui.screen.SetTextAttr(saved);
+  ClearRow(ui, choice.cleared_row);
+  return command;
+}
+
 bool ConfirmChanges(Ui& ui) {
   auto& screen = ui.screen;
   const std::uint8_t saved = screen.TextAttr();

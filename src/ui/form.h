@@ -85,6 +85,19 @@ struct ListChooser {
 // ended it; after ESC AbortRequested is set. The colour is left at D.
 CommandCode RunListChooser(Ui& ui, const ListChooser& chooser);
 
+// One choice of a set-up screen: its hints, the chooser, then the value shown once more in H
+// (by final, or by the chooser's show when final is empty) and cleared_row cleared.
+struct Choice {
+  std::vector<Hint> hints;
+  ListChooser chooser;
+  std::function<void()> final = {};
+  int cleared_row = 22;
+};
+
+// Runs a choice, ESC included to its end; gives the command that ended the chooser. The
+// colour current before is current again before the row is cleared.
+CommandCode RunChoice(Ui& ui, const Choice& choice);
+
 // The closing question of the configuration screens on row 22 of the current window,
 // "IS EVERYTHING CORRECT (Y/N)?" with Y preset: true when the answer starts with Y. ESC leaves
 // AbortRequested set (the changes are then to be undone). The row is clear afterwards.
