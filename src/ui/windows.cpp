@@ -1,6 +1,7 @@
 #include "ui/windows.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 #include "ui/ui.h"
@@ -305,11 +306,17 @@ void CloseWindowPair(Ui& ui, int number) {
 }
 
 WindowScope::WindowScope(Ui& ui, int pair_number)
-    : ui_(ui), pair_number_(pair_number), previous_window_(CurrentWindow(ui)) {
+    : ui_(ui),
+      pair_number_(pair_number),
+      previous_window_(CurrentWindow(ui)),
+      exceptions_(std::uncaught_exceptions()) {
   OpenWindowPair(ui, pair_number);
 }
 
-WindowScope::~WindowScope() { Close(); }
+WindowScope::~WindowScope() {
+  if (std::uncaught_exceptions() > exceptions_) return;  // the program is ending
+  Close();
+}
 
 void WindowScope::Close() {
   if (!open_) return;

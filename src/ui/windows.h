@@ -96,8 +96,10 @@ void CloseWindowPair(Ui& ui, int number);
 void SetCursorHidden(Ui& ui, bool hidden);
 
 // A window pair open for one scope: opening it remembers the window that was current, and
-// closing it (Close, or leaving the scope by any way) closes the pair and selects that window
-// again. Close is done once; later calls do nothing.
+// closing it (Close, or leaving the scope by return) closes the pair and selects that window
+// again. Close is done once; later calls do nothing. The end of the program (a ProgramExit
+// passing through the scope) leaves the screen as it stands, so that what was on show when
+// it ended, a drive fault's dialog say, stays on show.
 class WindowScope {
  public:
   WindowScope(Ui& ui, int pair_number);
@@ -110,6 +112,7 @@ class WindowScope {
   Ui& ui_;
   int pair_number_;
   int previous_window_;
+  int exceptions_;  // in flight when the scope began
   bool open_ = true;
 };
 

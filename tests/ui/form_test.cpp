@@ -56,6 +56,21 @@ TEST_F(FormTest, WindowScopeRestoresThePreviousWindowOnEveryWayOut) {
   }
 }
 
+TEST_F(FormTest, TheProgramsEndLeavesTheScreenAsItStands) {
+  Begin("");
+  const int before = CurrentWindow(h.ui);
+  try {
+    WindowScope window(h.ui, kPair);
+    ShowValue(h.ui, {1, 1, 5}, "KEPT");
+    h.platform.EndProgram(0, true);
+  } catch (const platform::ProgramExit&) {
+  }
+  EXPECT_EQ(CurrentWindow(h.ui), kPair);
+  EXPECT_EQ(h.Row(1, 41, 44), "KEPT") << "the window's text stays on show";
+  CloseWindowPair(h.ui, kPair);
+  SelectWindow(h.ui, before);
+}
+
 TEST_F(FormTest, ListChooserStepsShowsInDataEntryAndEndsOnItsKeys) {
   struct Case {
     std::string script;
