@@ -3,13 +3,16 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/core.h"
 #include "core/files.h"
 #include "help/topics.h"
+#include "ui/form.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
 #include "ui/window_numbers.h"
+#include "ui/windows.h"
 
 namespace orb::config {
 namespace {
@@ -55,33 +58,27 @@ void Step(std::uint8_t& colour) {
   colour = static_cast<std::uint8_t>((colour + 1) % kColourCount);
 }
 
-void DrawScreen(ui::Ui& ui) {
-  auto& screen = ui.screen;
-  ui::DrawScreenHeading(ui, ui.colors.Normal(), "DISPLAY CONFIGURATION", kWidth);
-  screen.GotoXY(1, 3);
-  screen.Write(ui::CentreText("TEXT", kWidth));
-  screen.GotoXY(11, 5);
-  screen.Write("N   H   D   T   E");
+ui::ScreenText ColourText() {
+  ui::ScreenText text{.title = "DISPLAY CONFIGURATION",
+                      .title_columns = kWidth,
+                      .labels = {{.row = 3, .text = "TEXT", .centred = kWidth},
+                                 {.column = 11, .row = 5, .text = "N   H   D   T   E"}}};
   static constexpr std::array<const char*, kRows> kRowLabels = {
       "B     N", "A     H", "C     D", "K     T", "G     E", "N     SC", "D     SH"};
   for (int row = 1; row <= kRows; ++row) {
-    screen.GotoXY(2, GridScreenRow(row));
-    screen.Write(kRowLabels[static_cast<std::size_t>(row - 1)]);
+    text.labels.push_back({.column = 2,
+                           .row = GridScreenRow(row),
+                           .text = kRowLabels[static_cast<std::size_t>(row - 1)]});
   }
-  screen.GotoXY(2, 15);
-  screen.Write("           CATEGORY ");
-  screen.GotoXY(5, 16);
-  screen.Write("N  = NORMAL       T  = TITLE");
-  screen.GotoXY(5, 17);
-  screen.Write("H  = HIGHLIGHTED  E  = ERROR");
-  screen.GotoXY(5, 18);
-  screen.Write("D  = DATA ENTRY   SC = SCREEN");
-  screen.GotoXY(5, 19);
-  screen.Write("SH = SHADOW");
-  screen.GotoXY(2, 21);
-  screen.Write("   ARROW KEYS SELECT CATEGORY");
-  screen.GotoXY(2, 22);
-  screen.Write("F5 = TEXT COLOR  F6 = BACKGND COLOR");
+  text.labels.insert(text.labels.end(),
+                     {{.column = 2, .row = 15, .text = "           CATEGORY "},
+                      {.column = 5, .row = 16, .text = "N  = NORMAL       T  = TITLE"},
+                      {.column = 5, .row = 17, .text = "H  = HIGHLIGHTED  E  = ERROR"},
+                      {.column = 5, .row = 18, .text = "D  = DATA ENTRY   SC = SCREEN"},
+                      {.column = 5, .row = 19, .text = "SH = SHADOW"},
+                      {.column = 2, .row = 21, .text = "   ARROW KEYS SELECT CATEGORY"},
+                      {.column = 2, .row = 22, .text = "F5 = TEXT COLOR  F6 = BACKGND COLOR"}});
+  return text;
 }
 
 // The markers of the current column and row, and every cell of the grid in its colours; empty
@@ -89,31 +86,26 @@ void DrawScreen(ui::Ui& ui) {
 void DrawGrid(ui::Ui& ui, int current_column, int current_row, std::uint8_t plain_attr) {
   auto& screen = ui.screen;
   screen.SetTextAttr(plain_attr);
-  screen.GotoXY(1, 4);
-  screen.ClearToEndOfLine();
-  screen.GotoXY(4 * (current_column - 1) + 11, 4);
-  screen.Write(std::string(1, kDownArrow));
+  ui::ClearRow(ui, 4);
+  std::vector<ui::Label> markers = {
+      {.column = 4 * (current_column - 1) + 11, .row = 4, .text = std::string(1, kDownArrow)}};
   for (int row = 1; row <= kRows; ++row) {
-    screen.GotoXY(6, GridScreenRow(row));
-    screen.Write(" ");
+    markers.push_back({.column = 6,
+                       .row = GridScreenRow(row),
+                       .text = std::string(1, row == current_row ? kRightArrow : ' ')});
   }
-  screen.GotoXY(6, GridScreenRow(current_row));
-  screen.Write(std::string(1, kRightArrow));
+  ui::DrawLabels(ui, markers);
 
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      const int x = CellColumn(column);
-      const int y = GridScreenRow(row);
-      screen.GotoXY(x, y);
+      const ui::Place cell{CellColumn(column), GridScreenRow(row), 3};
       if (kUsedColumn[static_cast<std::size_t>(row - 1)] == column) {
         screen.SetTextAttr(
             ui::MakeAttribute(TextColour(ui.colors, column), BackgroundColour(ui.colors, row)));
-        ui::WriteSpaces(ui, 3);
-        screen.GotoXY(x, y);
-        screen.Write(row == kShadowRow ? "  " : "[X]");
+        ui::ShowValue(ui, cell, row == kShadowRow ? "  " : "[X]");
       } else {
         screen.SetTextAttr(plain_attr);
-        ui::WriteSpaces(ui, 3);
+        ui::ShowValue(ui, cell, "");
       }
     }
   }
@@ -124,9 +116,8 @@ void DrawGrid(ui::Ui& ui, int current_column, int current_row, std::uint8_t plai
 void ColourConfiguration(core::Core& core) {
   ui::Ui& ui = core.ui;
   core::RefreshFiles(core, core::kColourFile);
-  const int remembered_window = ui::CurrentWindow(ui);
-  ui::OpenWindowPair(ui, ui::window::kSetupScreen);
-  DrawScreen(ui);
+  ui::WindowScope window(ui, ui::window::kSetupScreen);
+  ui::DrawScreenText(ui, ColourText());
   int column = 1;
   int row = 1;
   const std::uint8_t plain_attr = ui.screen.TextAttr();
@@ -166,8 +157,7 @@ void ColourConfiguration(core::Core& core) {
   }
 
   core::WriteColorSet(core);
-  ui::CloseWindowPair(ui, ui::window::kSetupScreen);
-  ui::SelectWindow(ui, remembered_window);
+  window.Close();
   // A save given up in the error dialog leaves the flag set; the menu must not take it for
   // an ESC of its own.
   ui.AbortRequested = false;

@@ -4,20 +4,20 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "config/system_configuration.h"
+#include "config/settings_screen.h"
 #include "core/core.h"
 #include "core/files.h"
 #include "core/printer_codes.h"
 #include "help/topics.h"
+#include "ui/form.h"
 #include "ui/glyphs.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
-#include "ui/window_numbers.h"
+#include "ui/windows.h"
 
 namespace orb::config {
 namespace {
 
-constexpr std::string_view kTitle = "P R I N T E R   C O N F I G U R A T I O N ";
 constexpr int kTitleColumns = 74;
 constexpr int kRuleColumns = 75;
 constexpr int kCodeColumn = 24;
@@ -31,28 +31,41 @@ const core::PrinterCodeField& FieldOf(int field) {
   return core::kPrinterCodeFields[static_cast<std::size_t>(field - 1)];
 }
 
+ui::Place CodePlace(const core::PrinterCodeField& field) {
+  return {kCodeColumn, field.row, kCodeColumns};
+}
+
+ui::ScreenText PrinterText() {
+  ui::ScreenText text{
+      .title = "P R I N T E R   C O N F I G U R A T I O N ",
+      .title_columns = kTitleColumns,
+      .labels = {{.row = 2, .text = std::string(kRuleColumns, '_'), .tone = ui::Tone::kTitle},
+                 {.row = 3, .text = "      FUNCTION       \xB3      CODE  "},
+                 {.row = 4, .text = std::string(kRuleColumns, '\xC4')}}};
+  for (const core::PrinterCodeField& field : core::kPrinterCodeFields) {
+    text.labels.push_back({.row = field.row, .text = std::string(field.label)});
+  }
+  return text;
+}
+
+const ui::Hint kKeysHint{.row = kKeysRow,
+                         .text = std::string("PRESS ") + std::string(ui::glyph::kUpDown) +
+                                 " PGUP/PGDN TO SELECT PARAMETER,  ESC TO QUIT",
+                         .width = kTitleColumns,
+                         .tone = ui::Tone::kCurrent};
+const ui::Hint kAcceptHint{
+    .row = kPromptRow, .text = "PRESS <\xC4\xD9 TO ACCEPT CODE", .width = kRuleColumns};
+
 class PrinterScreen {
  public:
   explicit PrinterScreen(core::Core& core)
       : core_(core), ui_(core.ui), screen_(core.ui.screen), defaults_(core.defaults) {}
 
   void Draw() {
-    ui::DrawScreenHeading(ui_, ui_.colors.Normal(), kTitle, kTitleColumns);
-    screen_.SetTextAttr(ui_.colors.Title());
-    screen_.GotoXY(1, 2);
-    screen_.Write(std::string(kRuleColumns, '_'));
-    screen_.SetTextAttr(ui_.colors.Normal());
-    screen_.GotoXY(1, 3);
-    screen_.Write("      FUNCTION       \xB3      CODE  ");
-    screen_.GotoXY(1, 4);
-    screen_.Write(std::string(kRuleColumns, '\xC4'));
-    for (const core::PrinterCodeField& field : core::kPrinterCodeFields) {
-      screen_.GotoXY(1, field.row);
-      screen_.Write(field.label);
-    }
+    ui::DrawScreenText(ui_, PrinterText());
     screen_.SetTextAttr(ui_.colors.Highlight());
     for (const core::PrinterCodeField& field : core::kPrinterCodeFields) {
-      ShowCode(field.row, PrinterCodeText(defaults_.*field.code));
+      ShowCode(field, PrinterCodeText(defaults_.*field.code));
     }
     screen_.SetTextAttr(ui_.colors.Normal());
   }
@@ -60,25 +73,15 @@ class PrinterScreen {
   // Edits fields one after another, as the keys direct, until ESC (AbortRequested set).
   void EditFields() {
     screen_.SetTextAttr(ui_.colors.Normal());
-    screen_.GotoXY(1, kKeysRow);
-    screen_.Write(ui::CentreText(std::string("PRESS ") + std::string(ui::glyph::kUpDown) +
-                                     " PGUP/PGDN TO SELECT PARAMETER,  ESC TO QUIT",
-                                 kTitleColumns));
+    ui::ShowHint(ui_, kKeysHint);
     while (!ui_.AbortRequested) EditField();
+    ui::ClearRow(ui_, kKeysRow);
   }
 
  private:
   // Shows a sequence's text on its row; what does not fit the field is not shown.
-  void ShowCode(int row, std::string_view text) {
-    screen_.GotoXY(kCodeColumn, row);
-    ui::WriteSpaces(ui_, kCodeColumns);
-    screen_.GotoXY(kCodeColumn, row);
-    screen_.Write(text.substr(0, kCodeColumns));
-  }
-
-  void ClearPrompt() {
-    screen_.GotoXY(1, kPromptRow);
-    screen_.ClearToEndOfLine();
+  void ShowCode(const core::PrinterCodeField& field, std::string_view text) {
+    ui::ShowValue(ui_, CodePlace(field), text.substr(0, kCodeColumns));
   }
 
   void EditField() {
@@ -86,27 +89,24 @@ class PrinterScreen {
     std::string& code = defaults_.*field.code;
     const std::uint8_t saved = screen_.TextAttr();
     screen_.SetTextAttr(ui_.colors.Highlight());
-    ClearPrompt();
-    screen_.GotoXY(1, kPromptRow);
-    screen_.Write(ui::CentreText("PRESS <\xC4\xD9 TO ACCEPT CODE", kRuleColumns));
+    ui::ClearRow(ui_, kPromptRow);
+    ui::ShowHint(ui_, kAcceptHint);
     ui::SetCursorHidden(ui_, false);
     screen_.SetTextAttr(ui_.colors.DataEntry());
     const std::string shown = PrinterCodeText(code).substr(0, kCodeColumns);
     std::string text = shown;
-    ShowCode(field.row, text);
-    screen_.GotoXY(kCodeColumn, field.row);
     ui::CommandCode exit_command = ui::cmd::kNone;
-    ui::EditField(ui_, text, kCodeColumns, ui::CharSetOf("0123456789/"), exit_command);
+    ui::EditValue(ui_, CodePlace(field), text, ui::CharSetOf("0123456789/"), exit_command);
     screen_.SetTextAttr(ui_.colors.Highlight());
     if (ui_.AbortRequested) {
-      ShowCode(field.row, text);
+      ShowCode(field, text);
       ui::SetCursorHidden(ui_, true);
       return;
     }
     // A field left as it was shown keeps its bytes, also those of a sequence too long to show
     // whole in the field.
     if (text != shown) code = PrinterCodeBytes(text);
-    ShowCode(field.row, text);  // as typed, not rebuilt from the bytes
+    ShowCode(field, text);  // as typed, not rebuilt from the bytes
     switch (exit_command) {
       case ui::cmd::kPgUp:
         field_ = 1;
@@ -126,7 +126,7 @@ class PrinterScreen {
     }
     ui::SetCursorHidden(ui_, true);
     screen_.SetTextAttr(saved);
-    ClearPrompt();
+    ui::ClearRow(ui_, kPromptRow);
   }
 
   core::Core& core_;
@@ -167,22 +167,9 @@ std::string PrinterCodeBytes(std::string_view text) {
 void PrinterConfiguration(core::Core& core) {
   ui::Ui& ui = core.ui;
   core::RefreshFiles(core, core::kSettingsFile);
-  const int remembered = ui::CurrentWindow(ui);
-  ui::OpenWindowPair(ui, ui::window::kConfiguration);
   PrinterScreen screen(core);
-  screen.Draw();
-  bool finished = false;
-  ui.AbortRequested = false;
-  const core::SystemDefaults at_entry = core.defaults;
-  while (!finished) {
-    screen.EditFields();
-    ui.AbortRequested = false;
-    ui.screen.GotoXY(1, kKeysRow);
-    ui.screen.ClearToEndOfLine();
-    const bool accepted = ConfirmChanges(core);
-    finished = accepted || ui.AbortRequested;
-  }
-  CloseAndKeepChanges(core, remembered, at_entry);
+  RunSettingsScreen(
+      core, [&] { screen.Draw(); }, [&] { screen.EditFields(); });
   ui::SetCursorHidden(ui, true);
   ui.AbortRequested = false;
 }

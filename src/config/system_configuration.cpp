@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "config/settings_screen.h"
 #include "core/core.h"
 #include "core/files.h"
 #include "core/startup.h"
@@ -12,43 +14,65 @@
 #include "help/topics.h"
 #include "platform/dos/dos_file.h"
 #include "ui/attention.h"
+#include "ui/form.h"
 #include "ui/glyphs.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
-#include "ui/window_numbers.h"
+#include "ui/windows.h"
 
 namespace orb::config {
 namespace {
 
-constexpr std::string_view kTitle = "S Y S T E M   C O N F I G U R A T I O N ";
 constexpr int kTitleColumns = 74;
 constexpr int kRuleColumns = 75;
 constexpr int kPromptRow = 22;
 constexpr int kFieldCount = 8;
-
-constexpr int kValueColumn = 17;
-constexpr int kWordColumn = 25;
-constexpr int kObserverRow = 4, kMapRow = 5, kGlobeRow = 6;
-constexpr int kDataPathRow = 17, kMapPathRow = 18, kMeasuresRow = 19, kTimeRow = 20;
-int SatelliteRow(int slot) {
-  return 7 + slot;
-}
-
-// The columns a value is cleared over before it is written: the text's capacity, so that a
-// shorter value never leaves the end of a longer one on show.
-constexpr int kObserverColumns = 30;
-constexpr int kViewNameColumns = 15;
-constexpr int kSatelliteColumns = 20;
-constexpr int kPathColumns = 30;
 constexpr std::size_t kPathChars = 30;
 
-constexpr std::string_view kQuestion =
-    "IS EVERYTHING CORRECT (Y/N)? (<\xC4\xD9 = Y   ESC = IGNORE CHANGES) ";
+// Where the values are shown, each cleared over its text's capacity so that a shorter value
+// never leaves the end of a longer one on show; the two words are always 7 and 5 wide.
+constexpr ui::Place kObserverPlace{17, 4, 30};
+constexpr ui::Place kMapPlace{17, 5, 15};
+constexpr ui::Place kGlobePlace{17, 6, 15};
+constexpr ui::Place kDataPathPlace{17, 17, static_cast<int>(kPathChars)};
+constexpr ui::Place kMapPathPlace{17, 18, static_cast<int>(kPathChars)};
+constexpr ui::Place kMeasuresPlace{25, 19, 7};
+constexpr ui::Place kTimePlace{25, 20, 5};
+ui::Place SatellitePlace(int slot) {
+  return {17, 7 + slot, 20};
+}
+
+ui::ScreenText SystemText() {
+  ui::ScreenText text{
+      .title = "S Y S T E M   C O N F I G U R A T I O N ",
+      .title_columns = kTitleColumns,
+      .labels = {{.row = 2, .text = std::string(kRuleColumns, '_'), .tone = ui::Tone::kTitle},
+                 {.row = 3, .text = "      SYSTEM DEFAULTS   "},
+                 {.row = kObserverPlace.row, .text = " OBSERVER     \xB3 "},
+                 {.row = kMapPlace.row, .text = " MAP          \xB3 "},
+                 {.row = kGlobePlace.row, .text = " GLOBE        \xB3 "},
+                 {.row = 7, .text = " SATELLITES "}}};
+  for (int slot = 1; slot <= 8; ++slot) {
+    text.labels.push_back(
+        {.row = SatellitePlace(slot).row, .text = "   " + std::to_string(slot) + "          \xB3"});
+  }
+  text.labels.insert(text.labels.end(),
+                     {{.row = kDataPathPlace.row, .text = " DATA PATH    \xB3"},
+                      {.row = kMapPathPlace.row, .text = " MAP  PATH    \xB3"},
+                      {.row = kMeasuresPlace.row, .text = " USE METRIC SYSTEM "},
+                      {.row = kTimePlace.row, .text = " USE UTC OR LOCAL TIME"}});
+  return text;
+}
 
 enum Field { kObserver = 1, kMap, kGlobe, kSatellites, kDataPath, kMapPath, kMeasures, kTime };
 
 std::string UpDown(std::string_view rest) {
   return std::string(ui::glyph::kUpDown) + std::string(rest);
+}
+
+// A hint on the prompt row, in H.
+ui::Hint Prompt(std::string text, int width) {
+  return {.row = kPromptRow, .text = std::move(text), .width = width};
 }
 
 class SystemScreen {
@@ -63,27 +87,7 @@ class SystemScreen {
   }
 
   void Draw() {
-    ui::DrawScreenHeading(ui_, ui_.colors.Normal(), kTitle, kTitleColumns);
-    screen_.SetTextAttr(ui_.colors.Title());
-    screen_.GotoXY(1, 2);
-    screen_.Write(std::string(kRuleColumns, '_'));
-    screen_.SetTextAttr(ui_.colors.Normal());
-    auto label = [&](int row, std::string_view text) {
-      screen_.GotoXY(1, row);
-      screen_.Write(text);
-    };
-    label(3, "      SYSTEM DEFAULTS   ");
-    label(kObserverRow, " OBSERVER     \xB3 ");
-    label(kMapRow, " MAP          \xB3 ");
-    label(kGlobeRow, " GLOBE        \xB3 ");
-    label(7, " SATELLITES ");
-    for (int slot = 1; slot <= 8; ++slot) {
-      label(SatelliteRow(slot), "   " + std::to_string(slot) + "          \xB3");
-    }
-    label(kDataPathRow, " DATA PATH    \xB3");
-    label(kMapPathRow, " MAP  PATH    \xB3");
-    label(kMeasuresRow, " USE METRIC SYSTEM ");
-    label(kTimeRow, " USE UTC OR LOCAL TIME");
+    ui::DrawScreenText(ui_, SystemText());
     DrawValues();
   }
 
@@ -91,82 +95,68 @@ class SystemScreen {
   void DrawValues() {
     const std::uint8_t saved = screen_.TextAttr();
     screen_.SetTextAttr(ui_.colors.Highlight());
-    Show(kObserverRow, kObserverColumns, defaults_.default_observer);
-    Show(kMapRow, kViewNameColumns, defaults_.default_map);
-    Show(kGlobeRow, kViewNameColumns, defaults_.default_globe);
+    Show(kObserverPlace, defaults_.default_observer);
+    Show(kMapPlace, defaults_.default_map);
+    Show(kGlobePlace, defaults_.default_globe);
     for (int slot = 1; slot <= 8; ++slot) {
-      Show(SatelliteRow(slot), kSatelliteColumns, defaults_.default_satellites[slot - 1]);
+      Show(SatellitePlace(slot), defaults_.default_satellites[static_cast<std::size_t>(slot - 1)]);
     }
-    Show(kDataPathRow, kPathColumns, defaults_.data_path);
-    Show(kMapPathRow, kPathColumns, defaults_.map_path);
-    ShowWord(kMeasuresRow, MeasuresWord());
-    ShowWord(kTimeRow, TimeWord());
+    Show(kDataPathPlace, defaults_.data_path);
+    Show(kMapPathPlace, defaults_.map_path);
+    Show(kMeasuresPlace, MeasuresWord());
+    Show(kTimePlace, TimeWord());
     screen_.SetTextAttr(saved);
   }
 
+  // Edits the fields one after another until ESC.
+  void EditFields() {
+    while (!ui_.AbortRequested) RunStep();
+  }
+
+ private:
   void RunStep() {
     switch (field_) {
       case kObserver:
         ObserverStep();
         break;
       case kMap:
-        ViewStep(map_names_, defaults_.default_map, kMapRow, "MAP", help::kTopicSystemMap);
+        ViewStep(map_names_, defaults_.default_map, kMapPlace, "MAP", help::kTopicSystemMap);
         break;
       case kGlobe:
-        ViewStep(globe_names_, defaults_.default_globe, kGlobeRow, "GLOBE",
+        ViewStep(globe_names_, defaults_.default_globe, kGlobePlace, "GLOBE",
                  help::kTopicSystemGlobe);
         break;
       case kSatellites:
         SatellitesStep();
         break;
       case kDataPath:
-        PathStep(defaults_.data_path, kDataPathRow,
+        PathStep(defaults_.data_path, kDataPathPlace,
                  "ENTER THE DRIVE AND SUBDIRECTORY FOR DATA    PRESS <\xC4\xD9 TO ACCEPT",
                  help::kTopicSystemDataPath);
         break;
       case kMapPath:
-        PathStep(defaults_.map_path, kMapPathRow,
+        PathStep(defaults_.map_path, kMapPathPlace,
                  "ENTER THE DRIVE AND SUBDIRECTORY FOR MAPS    PRESS <\xC4\xD9 TO ACCEPT",
                  help::kTopicSystemMapPath);
         break;
       case kMeasures:
-        ToggleStep(defaults_.metric, kMeasuresRow, help::kTopicSystemMeasures);
+        ToggleStep(defaults_.metric, kMeasuresPlace, help::kTopicSystemMeasures);
         break;
       default:
-        ToggleStep(defaults_.utc, kTimeRow, help::kTopicSystemTime);
+        ToggleStep(defaults_.utc, kTimePlace, help::kTopicSystemTime);
         break;
     }
   }
 
- private:
   void NextField() { field_ = field_ % kFieldCount + 1; }
 
-  void Show(int row, int columns, std::string_view text) {
-    screen_.GotoXY(kValueColumn, row);
-    ui::WriteSpaces(ui_, columns);
-    screen_.GotoXY(kValueColumn, row);
-    screen_.Write(text);
-  }
-
-  void ShowWord(int row, std::string_view word) {
-    screen_.GotoXY(kWordColumn, row);
-    screen_.Write(word);
-  }
+  void Show(const ui::Place& place, std::string_view text) { ui::ShowValue(ui_, place, text); }
 
   std::string_view MeasuresWord() const { return defaults_.metric != 0 ? "METRIC " : "ENGLISH"; }
   std::string_view TimeWord() const { return defaults_.utc != 0 ? " UTC " : "LOCAL"; }
 
-  void Prompt(std::string_view text, int width) {
-    const std::uint8_t saved = screen_.TextAttr();
-    screen_.SetTextAttr(ui_.colors.Highlight());
-    screen_.GotoXY(1, kPromptRow);
-    screen_.Write(ui::CentreText(text, width));
-    screen_.SetTextAttr(saved);
-  }
-
-  void ClearPrompt() {
-    screen_.GotoXY(1, kPromptRow);
-    screen_.ClearToEndOfLine();
+  std::function<void()> Help(int topic) {
+    return [this, topic] { core::ShowHelp(core_, topic); };
   }
 
   // Reads a command key (Enter, cursor and function keys, ESC); F1 shows the field's help and
@@ -190,32 +180,37 @@ class SystemScreen {
       NextField();
       return;
     }
-    Prompt("PRESS " + UpDown(" TO SELECT OBSERVER  <\xC4\xC4\xD9 TO ACCEPT"), 74);
+    ui::ShowHint(ui_,
+                 Prompt("PRESS " + UpDown(" TO SELECT OBSERVER  <\xC4\xC4\xD9 TO ACCEPT"), 74));
     std::size_t index = 1;
     for (std::size_t i = 0; i < observers.size(); ++i) {
       if (observers[i].description == defaults_.default_observer) index = i + 1;
     }
     const std::uint8_t saved = screen_.TextAttr();
-    screen_.SetTextAttr(ui_.colors.DataEntry());
-    for (;;) {
-      Show(kObserverRow, kObserverColumns, observers[index - 1].description);
-      const ui::CommandCode command = ReadKey(help::kTopicSystemObserver);
-      if (ui_.AbortRequested || command == ui::cmd::kEnter) break;
-      if (command == ui::cmd::kUp) index = index > 1 ? index - 1 : observers.size();
-      if (command == ui::cmd::kDown) index = index < observers.size() ? index + 1 : 1;
-    }
+    ui::RunListChooser(ui_,
+                       {.show = [&] { Show(kObserverPlace, observers[index - 1].description); },
+                        .step = [&](bool up) { StepIndex(index, observers.size(), up); },
+                        .help = Help(help::kTopicSystemObserver)});
     defaults_.default_observer = observers[index - 1].description;
     screen_.SetTextAttr(ui_.colors.Highlight());
-    Show(kObserverRow, kObserverColumns, defaults_.default_observer);
+    Show(kObserverPlace, defaults_.default_observer);
     screen_.SetTextAttr(saved);
-    ClearPrompt();
+    ui::ClearRow(ui_, kPromptRow);
     NextField();
+  }
+
+  static void StepIndex(std::size_t& index, std::size_t count, bool up) {
+    if (up) {
+      index = index > 1 ? index - 1 : count;
+    } else {
+      index = index < count ? index + 1 : 1;
+    }
   }
 
   // A map (8 entries, 0..7) or a globe (4 entries, 0..3) among the entries that have a name.
   // ESC leaves the default as it was and the field where it is.
-  void ViewStep(const std::vector<std::string>& names, std::string& default_name, int row,
-                std::string_view what, int help_topic) {
+  void ViewStep(const std::vector<std::string>& names, std::string& default_name,
+                const ui::Place& place, std::string_view what, int help_topic) {
     const std::size_t count = names.size();
     auto present = [&](std::size_t i) { return !names[i].empty(); };
     bool any = false;
@@ -226,7 +221,9 @@ class SystemScreen {
       NextField();
       return;
     }
-    Prompt("PRESS " + UpDown(" TO SELECT " + std::string(what) + "  <\xC4\xC4\xD9 TO ACCEPT"), 74);
+    ui::ShowHint(ui_, Prompt("PRESS " + UpDown(" TO SELECT " + std::string(what) +
+                                               "  <\xC4\xC4\xD9 TO ACCEPT"),
+                             74));
     // The default is looked for from entry 1 on, entry 0 last; without it the choice starts at
     // entry 0, or at the first entry there is when 0 has none.
     std::size_t index = count;
@@ -244,21 +241,15 @@ class SystemScreen {
       }
     };
     const std::uint8_t saved = screen_.TextAttr();
-    screen_.SetTextAttr(ui_.colors.DataEntry());
-    for (;;) {
-      Show(row, kViewNameColumns, names[index]);
-      const ui::CommandCode command = ReadKey(help_topic);
-      if (ui_.AbortRequested || command == ui::cmd::kEnter) break;
-      if (command == ui::cmd::kUp) step(true);
-      if (command == ui::cmd::kDown) step(false);
-    }
+    ui::RunListChooser(
+        ui_, {.show = [&] { Show(place, names[index]); }, .step = step, .help = Help(help_topic)});
     const bool accepted = !ui_.AbortRequested;
     if (accepted) default_name = names[index];
     screen_.SetTextAttr(ui_.colors.Highlight());
-    Show(row, kViewNameColumns, default_name);
+    Show(place, default_name);
     screen_.SetTextAttr(saved);
     if (accepted) {
-      ClearPrompt();
+      ui::ClearRow(ui_, kPromptRow);
       NextField();
     }
   }
@@ -280,7 +271,8 @@ class SystemScreen {
     std::size_t candidate = 1;
     ui::CommandCode command = ui::cmd::kNone;
     do {
-      Prompt(UpDown(" SELECTS | PGUP/PGDN ASSIGNS | HOME CLEARS | RETURN = DONE"), 73);
+      ui::ShowHint(
+          ui_, Prompt(UpDown(" SELECTS | PGUP/PGDN ASSIGNS | HOME CLEARS | RETURN = DONE"), 73));
       std::string& assigned = defaults_.default_satellites[static_cast<std::size_t>(slot - 1)];
       if (!assigned.empty()) {
         candidate = count;
@@ -291,50 +283,47 @@ class SystemScreen {
           }
         }
       }
-      screen_.SetTextAttr(ui_.colors.DataEntry());
-      for (;;) {
-        Show(SatelliteRow(slot), kSatelliteColumns, objects[candidate - 1].name);
-        command = ReadKey(help::kTopicSystemSatellites);
-        if (ui_.AbortRequested || command == ui::cmd::kPgUp || command == ui::cmd::kPgDn ||
-            command == ui::cmd::kHome || command == ui::cmd::kEnter) {
-          break;
-        }
-        if (command == ui::cmd::kUp) candidate = candidate > 1 ? candidate - 1 : count;
-        if (command == ui::cmd::kDown) candidate = candidate < count ? candidate + 1 : 1;
-      }
+      command = ui::RunListChooser(
+          ui_, {.show = [&] { Show(SatellitePlace(slot), objects[candidate - 1].name); },
+                .step = [&](bool up) { StepIndex(candidate, count, up); },
+                .help = Help(help::kTopicSystemSatellites),
+                .ends =
+                    [](ui::CommandCode c) {
+                      return c == ui::cmd::kPgUp || c == ui::cmd::kPgDn || c == ui::cmd::kHome;
+                    }});
       assigned = objects[candidate - 1].name;
       screen_.SetTextAttr(ui_.colors.Highlight());
-      Show(SatelliteRow(slot), kSatelliteColumns, assigned);
+      Show(SatellitePlace(slot), assigned);
       if (ui_.AbortRequested) break;
       if (command == ui::cmd::kPgUp) {
         slot = slot > 1 ? slot - 1 : 8;
-        candidate = candidate > 1 ? candidate - 1 : count;
+        StepIndex(candidate, count, true);
       } else if (command == ui::cmd::kPgDn) {
         slot = slot < 8 ? slot + 1 : 1;
-        candidate = candidate < count ? candidate + 1 : 1;
+        StepIndex(candidate, count, false);
       } else if (command == ui::cmd::kHome) {
         assigned.clear();
-        Show(SatelliteRow(slot), kSatelliteColumns, "");
+        Show(SatellitePlace(slot), "");
         slot = slot > 1 ? slot - 1 : 8;
       }
     } while (command != ui::cmd::kEnter);
     screen_.SetTextAttr(saved);
-    if (!ui_.AbortRequested) ClearPrompt();
+    if (!ui_.AbortRequested) ui::ClearRow(ui_, kPromptRow);
     NextField();
   }
 
   // A directory typed in: kept only when it passes the probe. ESC leaves it as it was and the
   // field where it is.
-  void PathStep(std::string& path, int row, std::string_view prompt, int help_topic) {
-    Prompt(prompt, 75);
+  void PathStep(std::string& path, const ui::Place& place, std::string_view prompt,
+                int help_topic) {
+    ui::ShowHint(ui_, Prompt(std::string(prompt), 75));
     ui::SetCursorHidden(ui_, false);
     const std::uint8_t saved = screen_.TextAttr();
     std::string text = path;
     for (;;) {
       screen_.SetTextAttr(ui_.colors.DataEntry());
-      screen_.GotoXY(kValueColumn, row);
       ui::CommandCode exit_command = ui::cmd::kNone;
-      ui::EditField(ui_, text, static_cast<int>(kPathChars), ui::CharRange(' ', 'z'), exit_command);
+      ui::EditValue(ui_, place, text, ui::CharRange(' ', 'z'), exit_command);
       if (ui_.AbortRequested) break;
       text = ui::RemoveBlanks(text);
       if (exit_command == ui::cmd::kF1) {
@@ -353,32 +342,32 @@ class SystemScreen {
     const bool accepted = !ui_.AbortRequested;
     if (accepted) path = text;
     screen_.SetTextAttr(ui_.colors.Highlight());
-    Show(row, kPathColumns, path);
+    Show(place, path);
     ui::SetCursorHidden(ui_, true);
     screen_.SetTextAttr(saved);
     if (accepted) {
-      ClearPrompt();
+      ui::ClearRow(ui_, kPromptRow);
       NextField();
     }
   }
 
   // Insert flips the flag; any other key, ESC included, ends the step.
-  void ToggleStep(std::uint8_t& flag, int row, int help_topic) {
-    Prompt("PRESS INSERT TO CHANGE,  <\xC4\xC4\xD9 TO ACCEPT", 75);
+  void ToggleStep(std::uint8_t& flag, const ui::Place& place, int help_topic) {
+    ui::ShowHint(ui_, Prompt("PRESS INSERT TO CHANGE,  <\xC4\xC4\xD9 TO ACCEPT", 75));
     const std::uint8_t saved = screen_.TextAttr();
-    auto word = [&] { return row == kMeasuresRow ? MeasuresWord() : TimeWord(); };
+    auto word = [&] { return place.row == kMeasuresPlace.row ? MeasuresWord() : TimeWord(); };
     screen_.SetTextAttr(ui_.colors.DataEntry());
-    ShowWord(row, word());
+    Show(place, word());
     for (;;) {
       const ui::CommandCode command = ReadKey(help_topic);
       if (ui_.AbortRequested || command != ui::cmd::kIns) break;
       flag = flag != 0 ? 0 : 1;
-      ShowWord(row, word());
+      Show(place, word());
     }
     screen_.SetTextAttr(ui_.colors.Highlight());
-    ShowWord(row, word());
+    Show(place, word());
     screen_.SetTextAttr(saved);
-    ClearPrompt();
+    ui::ClearRow(ui_, kPromptRow);
     NextField();
   }
 
@@ -406,61 +395,14 @@ bool PathExists(core::Core& core, std::string_view path) {
   return false;
 }
 
-bool ConfirmChanges(core::Core& core) {
-  ui::Ui& ui = core.ui;
-  auto& screen = ui.screen;
-  const std::uint8_t saved = screen.TextAttr();
-  screen.GotoXY(1, kPromptRow);
-  screen.ClearToEndOfLine();
-  screen.SetTextAttr(ui.colors.Highlight());
-  screen.GotoXY(5, kPromptRow);
-  screen.Write(kQuestion);
-  std::string answer = "Y";
-  ui::CommandCode exit_command = ui::cmd::kNone;
-  ui::SetCursorHidden(ui, false);
-  ui::EditField(ui, answer, 1, ui::CharSetOf("NYny"), exit_command);
-  ui::SetCursorHidden(ui, true);
-  screen.GotoXY(1, kPromptRow);
-  screen.ClearToEndOfLine();
-  screen.SetTextAttr(saved);
-  answer = ui::UpperCase(answer);
-  return !answer.empty() && answer[0] == 'Y';
-}
-
-bool CloseAndKeepChanges(core::Core& core, int remembered_window,
-                         const core::SystemDefaults& at_entry) {
-  ui::Ui& ui = core.ui;
-  ui::CloseWindowPair(ui, ui::window::kConfiguration);
-  ui::SelectWindow(ui, remembered_window);
-  if (ui.AbortRequested) {
-    ui.AbortRequested = false;
-    core.defaults = at_entry;
-    return false;
-  }
-  core::WriteSystemDefaults(core);
-  return true;
-}
-
 void SystemConfiguration(core::Core& core, const graphics::GraphicsState& graphics) {
   ui::Ui& ui = core.ui;
   // The lists offered are those of the files as they are now.
   core::RefreshFiles(core, core::kSettingsFile | core::kObjectFile | core::kObserverFile);
-  const int remembered = ui::CurrentWindow(ui);
-  ui::OpenWindowPair(ui, ui::window::kConfiguration);
   SystemScreen screen(core, graphics);
-  screen.Draw();
-  bool finished = false;
-  ui.AbortRequested = false;
   const core::SystemDefaults at_entry = core.defaults;
-  while (!finished) {
-    screen.RunStep();
-    if (ui.AbortRequested) {
-      ui.AbortRequested = false;
-      const bool accepted = ConfirmChanges(core);
-      finished = accepted || ui.AbortRequested;
-    }
-  }
-  if (CloseAndKeepChanges(core, remembered, at_entry)) {
+  if (RunSettingsScreen(
+          core, [&] { screen.Draw(); }, [&] { screen.EditFields(); })) {
     const bool map_path_changed = core.defaults.map_path != at_entry.map_path;
     const bool data_path_changed = core.defaults.data_path != at_entry.data_path;
     // An ESC in one file error dialog (the write's, or a reload's) abandons that file only: a

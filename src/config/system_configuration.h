@@ -7,7 +7,6 @@
 
 namespace orb::core {
 struct Core;
-struct SystemDefaults;
 }
 
 namespace orb::graphics {
@@ -30,16 +29,5 @@ bool PathExists(core::Core& core, std::string_view path);
 // A typed directory as it is kept: blanks removed, and the separator appended when the text is
 // not empty and does not end in one ('\' or '/'; '/' is appended).
 std::string NormalisePath(std::string_view typed);
-
-// The closing question of the configuration screens on row 22 of the current window,
-// "IS EVERYTHING CORRECT (Y/N)?" with Y preset: true when the answer starts with Y. ESC leaves
-// AbortRequested set (the changes are then to be undone).
-bool ConfirmChanges(core::Core& core);
-
-// Ends a configuration screen after its question: closes window pair 14 and selects the window
-// that was current before. ESC at the question (AbortRequested set) puts back the settings as
-// they were at entry and gives false; otherwise SYSTEM.DEF is written and it gives true.
-bool CloseAndKeepChanges(core::Core& core, int remembered_window,
-                         const core::SystemDefaults& at_entry);
 
 }  // namespace orb::config

@@ -12,6 +12,7 @@
 #include "ui/text_utils.h"
 #include "ui/ui.h"
 #include "ui/window_numbers.h"
+#include "ui/windows.h"
 
 namespace orb::core {
 namespace {
@@ -302,8 +303,7 @@ bool WriteColorSet(Core& core) {
 bool AskReplaceChangedFile(Core& core, std::string_view name) {
   ui::Ui& ui = core.ui;
   auto& screen = ui.screen;
-  const int remembered = ui::CurrentWindow(ui);
-  ui::OpenWindowPair(ui, ui::window::kAttention);
+  ui::WindowScope window(ui, ui::window::kAttention);
   screen.GotoXY(1, 2);
   const std::string lines[] = {
       std::string(name) + " WAS CHANGED BY ANOTHER PROGRAM",
@@ -324,8 +324,7 @@ bool AskReplaceChangedFile(Core& core, std::string_view name) {
   ui::SetCursorHidden(ui, false);
   ui::EditField(ui, answer, 1, ui::CharSetOf("NYny"), exit_command);
   ui::SetCursorHidden(ui, true);
-  ui::CloseWindowPair(ui, ui::window::kAttention);
-  ui::SelectWindow(ui, remembered);
+  window.Close();
   const bool replace = !ui.AbortRequested && ui::UpperCase(answer) == "Y";
   ui.AbortRequested = false;
   return replace;

@@ -1,6 +1,5 @@
 #include "graphics/track_setup.h"
 
-#include <functional>
 #include <string>
 
 #include "core/core.h"
@@ -9,6 +8,7 @@
 #include "help/topics.h"
 #include "orbit/constants.h"
 #include "track/track.h"
+#include "ui/form.h"
 #include "ui/glyphs.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
@@ -23,46 +23,14 @@ constexpr int kHintRow = 22;
 constexpr int kNameRow = 9;
 constexpr int kSlotCount = 8;
 
-std::string Hint(std::string_view what) {
-  return "PRESS " + std::string(ui::glyph::kUpDown) + " TO SELECT " + std::string(what);
+ui::Hint Hint(std::string_view what) {
+  return {.row = kHintRow,
+          .text = "PRESS " + std::string(ui::glyph::kUpDown) + " TO SELECT " + std::string(what)};
 }
 
-void WriteHint(ui::Ui& ui, int column, int row, std::string_view text, int width) {
-  ui.screen.GotoXY(column, row);
-  ui.screen.Write(ui::CentreText(text, width));
-}
-
-// Blanks count columns at (column, row) and writes text there.
-void WriteField(ui::Ui& ui, int column, int row, int count, std::string_view text) {
-  ui.screen.GotoXY(column, row);
-  ui::WriteSpaces(ui, count);
-  ui.screen.GotoXY(column, row);
-  ui.screen.Write(text);
-}
-
-// Shows the value in D and reads command keys until Enter, ESC or a key for which on_key says
-// the choice is over; Up and Down go to step, F1 to the help topic. Gives the last command.
-ui::CommandCode ReadChoice(core::Core& core, int help_topic, const std::function<void()>& show,
-                           const std::function<void(bool up)>& step,
-                           const std::function<bool(ui::CommandCode)>& ends = {}) {
-  ui::Ui& ui = core.ui;
-  ui.screen.SetTextAttr(ui.colors.DataEntry());
-  ui::CommandCode command = ui::cmd::kNone;
-  for (;;) {
-    show();
-    command = ui::cmd::kNone;
-    ui::ReadCommandKey(ui, command);
-    if (ui.AbortRequested || command == ui::cmd::kEnter) break;
-    if (command == ui::cmd::kUp || command == ui::cmd::kDown) {
-      step(command == ui::cmd::kUp);
-    } else if (command == ui::cmd::kF1) {
-      core::ShowHelp(core, help_topic);
-    } else if (ends && ends(command)) {
-      break;
-    }
-  }
-  return command;
-}
+constexpr ui::Place kObserverPlace{2, 6, 30};
+constexpr ui::Place kMapPlace{2, kNameRow, 15};
+constexpr ui::Place kGlobePlace{20, kNameRow, 15};
 
 // Index 1..count one up or down, wrapping at both ends.
 void StepIndex(std::size_t& index, std::size_t count, bool up) {
@@ -103,18 +71,13 @@ void ChooseObserver(core::Core& core, track::TrackShared& shared) {
   for (std::size_t i = 0; i < observers.size(); ++i) {
     if (observers[i].description == core.defaults.default_observer) index = i + 1;
   }
-  const std::uint8_t saved_attr = ui.screen.TextAttr();
-  ui.screen.SetTextAttr(ui.colors.Highlight());
-  WriteHint(ui, 1, kHintRow, Hint("OBSERVER"), kWidth);
-  auto show = [&] { WriteField(ui, 2, 6, 30, observers[index - 1].description); };
-  ReadChoice(core, help::kTopicGraphicsSetupObserver, show,
-             [&](bool up) { StepIndex(index, observers.size(), up); });
-  ui.screen.SetTextAttr(ui.colors.Highlight());
-  show();
+  ui::RunChoice(
+      ui, {.hints = {Hint("OBSERVER")},
+           .chooser = {
+               .show = [&] { ui::ShowValue(ui, kObserverPlace, observers[index - 1].description); },
+               .step = [&](bool up) { StepIndex(index, observers.size(), up); },
+               .help = [&] { core::ShowHelp(core, help::kTopicGraphicsSetupObserver); }}});
   shared.CurrentObserver = track::WorkingCopy(observers[index - 1]);
-  ui.screen.SetTextAttr(saved_attr);
-  ui.screen.GotoXY(1, kHintRow);
-  ui.screen.ClearToEndOfLine();
 }
 
 void ChooseMap(core::Core& core, GraphicsState& graphics, int& map_number) {
@@ -122,11 +85,11 @@ void ChooseMap(core::Core& core, GraphicsState& graphics, int& map_number) {
   const MapTable& maps = graphics.SmallMapTable;
   int n = DefaultEntry(maps, core.defaults.default_map);
   ui.screen.SetTextAttr(ui.colors.Highlight());
-  WriteHint(ui, 1, kHintRow, Hint("MAP"), kWidth);
-  ReadChoice(
-      core, help::kTopicGraphicsSetupMap,
-      [&] { WriteField(ui, 2, kNameRow, 15, maps[static_cast<std::size_t>(n)].name); },
-      [&](bool up) { StepNamed(maps, n, up); });
+  ui::ShowHint(ui, Hint("MAP"));
+  ui::RunListChooser(
+      ui, {.show = [&] { ui::ShowValue(ui, kMapPlace, maps[static_cast<std::size_t>(n)].name); },
+           .step = [&](bool up) { StepNamed(maps, n, up); },
+           .help = [&] { core::ShowHelp(core, help::kTopicGraphicsSetupMap); }});
   if (ui.AbortRequested) return;
   if (ui::FileExists(core.defaults.map_path + SmallMapImageFile(n)) &&
       !LoadSmallMap(core, graphics, n)) {
@@ -134,7 +97,7 @@ void ChooseMap(core::Core& core, GraphicsState& graphics, int& map_number) {
     return;
   }
   ui.screen.SetTextAttr(ui.colors.Highlight());
-  WriteField(ui, 2, kNameRow, 15, graphics.CurrentView.map_name);
+  ui::ShowValue(ui, kMapPlace, graphics.CurrentView.map_name);
   map_number = n;
 }
 
@@ -143,10 +106,11 @@ void ChooseGlobe(core::Core& core, const GraphicsState& graphics, int& globe_num
   const GlobeTable& globes = graphics.GlobeTableC;
   int n = DefaultEntry(globes, core.defaults.default_globe);
   ui.screen.SetTextAttr(ui.colors.Highlight());
-  WriteHint(ui, 1, kHintRow, Hint("GLOBE"), kWidth);
-  auto show = [&] { WriteField(ui, 20, kNameRow, 15, globes[static_cast<std::size_t>(n)].name); };
-  ReadChoice(core, help::kTopicGraphicsSetupGlobe, show,
-             [&](bool up) { StepNamed(globes, n, up); });
+  ui::ShowHint(ui, Hint("GLOBE"));
+  auto show = [&] { ui::ShowValue(ui, kGlobePlace, globes[static_cast<std::size_t>(n)].name); };
+  ui::RunListChooser(ui, {.show = show,
+                          .step = [&](bool up) { StepNamed(globes, n, up); },
+                          .help = [&] { core::ShowHelp(core, help::kTopicGraphicsSetupGlobe); }});
   if (ui.AbortRequested) return;
   ui.screen.SetTextAttr(ui.colors.Highlight());
   show();
@@ -165,17 +129,16 @@ int SlotRow(int slot) {
   return 11 + slot;
 }
 
+ui::Place SlotPlace(int slot) {
+  return {5, SlotRow(slot), 10};
+}
+
 // Edits one slot: Up and Down page through the catalogue; PgUp, PgDn, Home, Enter or ESC end
 // it, and the satellite on show goes into the slot whichever key it was.
 ui::CommandCode EditSlot(core::Core& core, core::ObjectRecord& slot, int slot_number,
                          std::size_t& index) {
   ui::Ui& ui = core.ui;
   const core::ObjectTable& objects = core.objects;
-  const std::uint8_t saved_attr = ui.screen.TextAttr();
-  ui.screen.SetTextAttr(ui.colors.Highlight());
-  WriteHint(ui, 1, 21, "USE " + std::string(ui::glyph::kUpDown) + " TO SELECT OBJECT", kWidth);
-  WriteHint(ui, 1, 22, "USE PGUP & PGDN TO ASSIGN OBJECT", kWidth);
-  WriteHint(ui, 1, 23, "USE HOME TO CLEAR ASSIGNMENT", 35);
   if (HoldsSatellite(slot)) {
     index = objects.size();
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -185,19 +148,20 @@ ui::CommandCode EditSlot(core::Core& core, core::ObjectRecord& slot, int slot_nu
       }
     }
   }
-  auto show = [&] { WriteField(ui, 5, SlotRow(slot_number), 10, objects[index - 1].name); };
-  const ui::CommandCode command = ReadChoice(
-      core, help::kTopicGraphicsSetupObjects, show,
-      [&](bool up) { StepIndex(index, objects.size(), up); },
-      [](ui::CommandCode c) {
-        return c == ui::cmd::kPgUp || c == ui::cmd::kPgDn || c == ui::cmd::kHome;
-      });
-  ui.screen.SetTextAttr(ui.colors.Highlight());
-  show();
+  const ui::CommandCode command = ui::RunChoice(
+      ui, {.hints = {{.row = 21,
+                      .text = "USE " + std::string(ui::glyph::kUpDown) + " TO SELECT OBJECT"},
+                     {.row = 22, .text = "USE PGUP & PGDN TO ASSIGN OBJECT"},
+                     {.row = 23, .text = "USE HOME TO CLEAR ASSIGNMENT", .width = 35}},
+           .chooser = {
+               .show = [&] { ui::ShowValue(ui, SlotPlace(slot_number), objects[index - 1].name); },
+               .step = [&](bool up) { StepIndex(index, objects.size(), up); },
+               .help = [&] { core::ShowHelp(core, help::kTopicGraphicsSetupObjects); },
+               .ends =
+                   [](ui::CommandCode c) {
+                     return c == ui::cmd::kPgUp || c == ui::cmd::kPgDn || c == ui::cmd::kHome;
+                   }}});
   slot = objects[index - 1];
-  ui.screen.SetTextAttr(saved_attr);
-  ui.screen.GotoXY(1, kHintRow);
-  ui.screen.ClearToEndOfLine();
   return command;
 }
 
@@ -224,7 +188,7 @@ void AssignSlots(core::Core& core, GraphicsState& graphics) {
         break;
       }
     }
-    WriteField(ui, 5, SlotRow(j), 10, slot.name);
+    ui::ShowValue(ui, SlotPlace(j), slot.name);
   }
   int slot_number = 1;
   std::size_t index = 1;
@@ -240,8 +204,7 @@ void AssignSlots(core::Core& core, GraphicsState& graphics) {
     } else if (command == ui::cmd::kHome) {
       slots[static_cast<std::size_t>(slot_number - 1)] = NewSatellite();
       ui.screen.SetTextAttr(ui.colors.Highlight());
-      ui.screen.GotoXY(5, SlotRow(slot_number));
-      ui::WriteSpaces(ui, 10);
+      ui::ShowValue(ui, SlotPlace(slot_number), "");
       slot_number = slot_number > 1 ? slot_number - 1 : kSlotCount;
     }
   } while (command != ui::cmd::kEnter && !ui.AbortRequested);
@@ -254,35 +217,33 @@ void AssignSlots(core::Core& core, GraphicsState& graphics) {
   }
 }
 
+ui::ScreenText SetupText() {
+  ui::ScreenText text{
+      .title = "G R A P H I C S   T R A C K",
+      .title_columns = kWidth,
+      .labels = {{.row = 3, .text = "SELECT OBSERVER AND SATELLITE", .centred = kWidth},
+                 {.column = 2, .row = 5, .text = "OBSERVATION POINT"},
+                 {.column = 2, .row = 8, .text = "MAP"},
+                 {.column = 20, .row = 8, .text = "GLOBE"},
+                 {.column = 2, .row = 11, .text = "OBJECTS TO TRACK"}}};
+  for (int j = 1; j <= kSlotCount; ++j) {
+    text.labels.push_back(
+        {.column = 2, .row = SlotRow(j), .text = ui::PadLeft(std::to_string(j), 2)});
+  }
+  return text;
+}
+
 }  // namespace
 
 void GraphicsTrackSetup(core::Core& core, track::TrackShared& shared, GraphicsState& graphics,
                         int& map_number, int& globe_number) {
   ui::Ui& ui = core.ui;
-  auto& screen = ui.screen;
-  const int remembered = ui::CurrentWindow(ui);
-  ui::OpenWindowPair(ui, ui::window::kSetupScreen);
-  ui::DrawScreenHeading(ui, ui.colors.Normal(), "G R A P H I C S   T R A C K", kWidth);
-  screen.GotoXY(1, 3);
-  screen.Write(ui::CentreText("SELECT OBSERVER AND SATELLITE", kWidth));
-  screen.GotoXY(2, 5);
-  screen.Write("OBSERVATION POINT");
-  screen.GotoXY(2, 8);
-  screen.Write("MAP");
-  screen.GotoXY(20, 8);
-  screen.Write("GLOBE");
-  screen.GotoXY(2, 11);
-  screen.Write("OBJECTS TO TRACK");
-  for (int j = 1; j <= kSlotCount; ++j) {
-    screen.GotoXY(2, SlotRow(j));
-    screen.Write(ui::PadLeft(std::to_string(j), 2));
-  }
+  ui::WindowScope window(ui, ui::window::kSetupScreen);
+  ui::DrawScreenText(ui, SetupText());
   ChooseObserver(core, shared);
   if (!ui.AbortRequested) ChooseMap(core, graphics, map_number);
   if (!ui.AbortRequested) ChooseGlobe(core, graphics, globe_number);
   if (!ui.AbortRequested) AssignSlots(core, graphics);
-  ui::CloseWindowPair(ui, ui::window::kSetupScreen);
-  ui::SelectWindow(ui, remembered);
 }
 
 }  // namespace orb::graphics

@@ -82,21 +82,18 @@ bool PrepareCatalogue(core::Core& core, core::FileSet catalogue, std::string_vie
 
 bool ConfirmRemoval(core::Core& core, std::string_view warning, std::string_view proceed) {
   ui::Ui& ui = core.ui;
-  const int previous_window = ui::CurrentWindow(ui);
-  ui::OpenWindowPair(ui, ui::window::kWarning);
-  auto centred = [](std::string_view line) {
-    std::string s = ui::CentreText(line, kRemovalColumns);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-  };
-  ui.screen.GotoXY(1, 2);
-  ui.screen.Write(centred(warning));
-  ui.screen.GotoXY(1, 3);
-  ui.screen.Write(centred(proceed));
-  ui::CommandCode command = ui::cmd::kNone;
-  ui::ReadCommandKey(ui, command);
-  ui::CloseWindowPair(ui, ui::window::kWarning);
-  ui::SelectWindow(ui, previous_window);
+  {
+    ui::WindowScope window(ui, ui::window::kWarning);
+    auto centred = [](std::string_view line) {
+      std::string s = ui::CentreText(line, kRemovalColumns);
+      while (!s.empty() && s.back() == ' ') s.pop_back();
+      return s;
+    };
+    ui::DrawLabels(ui,
+                   {{.row = 2, .text = centred(warning)}, {.row = 3, .text = centred(proceed)}});
+    ui::CommandCode command = ui::cmd::kNone;
+    ui::ReadCommandKey(ui, command);
+  }
   if (ui.AbortRequested) {
     ui.AbortRequested = false;
     return false;
@@ -121,68 +118,19 @@ int NextField(int field, int count, ui::CommandCode exit_command, bool& leave_re
   }
 }
 
-namespace {
-
-void WriteHint(ui::Ui& ui, int row, std::string_view hint) {
-  auto& screen = ui.screen;
-  const int overflow = static_cast<int>(hint.size()) - kWidth;
-  if (overflow <= 0) {
-    screen.GotoXY(1, row);
-    screen.Write(ui::CentreText(hint, kWidth));
-    return;
-  }
-  // Wider than the window (the observers' 38 characters in 36 columns): kept whole on its row,
-  // ending at the window's right edge and reaching left over the shadow beside the window,
-  // whose saved screen puts back what lay there when the pair closes. Written into the window
-  // it would wrap, and the next row's hint would cut it off.
-  const platform::TextRect window = screen.WindowRect();
-  const int column = std::max(1, window.left - overflow);
-  const int screen_row = window.top + row - 1;
-  for (std::size_t i = 0; i < hint.size() && column + static_cast<int>(i) <= window.right; ++i) {
-    screen.PutCell(column + static_cast<int>(i), screen_row, static_cast<std::uint8_t>(hint[i]),
-                   screen.TextAttr());
-  }
-}
-
-}  // namespace
-
 namespace detail {
 
-void DrawEditorScreen(ui::Ui& ui, std::string_view title, const std::vector<Label>& labels,
+void DrawEditorScreen(ui::Ui& ui, std::string_view title, const std::vector<ui::Label>& labels,
                       std::string_view keys_hint, std::string_view pages_hint) {
-  auto& screen = ui.screen;
-  ui::DrawScreenHeading(ui, ui.colors.Normal(), title, kWidth);
-  for (const Label& label : labels) {
-    screen.GotoXY(label.column, label.row);
-    screen.Write(label.text);
-  }
-  screen.SetTextAttr(ui.colors.Highlight());
-  WriteHint(ui, 22, keys_hint);
-  WriteHint(ui, 23, pages_hint);
+  ui::DrawScreenText(ui, {.title = title, .title_columns = kWidth, .labels = labels});
+  ui.screen.SetTextAttr(ui.colors.Highlight());
+  ui::ShowHint(ui, {.row = 22, .text = std::string(keys_hint), .width = kWidth});
+  ui::ShowHint(ui, {.row = 23, .text = std::string(pages_hint), .width = kWidth});
 }
-
 
 void ShowRecordNumber(ui::Ui& ui, int column, bool right_aligned, std::size_t number) {
   const int n = static_cast<int>(number);
-  ShowValue(ui, column, 3, 3, right_aligned ? ui::Width(n, 3) : std::to_string(n));
-}
-
-void ShowValue(ui::Ui& ui, int column, int row, int width, std::string_view text) {
-  ui.screen.GotoXY(column, row);
-  ui::WriteSpaces(ui, width);
-  ui.screen.GotoXY(column, row);
-  ui.screen.Write(text);
-}
-
-int OpenEditorWindow(ui::Ui& ui) {
-  const int previous_window = ui::CurrentWindow(ui);
-  ui::OpenWindowPair(ui, ui::window::kSetupScreen);
-  return previous_window;
-}
-
-void CloseEditorWindow(ui::Ui& ui, int previous_window) {
-  ui::CloseWindowPair(ui, ui::window::kSetupScreen);
-  ui::SelectWindow(ui, previous_window);
+  ui::ShowValue(ui, {column, 3, 3}, right_aligned ? ui::Width(n, 3) : std::to_string(n));
 }
 
 }  // namespace detail

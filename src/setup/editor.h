@@ -13,17 +13,14 @@
 
 #include "core/core.h"
 #include "core/files.h"
+#include "ui/form.h"
 #include "ui/keys.h"
+#include "ui/window_numbers.h"
+#include "ui/windows.h"
 
 namespace orb::setup {
 
-// A text at (column, row) of the set-up window.
-struct Label {
-  int column = 1, row = 1;
-  std::string_view text;
-};
-
-// One editable field of a record of type Record.
+// One editable field of a record of type Record, at (column, row) of the set-up window.
 template <typename Record>
 struct Field {
   int column = 1, row = 1;
@@ -43,7 +40,7 @@ struct Field {
 template <typename Record>
 struct EditorScreen {
   std::string_view title;
-  std::vector<Label> labels;          // in N
+  std::vector<ui::Label> labels;      // in N
   std::string_view keys_hint;         // row 22, in H
   std::string_view pages_hint;        // row 23, in H
   int number_column = 1;              // the current record's number on row 3 (3 columns cleared)
@@ -103,13 +100,9 @@ void RunEditor(core::Core& core, std::vector<Record>& table, const EditorScreen<
 
 // The parts of a run that do not depend on the record type.
 namespace detail {
-void DrawEditorScreen(ui::Ui& ui, std::string_view title, const std::vector<Label>& labels,
+void DrawEditorScreen(ui::Ui& ui, std::string_view title, const std::vector<ui::Label>& labels,
                       std::string_view keys_hint, std::string_view pages_hint);
 void ShowRecordNumber(ui::Ui& ui, int column, bool right_aligned, std::size_t number);
-// Blanks over width columns at (column, row), then the text, in the current colour.
-void ShowValue(ui::Ui& ui, int column, int row, int width, std::string_view text);
-int OpenEditorWindow(ui::Ui& ui);
-void CloseEditorWindow(ui::Ui& ui, int previous_window);
 }  // namespace detail
 
 template <typename Record>
@@ -117,7 +110,7 @@ void RunEditor(core::Core& core, std::vector<Record>& table, const EditorScreen<
   ui::Ui& ui = core.ui;
   auto& text = ui.screen;
   const int field_count = static_cast<int>(screen.fields.size());
-  const int previous_window = detail::OpenEditorWindow(ui);
+  ui::WindowScope window(ui, ui::window::kSetupScreen);
   detail::DrawEditorScreen(ui, screen.title, screen.labels, screen.keys_hint, screen.pages_hint);
   std::size_t current = 1;  // 1-based, as shown
   int field = 1;
@@ -132,7 +125,7 @@ void RunEditor(core::Core& core, std::vector<Record>& table, const EditorScreen<
     text.SetTextAttr(ui.colors.Highlight());
     detail::ShowRecordNumber(ui, screen.number_column, screen.number_right_aligned, current);
     for (const Field<Record>& f : screen.fields) {
-      detail::ShowValue(ui, f.column, f.row, f.shown_clear, f.shown(table[current - 1], ui));
+      ui::ShowValue(ui, {f.column, f.row, f.shown_clear}, f.shown(table[current - 1], ui));
     }
     bool leave_record = false;
     do {
@@ -143,13 +136,13 @@ void RunEditor(core::Core& core, std::vector<Record>& table, const EditorScreen<
       ui::SetCursorHidden(ui, false);
       text.SetTextAttr(ui.colors.DataEntry());
       std::string value = f.edited(record, ui);
-      detail::ShowValue(ui, f.column, f.row, f.edit_clear, "");
+      ui::ShowValue(ui, {f.column, f.row, f.edit_clear}, "");
       ui::EditField(ui, value, f.edit_width, f.accepted, exit_command);
       if (exit_command == ui::cmd::kF1) core::ShowHelp(core, f.help_topic);
       // Every visit but ESC stores the value, so it keeps the precision it is shown with.
       if (!ui.AbortRequested) f.store(record, value, ui);
       text.SetTextAttr(ui.colors.Highlight());
-      detail::ShowValue(ui, f.column, f.row, f.edit_clear, f.edited(record, ui));
+      ui::ShowValue(ui, {f.column, f.row, f.edit_clear}, f.edited(record, ui));
       ui::SetCursorHidden(ui, true);
       field = NextField(field, field_count, exit_command, leave_record);
     } while (!ui.AbortRequested && !leave_record);
@@ -177,7 +170,6 @@ void RunEditor(core::Core& core, std::vector<Record>& table, const EditorScreen<
   ShellSort(table, screen.sort_key);
   screen.write(core);
   ui.AbortRequested = false;
-  detail::CloseEditorWindow(ui, previous_window);
 }
 
 }  // namespace orb::setup

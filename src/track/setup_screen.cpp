@@ -1,50 +1,35 @@
 #include "track/setup_screen.h"
 
-#include <functional>
+#include <string>
 
 #include "core/core.h"
 #include "help/topics.h"
+#include "ui/form.h"
 #include "ui/glyphs.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
 #include "ui/window_numbers.h"
+#include "ui/windows.h"
 
 namespace orb::track {
 namespace {
 
 constexpr int kWidth = 36;
-constexpr int kHintRow = 22;
 
-// One choice: a hint, the value shown in D while Up/Down change it, F1 help, Enter accepts;
-// at the end the value is shown once more in H (show's final).
-void RunChoice(core::Core& core, const char* hint, int help_topic,
-               const std::function<void(bool final)>& show, const std::function<void(bool up)>& change) {
-  ui::Ui& ui = core.ui;
-  auto& screen = ui.screen;
-  const std::uint8_t saved_attr = screen.TextAttr();
-  screen.SetTextAttr(ui.colors.Highlight());
-  screen.GotoXY(1, kHintRow);
-  screen.Write(ui::CentreText("PRESS " + std::string(ui::glyph::kUpDown) + hint, kWidth));
-  screen.SetTextAttr(ui.colors.DataEntry());
-  ui::CommandCode command = ui::cmd::kNone;
-  do {
-    show(false);
-    command = ui::cmd::kNone;
-    ui::ReadCommandKey(ui, command);
-    if (ui.AbortRequested) break;
-    if (command == ui::cmd::kUp) {
-      change(true);
-    } else if (command == ui::cmd::kDown) {
-      change(false);
-    } else if (command == ui::cmd::kF1) {
-      core::ShowHelp(core, help_topic);
-    }
-  } while (command != ui::cmd::kEnter && !ui.AbortRequested);
-  screen.SetTextAttr(ui.colors.Highlight());
-  show(true);
-  screen.SetTextAttr(saved_attr);
-  screen.GotoXY(1, kHintRow);
-  screen.ClearToEndOfLine();
+const ui::ScreenText kSetupText{
+    .title = "T E X T   T R A C K",
+    .title_columns = kWidth,
+    .labels = {{.row = 3, .text = "SELECT OBJECT AND OBSERVER", .centred = kWidth},
+               {.column = 2, .row = 8, .text = "OBJECT NAME"},
+               {.column = 2, .row = 11, .text = "OBSERVATION POINT NAME"},
+               {.column = 2, .row = 14, .text = "PRINT ALL POINTS?"}}};
+
+constexpr ui::Place kObjectPlace{2, 9, 10};
+constexpr ui::Place kObserverPlace{2, 12, 30};
+constexpr ui::Place kPrintAllPlace{5, 15, 3};
+
+ui::Hint Hint(std::string_view rest) {
+  return {.row = 22, .text = "PRESS " + std::string(ui::glyph::kUpDown) + std::string(rest)};
 }
 
 void Step(std::size_t& index, std::size_t count, bool up) {
@@ -59,18 +44,8 @@ void Step(std::size_t& index, std::size_t count, bool up) {
 
 void SelectObjectAndObserver(core::Core& core, TrackShared& shared, SatelliteCopy& satellite) {
   ui::Ui& ui = core.ui;
-  auto& screen = ui.screen;
-  const int remembered = ui::CurrentWindow(ui);
-  ui::OpenWindowPair(ui, ui::window::kSetupScreen);
-  ui::DrawScreenHeading(ui, ui.colors.Normal(), "T E X T   T R A C K", kWidth);
-  screen.GotoXY(1, 3);
-  screen.Write(ui::CentreText("SELECT OBJECT AND OBSERVER", kWidth));
-  screen.GotoXY(2, 8);
-  screen.Write("OBJECT NAME");
-  screen.GotoXY(2, 11);
-  screen.Write("OBSERVATION POINT NAME");
-  screen.GotoXY(2, 14);
-  screen.Write("PRINT ALL POINTS?");
+  ui::WindowScope window(ui, ui::window::kSetupScreen);
+  ui::DrawScreenText(ui, kSetupText);
 
   const core::ObjectTable& objects = core.objects;
   if (!objects.empty()) {
@@ -82,15 +57,11 @@ void SelectObjectAndObserver(core::Core& core, TrackShared& shared, SatelliteCop
         index = i + 1;
       }
     }
-    RunChoice(
-        core, " TO SELECT OBJECT", help::kTopicTextSetupObject,
-        [&](bool) {
-          screen.GotoXY(2, 9);
-          ui::WriteSpaces(ui, 10);
-          screen.GotoXY(2, 9);
-          screen.Write(objects[index - 1].name);
-        },
-        [&](bool up) { Step(index, objects.size(), up); });
+    ui::RunChoice(
+        ui, {.hints = {Hint(" TO SELECT OBJECT")},
+             .chooser = {.show = [&] { ui::ShowValue(ui, kObjectPlace, objects[index - 1].name); },
+                         .step = [&](bool up) { Step(index, objects.size(), up); },
+                         .help = [&] { core::ShowHelp(core, help::kTopicTextSetupObject); }}});
     satellite = WorkingCopy(objects[index - 1]);
   }
 
@@ -100,31 +71,27 @@ void SelectObjectAndObserver(core::Core& core, TrackShared& shared, SatelliteCop
     for (std::size_t i = 0; i < observers.size(); ++i) {
       if (observers[i].description == core.defaults.default_observer) index = i + 1;
     }
-    RunChoice(
-        core, " TO SELECT OBSERVER", help::kTopicTextSetupObserver,
-        [&](bool) {
-          screen.GotoXY(2, 12);
-          ui::WriteSpaces(ui, 30);
-          screen.GotoXY(2, 12);
-          screen.Write(observers[index - 1].description);
-        },
-        [&](bool up) { Step(index, observers.size(), up); });
+    ui::RunChoice(
+        ui,
+        {.hints = {Hint(" TO SELECT OBSERVER")},
+         .chooser = {
+             .show = [&] { ui::ShowValue(ui, kObserverPlace, observers[index - 1].description); },
+             .step = [&](bool up) { Step(index, observers.size(), up); },
+             .help = [&] { core::ShowHelp(core, help::kTopicTextSetupObserver); }}});
     shared.CurrentObserver = WorkingCopy(observers[index - 1]);
   }
 
   if (!ui.AbortRequested) {
-    RunChoice(
-        core, " TO CHANGE ANSWER", help::kTopicTextSetupPrintAll,
-        [&](bool final) {
-          screen.GotoXY(5, 15);
-          ui::WriteSpaces(ui, 3);
-          screen.GotoXY(5, 15);
-          screen.Write(shared.PrintAllPoints ? "YES" : (final ? "NO" : "NO "));
-        },
-        [&](bool) { shared.PrintAllPoints = !shared.PrintAllPoints; });
+    auto show = [&](bool final) {
+      ui::ShowValue(ui, kPrintAllPlace, shared.PrintAllPoints ? "YES" : (final ? "NO" : "NO "));
+    };
+    ui::RunChoice(
+        ui, {.hints = {Hint(" TO CHANGE ANSWER")},
+             .chooser = {.show = [&] { show(false); },
+                         .step = [&](bool) { shared.PrintAllPoints = !shared.PrintAllPoints; },
+                         .help = [&] { core::ShowHelp(core, help::kTopicTextSetupPrintAll); }},
+             .final = [&] { show(true); }});
   }
-  ui::CloseWindowPair(ui, ui::window::kSetupScreen);
-  ui::SelectWindow(ui, remembered);
 }
 
 }  // namespace orb::track

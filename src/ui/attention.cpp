@@ -6,6 +6,7 @@
 #include "ui/text_utils.h"
 #include "ui/ui.h"
 #include "ui/window_numbers.h"
+#include "ui/windows.h"
 
 namespace orb::ui {
 
@@ -33,15 +34,12 @@ std::string ReadEchoedLine(Ui& ui) {
 }
 
 void ShowAttention(Ui& ui, const std::vector<std::string>& lines, int first_row) {
-  const int remembered = CurrentWindow(ui);
-  OpenWindowPair(ui, window::kAttention);
+  WindowScope window(ui, window::kAttention);
   ui.screen.GotoXY(1, first_row);
   for (const std::string& line : lines) {
     ui.screen.WriteLn(CentreText(line, window::kAttentionLineColumns));
   }
   ReadEchoedLine(ui);
-  CloseWindowPair(ui, window::kAttention);
-  SelectWindow(ui, remembered);
 }
 
 }  // namespace orb::ui

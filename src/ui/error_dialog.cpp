@@ -6,6 +6,7 @@
 #include "ui/text_utils.h"
 #include "ui/ui.h"
 #include "ui/window_numbers.h"
+#include "ui/windows.h"
 
 namespace orb::ui {
 
@@ -112,8 +113,7 @@ std::vector<std::string> DialogLines(std::string_view name, int number) {
 
 bool IoErrorDialog(Ui& ui, std::string_view file_name, int number) {
   if (number == doserr::kNone) return false;
-  const int remembered = CurrentWindow(ui);
-  OpenWindowPair(ui, window::kAttention);
+  WindowScope window(ui, window::kAttention);
   ui.screen.GotoXY(1, 1);
   const std::vector<std::string> lines = DialogLines(file_name, number);
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -128,8 +128,6 @@ bool IoErrorDialog(Ui& ui, std::string_view file_name, int number) {
   if (IsDriveFault(number)) ui.platform.EndProgram(0, true);
   CommandCode command = cmd::kNone;
   ReadCommandKey(ui, command);
-  CloseWindowPair(ui, window::kAttention);
-  SelectWindow(ui, remembered);
   return true;
 }
 

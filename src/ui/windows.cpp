@@ -1,6 +1,7 @@
 #include "ui/windows.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 #include "ui/ui.h"
@@ -302,6 +303,26 @@ void OpenWindowPair(Ui& ui, int number) {
 void CloseWindowPair(Ui& ui, int number) {
   CloseWindow(ui, number);
   CloseWindow(ui, number - 1);
+}
+
+WindowScope::WindowScope(Ui& ui, int pair_number)
+    : ui_(ui),
+      pair_number_(pair_number),
+      previous_window_(CurrentWindow(ui)),
+      exceptions_(std::uncaught_exceptions()) {
+  OpenWindowPair(ui, pair_number);
+}
+
+WindowScope::~WindowScope() {
+  if (std::uncaught_exceptions() > exceptions_) return;  // the program is ending
+  Close();
+}
+
+void WindowScope::Close() {
+  if (!open_) return;
+  open_ = false;
+  CloseWindowPair(ui_, pair_number_);
+  SelectWindow(ui_, previous_window_);
 }
 
 void SetCursorHidden(Ui& ui, bool hidden) { ui.screen.SetCursorHidden(hidden); }

@@ -95,6 +95,27 @@ void OpenWindowPair(Ui& ui, int number);
 void CloseWindowPair(Ui& ui, int number);
 void SetCursorHidden(Ui& ui, bool hidden);
 
+// A window pair open for one scope: opening it remembers the window that was current, and
+// closing it (Close, or leaving the scope by return) closes the pair and selects that window
+// again. Close is done once; later calls do nothing. The end of the program (a ProgramExit
+// passing through the scope) leaves the screen as it stands, so that what was on show when
+// it ended, a drive fault's dialog say, stays on show.
+class WindowScope {
+ public:
+  WindowScope(Ui& ui, int pair_number);
+  ~WindowScope();
+  WindowScope(const WindowScope&) = delete;
+  WindowScope& operator=(const WindowScope&) = delete;
+  void Close();
+
+ private:
+  Ui& ui_;
+  int pair_number_;
+  int previous_window_;
+  int exceptions_;  // in flight when the scope began
+  bool open_ = true;
+};
+
 // Defines a window pair: the window as given and, first, its shadow number - 1, two columns to
 // the left and one row lower, in SH with no frame (ClearOnOpen + SaveUnder + TextOnBorder).
 void DefineWindowPair(Ui& ui, const WindowDefinition& window);
