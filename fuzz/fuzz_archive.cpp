@@ -1,5 +1,6 @@
 // The distribution archives' reader over any bytes: the index is refused or every entry lies
-// inside the payload with a plain name; selecting and checking never read outside the file.
+// inside the payload with a plain name; selecting and checking the whole archive never read
+// outside the file.
 #include <string_view>
 
 #include "archive.h"
@@ -20,9 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(start + e.offset + e.size <= size, "entries inside the file");
   }
   std::vector<const archive::Entry*> selected;
-  if (archive::SelectEntries(entries, {"*.DAT", "orb21"}, selected, reason) ||
-      archive::SelectEntries(entries, {}, selected, reason)) {
-    archive::VerifyEntries(whole, start, selected, reason);
-  }
+  archive::SelectEntries(entries, {"*.DAT", "orb21"}, selected, reason);
+  archive::SelectEntries(entries, {}, selected, reason);
+  archive::VerifyEntries(whole, start, entries, reason);
   return 0;
 }
