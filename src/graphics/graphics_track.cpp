@@ -40,10 +40,6 @@ void SmallText(gfx::Graphics& g, int size) {
 
 }  // namespace
 
-track::SatelliteCopy SlotSatellite(const core::ObjectRecord& r) {
-  return track::WorkingCopyOfConverted(r);  // the set-up left the slot's angles in radians
-}
-
 GraphicsTrack::GraphicsTrack(const TrackEnvironment& environment)
     : env_(environment), gfx_(environment.core.platform.graphics) {}
 
@@ -56,15 +52,15 @@ orbit::TimeBase GraphicsTrack::Base() const {
 }
 
 double GraphicsTrack::ObserverLatitudeDeg() const {
-  return env_.shared.CurrentObserver.values.latitude_rad.ToDouble() * orbit::DegreesPerRadian;
+  return env_.shared.CurrentObserver.latitude_rad.ToDouble() * orbit::DegreesPerRadian;
 }
 
 double GraphicsTrack::ObserverLongitudeDeg() const {
-  return env_.shared.CurrentObserver.values.longitude_rad.ToDouble() * orbit::DegreesPerRadian;
+  return env_.shared.CurrentObserver.longitude_rad.ToDouble() * orbit::DegreesPerRadian;
 }
 
 void GraphicsTrack::ComputeStationRecord() {
-  orbit::ComputeStation(env_.shared.CurrentObserver.values, station_);
+  orbit::ComputeStation(env_.shared.CurrentObserver, station_);
 }
 
 void GraphicsTrack::ReadClock(orbit::TimeRecord& time) {
@@ -118,8 +114,8 @@ bool GraphicsTrack::Begin(int map, int globe) {
   std::vector<std::pair<std::string, orbit::OrbitStatus>> unusable;
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i].name.empty()) continue;
-    satellites_[i] = SlotSatellite(slots_[i]);
-    const orbit::OrbitStatus status = orbit::CheckOrbitElements(satellites_[i].values);
+    satellites_[i] = track::WorkingCopy(slots_[i]);
+    const orbit::OrbitStatus status = orbit::CheckOrbitElements(satellites_[i]);
     if (status != orbit::OrbitStatus::kOk) {
       unusable.emplace_back(slots_[i].name, status);
       slots_[i].name.clear();
@@ -148,7 +144,7 @@ bool GraphicsTrack::Begin(int map, int globe) {
                          env_.shared);
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i].name.empty()) continue;
-    orbit::PrepareOrbit(satellites_[i].values, env_.shared.CurrentObserver.values,
+    orbit::PrepareOrbit(satellites_[i], env_.shared.CurrentObserver,
                         state_.track_time, Base(), orbits_[i]);
     models_[i] = track::ChooseModel(env_.shared.Model, env_.shared.ElementSets, satellites_[i]);
   }
@@ -199,8 +195,8 @@ void GraphicsTrack::Step() {
       continue;
     }
     const orbit::OrbitStatus status = track::ComputeModelState(
-        models_[i], orbit::kRederiveEveryStep, revolutions_[i], env_.shared.CurrentObserver.values,
-        satellites_[i].values, state_.track_time, Base(), station_, orbits_[i], points_[i],
+        models_[i], orbit::kRederiveEveryStep, revolutions_[i], env_.shared.CurrentObserver,
+        satellites_[i], state_.track_time, Base(), station_, orbits_[i], points_[i],
         states_[i]);
     if (status != orbit::OrbitStatus::kOk) LeaveOut(j);
   }
@@ -459,7 +455,7 @@ void GraphicsTrack::RedrawPicture() {
       break;
     case TrackDisplay::kSmallMap:
       DrawMinElevationRing(Pieces(),
-                           env_.shared.CurrentObserver.values.minimum_elevation_rad.ToDouble() *
+                           env_.shared.CurrentObserver.minimum_elevation_rad.ToDouble() *
                                orbit::DegreesPerRadian);
       if (picture) env_.pictures.ShowSmallMap(lat, lon);
       break;

@@ -148,7 +148,7 @@ class GraphicsTrack {
   // The slots being tracked: TrackedObjects with the satellites the model cannot compute left
   // out (their names emptied here only).
   SlotRecords slots_{};
-  std::array<track::SatelliteCopy, 8> satellites_{};
+  std::array<orbit::WorkingSatellite, 8> satellites_{};
   std::array<orbit::OrbitState, 8> orbits_{};
   std::array<track::SatelliteModel, 8> models_{};  // the orbit model of each slot
   std::array<Real6, 8> revolutions_{};
@@ -166,8 +166,5 @@ class GraphicsTrack {
   std::int64_t pace_shown_until_us_ = 0;
   std::string pending_reason_;  // for the next DrawTrackScreen to show
 };
-
-// The working satellite of a slot whose angles are already in radians.
-track::SatelliteCopy SlotSatellite(const core::ObjectRecord& slot);
 
 }  // namespace orb::graphics

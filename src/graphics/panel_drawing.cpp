@@ -76,13 +76,13 @@ void XorMarker(gfx::Graphics& graphics, const SatelliteMarker& marker, int x, in
 }
 
 void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
-                   const track::ObserverCopy& observer, const SlotPoints& points,
+                   const orbit::WorkingObserver& observer, const SlotPoints& points,
                    const SlotStates& states, int ground_track_mode, int /*cursor_field*/,
                    bool large_map) {
   if (!AnySatellite(slots)) return;
   gfx::Graphics& g = context.graphics;
   const double distance = context.factors.distance_display.ToDouble();
-  const double m = observer.values.minimum_elevation_rad.ToDouble() * orbit::DegreesPerRadian;
+  const double m = observer.minimum_elevation_rad.ToDouble() * orbit::DegreesPerRadian;
   for (int j = 1; j <= 8; ++j) {
     const auto i = static_cast<std::size_t>(j - 1);
     if (slots[i].name.empty()) continue;
@@ -150,12 +150,12 @@ void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
 }
 
 void DrawGlobePanels(const PanelContext& context, const SlotRecords& slots,
-                     const track::ObserverCopy& observer, const SlotPoints& points,
+                     const orbit::WorkingObserver& observer, const SlotPoints& points,
                      const SlotStates& states, int ground_track_mode, int /*cursor_field*/,
                      bool fglobe_set) {
   if (!AnySatellite(slots)) return;
   gfx::Graphics& g = context.graphics;
-  const double m = observer.values.minimum_elevation_rad.ToDouble() * orbit::DegreesPerRadian;
+  const double m = observer.minimum_elevation_rad.ToDouble() * orbit::DegreesPerRadian;
   for (int j = 1; j <= 8; ++j) {
     const auto i = static_cast<std::size_t>(j - 1);
     if (slots[i].name.empty()) continue;

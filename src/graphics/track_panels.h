@@ -95,12 +95,12 @@ void XorMarker(platform::gfx::Graphics& graphics, const SatelliteMarker& marker,
 // Small and large map displays: data rows and chart (small map only), markers and ground
 // tracks on the map. Returns at once when no slot holds a satellite.
 void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
-                   const track::ObserverCopy& observer, const SlotPoints& points,
+                   const orbit::WorkingObserver& observer, const SlotPoints& points,
                    const SlotStates& states, int ground_track_mode, int cursor_field,
                    bool large_map);
 // Globe display: markers in space, sub-satellite tracks and position trails.
 void DrawGlobePanels(const PanelContext& context, const SlotRecords& slots,
-                     const track::ObserverCopy& observer, const SlotPoints& points,
+                     const orbit::WorkingObserver& observer, const SlotPoints& points,
                      const SlotStates& states, int ground_track_mode, int cursor_field,
                      bool fglobe_set);
 

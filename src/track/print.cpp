@@ -22,11 +22,11 @@ void Line(const PrintSettings& settings, PrintState& state, const std::string& t
 
 double Deg(double rad) { return rad * orbit::DegreesPerRadian; }
 
-void PageHeadings(const PrintSettings& settings, PrintState& state, const SatelliteCopy& satellite,
-                  const ObserverCopy& observer) {
+void PageHeadings(const PrintSettings& settings, PrintState& state, const orbit::WorkingSatellite& satellite,
+                  const orbit::WorkingObserver& observer) {
   const core::SystemDefaults& d = settings.defaults;
   const ui::ConversionFactors& f = settings.factors;
-  const orbit::WorkingObserver& o = observer.values;
+  const orbit::WorkingObserver& o = observer;
   const double lat = Deg(o.latitude_rad);
   const double lon = Deg(o.longitude_rad);
   const std::string distance = d.metric ? "(KM)" : "(MI)";
@@ -65,13 +65,13 @@ void UiPrinter::PrintLine(std::string_view text, bool& error) { ui::PrintLine(ui
 void UiPrinter::PrintText(std::string_view text, bool& error) { ui::PrintText(ui_, text, error); }
 
 void PrintPredictionPoint(const PrintSettings& settings, const TrackShared& shared,
-                          PrintState& state, Real6 increment_days, const SatelliteCopy& satellite,
-                          const ObserverCopy& observer, const orbit::GroundPoint& point,
+                          PrintState& state, Real6 increment_days, const orbit::WorkingSatellite& satellite,
+                          const orbit::WorkingObserver& observer, const orbit::GroundPoint& point,
                           const orbit::SatelliteState& look) {
   if (!state.printing) return;
   const core::SystemDefaults& d = settings.defaults;
   const ui::ConversionFactors& f = settings.factors;
-  const bool above = look.elevation_rad > observer.values.minimum_elevation_rad;
+  const bool above = look.elevation_rad > observer.minimum_elevation_rad;
   if (shared.PrintAllPoints || above) {
     orbit::CalendarTime when;
     orbit::TimeRecordToDate(point.time, when);
@@ -105,7 +105,7 @@ void PrintPredictionPoint(const PrintSettings& settings, const TrackShared& shar
     line += "  " + Fixed(std::fabs(lon), 6, 1) + (lon < 0 ? " E" : " W");
     line += "  " + Fixed(point.altitude_km * f.distance_display, 6, 0);
     if (above) {
-      const double base = satellite.values.base_frequency_mhz;
+      const double base = satellite.base_frequency_mhz;
       const double shifted = orbit::DopplerFrequency(base, look.range_rate_km_s);
       line += "  " + d.bold_on + Fixed(shifted, 11, 6) + d.bold_off;
     }

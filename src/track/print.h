@@ -55,8 +55,8 @@ struct PrintSettings {
 
 // shared gives PrintAllPoints.
 void PrintPredictionPoint(const PrintSettings& settings, const TrackShared& shared,
-                          PrintState& state, Real6 increment_days, const SatelliteCopy& satellite,
-                          const ObserverCopy& observer, const orbit::GroundPoint& point,
+                          PrintState& state, Real6 increment_days, const orbit::WorkingSatellite& satellite,
+                          const orbit::WorkingObserver& observer, const orbit::GroundPoint& point,
                           const orbit::SatelliteState& look);
 
 // Applied right after each PrintPredictionPoint while printing is on and no error is set.

@@ -65,7 +65,7 @@ class TextTrackRun {
   platform::TextScreen& screen_;
   TrackShared& shared_;
 
-  SatelliteCopy satellite_;
+  orbit::WorkingSatellite satellite_;
   orbit::TimeRecord time_;
   orbit::TimeRecord last_step_;
   PrintState print_;
@@ -101,7 +101,7 @@ void TextTrackRun::ReadClock(orbit::TimeRecord& time) const {
 void TextTrackRun::DrawScreen() {
   const ui::ColorSet& c = ui_.colors;
   const core::SystemDefaults& d = core_.defaults;
-  const orbit::WorkingObserver& o = shared_.CurrentObserver.values;
+  const orbit::WorkingObserver& o = shared_.CurrentObserver;
   const bool metric = d.metric != 0;
   ui::OpenWindowPair(ui_, ui::window::kTextTrack);
   screen_.SetTextAttr(c.Normal());
@@ -225,12 +225,12 @@ void TextTrackRun::ShowValues() {
   At(55, 16, value, 7);
   At(15, 18, value, 5);
   At(40, 18, value, 11);
-  if (look_.elevation_rad > shared_.CurrentObserver.values.minimum_elevation_rad) {
+  if (look_.elevation_rad > shared_.CurrentObserver.minimum_elevation_rad) {
     At(5, 16, value, 0, ui::Fixed(look_.azimuth_rad * orbit::DegreesPerRadian, 6, 2));
     At(30, 16, value, 0, ui::Fixed(look_.elevation_rad * orbit::DegreesPerRadian, 6, 2));
     At(55, 16, value, 0, ui::Fixed(look_.range_km * distance, 6, 0));
     At(15, 18, value, 0, ui::Fixed(look_.range_rate_km_s * distance, 5, 1));
-    const double base = satellite_.values.base_frequency_mhz;
+    const double base = satellite_.base_frequency_mhz;
     if (base > 0.0) {
       At(40, 18, value, 0, ui::Fixed(orbit::DopplerFrequency(base, look_.range_rate_km_s), 11, 6));
     }
@@ -372,7 +372,7 @@ void TextTrackRun::Run() {
   SelectObjectAndObserver(core_, shared_, satellite_);
   if (ui_.AbortRequested) return;
   // Elements the model cannot compute never start a track.
-  const orbit::OrbitStatus status = orbit::CheckOrbitElements(satellite_.values);
+  const orbit::OrbitStatus status = orbit::CheckOrbitElements(satellite_);
   if (status != orbit::OrbitStatus::kOk) {
     ui::ShowAttention(ui_, {"SORRY...CANNOT TRACK " + satellite_.name + "!",
                             ui::UpperCase(orbit::OrbitStatusText(status)), "",
@@ -385,15 +385,15 @@ void TextTrackRun::Run() {
   TimeStep(true);
   DrawIncrementFields();
   look_.previous_range_km = 0.0;
-  orbit::ComputeStation(shared_.CurrentObserver.values, station_);
-  orbit::PrepareOrbit(satellite_.values, shared_.CurrentObserver.values, time_, Base(), orbit_);
+  orbit::ComputeStation(shared_.CurrentObserver, station_);
+  orbit::PrepareOrbit(satellite_, shared_.CurrentObserver, time_, Base(), orbit_);
   LoadElementSets(core_.defaults.data_path + core_.satellite_file_name, shared_);
   const SatelliteModel model = ChooseModel(shared_.Model, shared_.ElementSets, satellite_);
   bool failed = false;
   BeginLink(shared_);
   while (!ui_.AbortRequested) {
     const orbit::OrbitStatus step = ComputeModelState(
-        model, orbit::kRederiveEveryStep, revolution_, shared_.CurrentObserver.values, satellite_.values,
+        model, orbit::kRederiveEveryStep, revolution_, shared_.CurrentObserver, satellite_,
         time_, Base(), station_, orbit_, point_, look_);
     if (step != orbit::OrbitStatus::kOk) {
       failed = true;

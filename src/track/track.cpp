@@ -8,59 +8,43 @@
 
 namespace orb::track {
 
-namespace {
-
-// The record's four angles times factor: RadiansPerDegree for a stored record, 1 for one that
-// already holds radians.
-SatelliteCopy CopyWithAngleFactor(const core::ObjectRecord& r, double factor) {
-  SatelliteCopy copy;
-  copy.name = r.name;
-  copy.catalogue_number = r.catalogue_number;
-  orbit::WorkingSatellite& s = copy.values;
+orbit::WorkingSatellite WorkingCopy(const core::ObjectRecord& r) {
+  orbit::WorkingSatellite s;
+  s.name = r.name;
+  s.catalogue_number = r.catalogue_number;
   s.epoch_year = r.epoch_year;
   s.epoch_day = r.epoch_day;
   s.decay_rate = r.decay_rate;
-  s.inclination_rad = r.inclination_deg * factor;
-  s.right_ascension_rad = r.right_ascension_deg * factor;
+  s.inclination_rad = r.inclination_deg * orbit::RadiansPerDegree;
+  s.right_ascension_rad = r.right_ascension_deg * orbit::RadiansPerDegree;
   s.eccentricity = r.eccentricity;
-  s.argument_of_perigee_rad = r.argument_of_perigee_deg * factor;
-  s.mean_anomaly_rad = r.mean_anomaly_deg * factor;
+  s.argument_of_perigee_rad = r.argument_of_perigee_deg * orbit::RadiansPerDegree;
+  s.mean_anomaly_rad = r.mean_anomaly_deg * orbit::RadiansPerDegree;
   s.mean_motion_rev_per_day = r.mean_motion_rev_per_day;
   s.revolution_number = r.revolution_number;
   s.base_frequency_mhz = r.base_frequency_mhz;
-  return copy;
+  return s;
 }
 
-}  // namespace
-
-SatelliteCopy WorkingCopy(const core::ObjectRecord& r) {
-  return CopyWithAngleFactor(r, orbit::RadiansPerDegree);
-}
-
-SatelliteCopy WorkingCopyOfConverted(const core::ObjectRecord& r) {
-  return CopyWithAngleFactor(r, 1.0);
-}
-
-ObserverCopy WorkingCopy(const core::ObserverRecord& r) {
-  ObserverCopy copy;
-  copy.description = r.description;
-  orbit::WorkingObserver& o = copy.values;
+orbit::WorkingObserver WorkingCopy(const core::ObserverRecord& r) {
+  orbit::WorkingObserver o;
+  o.description = r.description;
   o.longitude_rad = r.longitude_deg * orbit::RadiansPerDegree;
   o.latitude_rad = r.latitude_deg * orbit::RadiansPerDegree;
   o.time_zone_days = r.time_zone_h / 24.0;
   o.minimum_elevation_rad = r.minimum_elevation_deg * orbit::RadiansPerDegree;
   o.height_m = r.height_m;
-  return copy;
+  return o;
 }
 
 SatelliteModel ChooseModel(OrbitModel model, const std::vector<orbit::sgp4::ElementSet>& sets,
-                           const SatelliteCopy& satellite) {
+                           const orbit::WorkingSatellite& satellite) {
   SatelliteModel chosen;
   if (model != OrbitModel::kSgp4) return chosen;
   const double number = satellite.catalogue_number;
   for (const orbit::sgp4::ElementSet& set : sets) {
     if (static_cast<double>(set.catalogue_number) != number ||
-        !orbit::sgp4::SameEpoch(set, satellite.values.epoch_year, satellite.values.epoch_day)) {
+        !orbit::sgp4::SameEpoch(set, satellite.epoch_year, satellite.epoch_day)) {
       continue;
     }
     orbit::sgp4::PreparedSet prepared{set, {}};
@@ -115,18 +99,18 @@ void BeginLink(TrackShared& shared) {
   if (shared.Link) shared.Link->BeginTrack();
 }
 
-void FeedLink(TrackShared& shared, const SatelliteCopy* satellite,
+void FeedLink(TrackShared& shared, const orbit::WorkingSatellite* satellite,
               const orbit::SatelliteState& state, std::int64_t clock_cs) {
   if (!shared.Link) return;
   hamlib::LinkStep step;
   step.clock_cs = clock_cs;
   // The same test as the screens' tracking data.
   step.visible = satellite != nullptr &&
-                 state.elevation_rad > shared.CurrentObserver.values.minimum_elevation_rad;
+                 state.elevation_rad > shared.CurrentObserver.minimum_elevation_rad;
   if (step.visible) {
     step.azimuth_deg = state.azimuth_rad * orbit::DegreesPerRadian;
     step.elevation_deg = state.elevation_rad * orbit::DegreesPerRadian;
-    const double base_mhz = satellite->values.base_frequency_mhz;
+    const double base_mhz = satellite->base_frequency_mhz;
     step.has_frequency = base_mhz > 0.0;
     if (step.has_frequency) {
       step.frequency_hz = std::llround(

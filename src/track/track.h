@@ -1,6 +1,6 @@
 // What both tracks share: the chosen observer (`CurrentObserver`) and whether every point is
-// printed (`PrintAllPoints`), and the working copies of the catalogue records the orbit
-// computation takes (angles in radians, the time zone in days).
+// printed (`PrintAllPoints`), and the conversion of the stored catalogue records (degrees,
+// hours) to the working form the computation takes (radians, days).
 #pragma once
 
 #include <cstdint>
@@ -18,24 +18,13 @@
 
 namespace orb::track {
 
-struct ObserverCopy {
-  std::string description;
-  orbit::WorkingObserver values;
-};
-
-struct SatelliteCopy {
-  std::string name;
-  Real6 catalogue_number = 0.0;
-  orbit::WorkingSatellite values;
-};
-
 // The orbit model of the tracks: the secular model, or SGP4 for the satellites whose full
 // element set (same catalogue number and epoch as the record) is in the side file.
 enum class OrbitModel : std::uint8_t { kSecular, kSgp4 };
 
 // Kept for the whole run; the graphics track uses the same.
 struct TrackShared {
-  ObserverCopy CurrentObserver;
+  orbit::WorkingObserver CurrentObserver;
   bool PrintAllPoints = false;
   OrbitModel Model = OrbitModel::kSecular;
   std::vector<orbit::sgp4::ElementSet> ElementSets;  // of the side file, when Model is kSgp4
@@ -47,7 +36,7 @@ struct TrackShared {
 // once per step with the selected satellite (none when no slot holds it) and ends it. Nothing
 // here waits for the network.
 void BeginLink(TrackShared& shared);
-void FeedLink(TrackShared& shared, const SatelliteCopy* satellite,
+void FeedLink(TrackShared& shared, const orbit::WorkingSatellite* satellite,
               const orbit::SatelliteState& state, std::int64_t clock_cs);
 void EndLink(TrackShared& shared);
 // True when the link's status texts changed since the generation drawn (which it updates).
@@ -63,7 +52,7 @@ struct SatelliteModel {
 // SGP4 when the model is kSgp4 and a set of the satellite's number and epoch initialises;
 // the secular model otherwise.
 SatelliteModel ChooseModel(OrbitModel model, const std::vector<orbit::sgp4::ElementSet>& sets,
-                           const SatelliteCopy& satellite);
+                           const orbit::WorkingSatellite& satellite);
 
 // One step of the chosen model, with ComputeSatelliteState's arguments and outputs; SGP4's
 // failures are reported as the nearest secular status (decay as kDecayed).
@@ -79,11 +68,10 @@ orbit::OrbitStatus ComputeModelState(const SatelliteModel& model, Real6 valid_re
 // (none when it cannot be read: every satellite then takes the secular model).
 void LoadElementSets(const std::string& satellite_path, TrackShared& shared);
 
-// The stored records as the computation takes them: every angle times RadiansPerDegree and the
-// time zone divided by 24, each stored as the 6-byte real the program holds.
-SatelliteCopy WorkingCopy(const core::ObjectRecord& record);
-// The same for a record whose angles were already converted in place (a graphics track slot).
-SatelliteCopy WorkingCopyOfConverted(const core::ObjectRecord& record);
-ObserverCopy WorkingCopy(const core::ObserverRecord& record);
+// The stored records in their working form: every angle times RadiansPerDegree and the time
+// zone divided by 24, each stored as the 6-byte real the program holds. The one conversion from
+// the file's form to the computation's.
+orbit::WorkingSatellite WorkingCopy(const core::ObjectRecord& record);
+orbit::WorkingObserver WorkingCopy(const core::ObserverRecord& record);
 
 }  // namespace orb::track

@@ -59,7 +59,7 @@ struct Drawing : ::testing::Test {
   graphics::SlotRecords slots{};
   graphics::SlotPoints points{};
   graphics::SlotStates looks{};
-  track::ObserverCopy observer;
+  orbit::WorkingObserver observer;
 };
 
 TEST_F(Drawing, AMarkerDrawnTwiceLeavesThePictureAsItWas) {

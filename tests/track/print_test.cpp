@@ -25,11 +25,11 @@ class PrintTest : public ::testing::Test {
     core.defaults = core::FactorySystemDefaults();
     state.printing = true;
     satellite.name = "ISS";
-    satellite.values.base_frequency_mhz = 145.8;
+    satellite.base_frequency_mhz = 145.8;
     observer.description = "HOME";
-    observer.values.latitude_rad = 0.0;
-    observer.values.longitude_rad = 0.0;
-    observer.values.minimum_elevation_rad = 5.0 * orbit::RadiansPerDegree;
+    observer.latitude_rad = 0.0;
+    observer.longitude_rad = 0.0;
+    observer.minimum_elevation_rad = 5.0 * orbit::RadiansPerDegree;
     point.time = {2026, 356.5};
     point.latitude_rad = 0.0;
     point.longitude_rad = 3.0;
@@ -64,8 +64,8 @@ class PrintTest : public ::testing::Test {
   core::Core core{h.ui};
   TrackShared shared;
   PrintState state;
-  SatelliteCopy satellite;
-  ObserverCopy observer;
+  orbit::WorkingSatellite satellite;
+  orbit::WorkingObserver observer;
   orbit::GroundPoint point;
   orbit::SatelliteState look;
   std::string path_;
@@ -103,7 +103,7 @@ TEST_F(PrintTest, PointLineValues) {
 TEST_F(PrintTest, PointsBelowTheMinimumElevation) {
   state.line_counter = 2;
   state.last_printed = {2026, 356.5 - 60.0 / 86400.0};
-  look.elevation_rad = observer.values.minimum_elevation_rad;  // exactly at it: below
+  look.elevation_rad = observer.minimum_elevation_rad;  // exactly at it: below
   Print();
   EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(state.line_counter, 2);
@@ -120,7 +120,7 @@ TEST_F(PrintTest, PointsBelowTheMinimumElevation) {
 TEST_F(PrintTest, ZeroBaseFrequencyPrintsZero) {
   state.line_counter = 2;
   state.last_printed = {2026, 356.5 - 60.0 / 86400.0};
-  satellite.values.base_frequency_mhz = 0.0;
+  satellite.base_frequency_mhz = 0.0;
   Print();
   EXPECT_NE(Lines()[0].find("   0.000000"), std::string::npos);
 }

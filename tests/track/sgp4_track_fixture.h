@@ -69,18 +69,18 @@ class Models {
 
   bool At(bool sgp4, const orbit::TimeRecord& time, const core::ObserverRecord& site,
           Look& look) const {
-    const track::ObserverCopy observer = track::WorkingCopy(site);
+    const orbit::WorkingObserver observer = track::WorkingCopy(site);
     orbit::StationRecord station;
-    orbit::ComputeStation(observer.values, station);
+    orbit::ComputeStation(observer, station);
     orbit::OrbitState orbit_state;
-    orbit::PrepareOrbit(copy_.values, observer.values, time, orbit::TimeBase::kUtc, orbit_state);
+    orbit::PrepareOrbit(copy_, observer, time, orbit::TimeBase::kUtc, orbit_state);
     orbit::GroundPoint point;
     orbit::SatelliteState state;
     state.previous_range_km = 0.0;
     Real6 revolution = 0.0;
     const track::SatelliteModel secular;
     if (track::ComputeModelState(sgp4 ? sgp4_ : secular, orbit::kRederiveEveryStep, revolution,
-                                 observer.values, copy_.values, time, orbit::TimeBase::kUtc,
+                                 observer, copy_, time, orbit::TimeBase::kUtc,
                                  station, orbit_state, point, state) != orbit::OrbitStatus::kOk) {
       return false;
     }
@@ -93,7 +93,7 @@ class Models {
 
  private:
   bool ok_ = false;
-  track::SatelliteCopy copy_;
+  orbit::WorkingSatellite copy_;
   track::SatelliteModel sgp4_;
 };
 

@@ -435,8 +435,8 @@ int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
     }
   }
 
-  const track::ObserverCopy observer_copy = track::WorkingCopy(*place);
-  const orbit::WorkingObserver& observer = observer_copy.values;
+  const orbit::WorkingObserver observer_copy = track::WorkingCopy(*place);
+  const orbit::WorkingObserver& observer = observer_copy;
   const double zone_days = observer.time_zone_days;
   const TimeFormat format{options.local ? zone_days : 0.0};
   const double start_day = *start - format.shift_days;
@@ -461,8 +461,8 @@ int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
   std::vector<PassRow> rows;
   std::vector<SteadyNote> notes;
   for (std::size_t index = 0; index < chosen.size(); ++index) {
-    const track::SatelliteCopy satellite_copy = track::WorkingCopy(*chosen[index]);
-    const orbit::WorkingSatellite& satellite = satellite_copy.values;
+    const orbit::WorkingSatellite satellite_copy = track::WorkingCopy(*chosen[index]);
+    const orbit::WorkingSatellite& satellite = satellite_copy;
     const std::string name = TrimmedName(chosen[index]->name);
     const orbit::OrbitStatus check = orbit::CheckOrbitElements(satellite);
     if (check != orbit::OrbitStatus::kOk) {

@@ -330,10 +330,10 @@ int RunPredict(const std::vector<std::string>& args, std::FILE* out_file) {
                       options.observers_path);
   }
 
-  const track::SatelliteCopy satellite_copy = track::WorkingCopy(*object);
-  const track::ObserverCopy observer_copy = track::WorkingCopy(*place);
-  const orbit::WorkingSatellite& satellite = satellite_copy.values;
-  const orbit::WorkingObserver& observer = observer_copy.values;
+  const orbit::WorkingSatellite satellite_copy = track::WorkingCopy(*object);
+  const orbit::WorkingObserver observer_copy = track::WorkingCopy(*place);
+  const orbit::WorkingSatellite& satellite = satellite_copy;
+  const orbit::WorkingObserver& observer = observer_copy;
   const std::string shown_name = platform::Cp437ToUtf8(object->name);
   const orbit::OrbitStatus check = orbit::CheckOrbitElements(satellite);
   if (check != orbit::OrbitStatus::kOk) {

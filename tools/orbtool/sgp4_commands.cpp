@@ -285,7 +285,7 @@ int RunCompareModels(const std::vector<std::string>& args, std::ostream& out, st
     err << "orbtool: " << objects_path << ": " << lookup.error << "\n";
     return kExitBadInput;
   }
-  const track::SatelliteCopy copy = track::WorkingCopy(*lookup.record);
+  const orbit::WorkingSatellite copy = track::WorkingCopy(*lookup.record);
   const std::string shown = platform::Cp437ToUtf8(lookup.record->name);
   track::TrackShared shared;
   shared.Model = track::OrbitModel::kSgp4;
@@ -298,7 +298,7 @@ int RunCompareModels(const std::vector<std::string>& args, std::ostream& out, st
         << "\" with its epoch that SGP4 can compute (orbtool import writes it)\n";
     return kExitBadInput;
   }
-  if (orbit::CheckOrbitElements(copy.values) != orbit::OrbitStatus::kOk) {
+  if (orbit::CheckOrbitElements(copy) != orbit::OrbitStatus::kOk) {
     err << "orbtool compare-models: the secular model cannot compute \"" << shown << "\"\n";
     return kExitBadInput;
   }
@@ -307,9 +307,9 @@ int RunCompareModels(const std::vector<std::string>& args, std::ostream& out, st
   orbit::StationRecord station;
   orbit::ComputeStation(observer, station);
   const track::SatelliteModel secular;
-  orbit::TimeRecord epoch{copy.values.epoch_year, copy.values.epoch_day};
+  orbit::TimeRecord epoch{copy.epoch_year, copy.epoch_day};
   orbit::OrbitState orbit_state;
-  orbit::PrepareOrbit(copy.values, observer, epoch, orbit::TimeBase::kUtc, orbit_state);
+  orbit::PrepareOrbit(copy, observer, epoch, orbit::TimeBase::kUtc, orbit_state);
 
   char line[256];
   if (csv) {
@@ -318,8 +318,8 @@ int RunCompareModels(const std::vector<std::string>& args, std::ostream& out, st
     std::snprintf(line, sizeof line,
                   "%s (%ld), epoch %d day %.8f: secular model against SGP4\n", shown.c_str(),
                   static_cast<long>(static_cast<double>(copy.catalogue_number)),
-                  static_cast<int>(copy.values.epoch_year),
-                  static_cast<double>(copy.values.epoch_day));
+                  static_cast<int>(copy.epoch_year),
+                  static_cast<double>(copy.epoch_day));
     out << line << "   minutes  date        time      distance_km  secular_alt_km  sgp4_alt_km\n";
   }
   double largest = 0.0, largest_at = 0.0;
@@ -334,11 +334,11 @@ int RunCompareModels(const std::vector<std::string>& args, std::ostream& out, st
     Real6 revolution = 0.0;
     const orbit::OrbitStatus a =
         track::ComputeModelState(secular, orbit::kRederiveEveryStep, revolution, observer,
-                                 copy.values, at, orbit::TimeBase::kUtc, station, orbit_state,
+                                 copy, at, orbit::TimeBase::kUtc, station, orbit_state,
                                  p_secular, look_secular);
     const orbit::OrbitStatus b =
         track::ComputeModelState(model, orbit::kRederiveEveryStep, revolution, observer,
-                                 copy.values, at, orbit::TimeBase::kUtc, station, orbit_state,
+                                 copy, at, orbit::TimeBase::kUtc, station, orbit_state,
                                  p_sgp4, look_sgp4);
     if (a != orbit::OrbitStatus::kOk || b != orbit::OrbitStatus::kOk) {
       err << "orbtool compare-models: at " << t << " minutes the "
