@@ -57,7 +57,8 @@ void Step(std::size_t& index, std::size_t count, bool up) {
 
 }  // namespace
 
-void SelectObjectAndObserver(core::Core& core, TrackShared& shared, orbit::WorkingSatellite& satellite) {
+void SelectObjectAndObserver(core::Core& core, TrackShared& shared,
+                             orbit::WorkingSatellite& satellite) {
   ui::Ui& ui = core.ui;
   auto& screen = ui.screen;
   const int remembered = ui::CurrentWindow(ui);

@@ -37,57 +37,9 @@ orbit::WorkingObserver WorkingCopy(const core::ObserverRecord& r) {
   return o;
 }
 
-SatelliteModel ChooseModel(OrbitModel model, const std::vector<orbit::sgp4::ElementSet>& sets,
-                           const orbit::WorkingSatellite& satellite) {
-  SatelliteModel chosen;
-  if (model != OrbitModel::kSgp4) return chosen;
-  const double number = satellite.catalogue_number;
-  for (const orbit::sgp4::ElementSet& set : sets) {
-    if (static_cast<double>(set.catalogue_number) != number ||
-        !orbit::sgp4::SameEpoch(set, satellite.epoch_year, satellite.epoch_day)) {
-      continue;
-    }
-    orbit::sgp4::PreparedSet prepared{set, {}};
-    if (orbit::sgp4::InitOrbit(set, prepared.orbit) != orbit::sgp4::Sgp4Status::kOk) continue;
-    chosen.sgp4 = true;
-    chosen.prepared = prepared;
-    break;
-  }
-  return chosen;
-}
-
-orbit::OrbitStatus ComputeModelState(const SatelliteModel& model, Real6 valid_revolution,
-                                     Real6& revolution, const orbit::WorkingObserver& observer,
-                                     const orbit::WorkingSatellite& satellite,
-                                     const orbit::TimeRecord& time, orbit::TimeBase time_base,
-                                     const orbit::StationRecord& station,
-                                     const orbit::OrbitState& orbit, orbit::GroundPoint& point,
-                                     orbit::SatelliteState& state) {
-  if (!model.sgp4) {
-    return orbit::ComputeSatelliteState(valid_revolution, revolution, observer, satellite, time,
-                                        time_base, station, orbit, point, state);
-  }
-  using orbit::sgp4::Sgp4Status;
-  switch (orbit::sgp4::ComputeSgp4SatelliteState(model.prepared, revolution, observer, satellite,
-                                                 time, time_base, station, point, state)) {
-    case Sgp4Status::kOk:
-      return orbit::OrbitStatus::kOk;
-    case Sgp4Status::kMeanMotionNotPositive:
-      return orbit::OrbitStatus::kMeanMotionNotPositive;
-    case Sgp4Status::kMeanEccentricityOutOfRange:
-    case Sgp4Status::kPerturbedEccentricityOutOfRange:
-    case Sgp4Status::kBadElements:
-      return orbit::OrbitStatus::kEccentricityOutOfRange;
-    case Sgp4Status::kSemiLatusRectumNegative:
-    case Sgp4Status::kDecayed:
-      return orbit::OrbitStatus::kDecayed;
-  }
-  return orbit::OrbitStatus::kDecayed;
-}
-
 void LoadElementSets(const std::string& satellite_path, TrackShared& shared) {
   shared.ElementSets.clear();
-  if (shared.Model != OrbitModel::kSgp4) return;
+  if (shared.Model != observation::OrbitModel::kSgp4) return;
   const std::string side = core::ElementSideFileName(satellite_path);
   if (!core::CatalogueFileExists(side)) return;
   std::string text, error;
@@ -99,23 +51,17 @@ void BeginLink(TrackShared& shared) {
   if (shared.Link) shared.Link->BeginTrack();
 }
 
-void FeedLink(TrackShared& shared, const orbit::WorkingSatellite* satellite,
-              const orbit::SatelliteState& state, std::int64_t clock_cs) {
+void FeedLink(TrackShared& shared, const observation::Observation* observation,
+              std::int64_t clock_cs) {
   if (!shared.Link) return;
   hamlib::LinkStep step;
   step.clock_cs = clock_cs;
-  // The same test as the screens' tracking data.
-  step.visible = satellite != nullptr &&
-                 state.elevation_rad > shared.CurrentObserver.minimum_elevation_rad;
+  step.visible = observation != nullptr && observation->visible;
   if (step.visible) {
-    step.azimuth_deg = state.azimuth_rad * orbit::DegreesPerRadian;
-    step.elevation_deg = state.elevation_rad * orbit::DegreesPerRadian;
-    const double base_mhz = satellite->base_frequency_mhz;
-    step.has_frequency = base_mhz > 0.0;
-    if (step.has_frequency) {
-      step.frequency_hz = std::llround(
-          orbit::DopplerFrequency(base_mhz, state.range_rate_km_s) * 1.0e6);
-    }
+    step.azimuth_deg = observation->azimuth_deg;
+    step.elevation_deg = observation->elevation_deg;
+    step.has_frequency = observation->has_frequency;
+    if (step.has_frequency) step.frequency_hz = std::llround(observation->frequency_mhz * 1.0e6);
   }
   shared.Link->Step(step);
 }

@@ -20,7 +20,7 @@ namespace {
 namespace gfx = platform::gfx;
 
 orbit::WorkingObserver Observer(const std::string& name, double latitude_deg, double longitude_deg,
-                             double minimum_elevation_deg) {
+                                double minimum_elevation_deg) {
   orbit::WorkingObserver observer;
   observer.description = name;
   observer.latitude_rad = latitude_deg * orbit::RadiansPerDegree;

@@ -41,11 +41,16 @@ class PrintTest : public ::testing::Test {
     look.range_rate_km_s = -5.0;
   }
 
+  // What the track observes at the point with the look angles.
+  observation::Observation Seen(const orbit::GroundPoint& at) const {
+    return observation::Describe(at, look, satellite, observer);
+  }
+
   void Print(double increment_s = 60.0) {
     UiPrinter printer(h.ui);
     const PrintSettings settings{core.defaults, h.ui.factors, printer};
     PrintPredictionPoint(settings, shared, state, increment_s / 86400.0, satellite, observer,
-                         point, look);
+                         Seen(point));
     ApplyPageRule(settings, state);
   }
 
@@ -205,7 +210,7 @@ TEST_F(PrintTest, PrintsTheSameBytesThroughAnyPrinterWithoutTheProgram) {
   shared.PrintAllPoints = true;
   orbit::GroundPoint p = point;
   for (int i = 0; i < 50; ++i) {
-    PrintPredictionPoint(settings, shared, alone, 60.0 / 86400.0, satellite, observer, p, look);
+    PrintPredictionPoint(settings, shared, alone, 60.0 / 86400.0, satellite, observer, Seen(p));
     ApplyPageRule(settings, alone);
     p.time.day = p.time.day.ToDouble() + 60.0 / 86400.0;
   }
@@ -225,7 +230,7 @@ TEST_F(PrintTest, PrintsTheSameBytesThroughAnyPrinterWithoutTheProgram) {
 TEST_F(PrintTest, AFailingPrinterStopsTheCallAndSwitchesPrintingOff) {
   RecordingPrinter printer(3);  // the fourth write fails: a page heading line
   const PrintSettings settings{core.defaults, h.ui.factors, printer};
-  PrintPredictionPoint(settings, shared, state, 60.0 / 86400.0, satellite, observer, point, look);
+  PrintPredictionPoint(settings, shared, state, 60.0 / 86400.0, satellite, observer, Seen(point));
   EXPECT_TRUE(state.printer_error);
   EXPECT_FALSE(state.printing);
   EXPECT_EQ(printer.bytes.find("Observation Point"), std::string::npos);  // nothing after it

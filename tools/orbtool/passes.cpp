@@ -8,15 +8,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/record_codec.h"
 #include "core/records.h"
+#include "element_age.h"
+#include "observation/observation.h"
 #include "orbit/constants.h"
 #include "orbit/geometry.h"
 #include "orbit/passes.h"
@@ -25,7 +26,6 @@
 #include "orbit/time_record.h"
 #include "orbit/working_records.h"
 #include "platform/display/cp437.h"
-#include "element_age.h"
 #include "satellite_names.h"
 #include "sgp4_commands.h"
 #include "text_fields.h"
@@ -60,7 +60,7 @@ struct PassesOptions {
   bool local = false;
   bool visible = false;
   Format format = Format::kText;
-  track::OrbitModel model = track::OrbitModel::kSecular;  // --model=secular|sgp4
+  observation::OrbitModel model = observation::OrbitModel::kSecular;  // --model=secular|sgp4
 };
 
 int UsageError(const std::string& message) {
@@ -221,7 +221,10 @@ long long DurationSeconds(const orbit::Pass& pass, const TimeFormat& format) {
   return WholeSecond(pass.los_day, format) - WholeSecond(pass.aos_day, format);
 }
 
-double Deg(double rad) { return rad * 180.0 / 3.14159265358979323846; }
+// The tables show the angles in degrees as the tracks do.
+double Deg(double rad) {
+  return observation::Degrees(rad);
+}
 
 std::string FlagWords(const orbit::Pass& pass) {
   std::string words;
@@ -435,8 +438,7 @@ int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
     }
   }
 
-  const orbit::WorkingObserver observer_copy = track::WorkingCopy(*place);
-  const orbit::WorkingObserver& observer = observer_copy;
+  const orbit::WorkingObserver observer = track::WorkingCopy(*place);
   const double zone_days = observer.time_zone_days;
   const TimeFormat format{options.local ? zone_days : 0.0};
   const double start_day = *start - format.shift_days;
@@ -461,8 +463,7 @@ int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
   std::vector<PassRow> rows;
   std::vector<SteadyNote> notes;
   for (std::size_t index = 0; index < chosen.size(); ++index) {
-    const orbit::WorkingSatellite satellite_copy = track::WorkingCopy(*chosen[index]);
-    const orbit::WorkingSatellite& satellite = satellite_copy;
+    const orbit::WorkingSatellite satellite = track::WorkingCopy(*chosen[index]);
     const std::string name = TrimmedName(chosen[index]->name);
     const orbit::OrbitStatus check = orbit::CheckOrbitElements(satellite);
     if (check != orbit::OrbitStatus::kOk) {
@@ -483,9 +484,9 @@ int RunPasses(const std::vector<std::string>& args, std::FILE* out_file) {
     }
     request.bounds = orbit::PassBoundsFor(satellite.mean_motion_rev_per_day,
                                           satellite.eccentricity);
-    const track::SatelliteModel model =
-        track::ChooseModel(options.model, model_choice.ElementSets, satellite_copy);
-    if (options.model == track::OrbitModel::kSgp4 && !model.sgp4) {
+    const observation::SatelliteModel model =
+        observation::ChooseModel(options.model, model_choice.ElementSets, satellite);
+    if (options.model == observation::OrbitModel::kSgp4 && !model.sgp4) {
       std::fprintf(stderr,
                    "orbtool passes: warning: %s holds no element set of \"%s\" with its epoch; "
                    "the secular model is used\n",

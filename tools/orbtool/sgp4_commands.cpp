@@ -85,12 +85,13 @@ void Row(std::ostream& out, double t, const sgp4::TemeState& s) {
 
 }  // namespace
 
-bool TakeModelFlag(const std::string& arg, track::OrbitModel& model, bool& matched,
+bool TakeModelFlag(const std::string& arg, observation::OrbitModel& model, bool& matched,
                    std::string& error) {
   matched = arg.rfind("--model", 0) == 0;
   if (!matched) return true;
   if (arg == "--model=secular" || arg == "--model=sgp4") {
-    model = arg == "--model=sgp4" ? track::OrbitModel::kSgp4 : track::OrbitModel::kSecular;
+    model =
+        arg == "--model=sgp4" ? observation::OrbitModel::kSgp4 : observation::OrbitModel::kSecular;
     return true;
   }
   error = "unknown model \"" + arg + "\" (--model=secular or --model=sgp4)";
@@ -288,10 +289,10 @@ int RunCompareModels(const std::vector<std::string>& args, std::ostream& out, st
   const orbit::WorkingSatellite copy = track::WorkingCopy(*lookup.record);
   const std::string shown = platform::Cp437ToUtf8(lookup.record->name);
   track::TrackShared shared;
-  shared.Model = track::OrbitModel::kSgp4;
+  shared.Model = observation::OrbitModel::kSgp4;
   track::LoadElementSets(objects_path, shared);
-  const track::SatelliteModel model =
-      track::ChooseModel(track::OrbitModel::kSgp4, shared.ElementSets, copy);
+  const observation::SatelliteModel model =
+      observation::ChooseModel(observation::OrbitModel::kSgp4, shared.ElementSets, copy);
   if (!model.sgp4) {
     err << "orbtool compare-models: " << core::ElementSideFileName(objects_path)
         << " holds no element set of \"" << shown
@@ -306,7 +307,7 @@ int RunCompareModels(const std::vector<std::string>& args, std::ostream& out, st
   const orbit::WorkingObserver observer;  // positions only: any observer will do
   orbit::StationRecord station;
   orbit::ComputeStation(observer, station);
-  const track::SatelliteModel secular;
+  const observation::SatelliteModel secular;
   orbit::TimeRecord epoch{copy.epoch_year, copy.epoch_day};
   orbit::OrbitState orbit_state;
   orbit::PrepareOrbit(copy, observer, epoch, orbit::TimeBase::kUtc, orbit_state);
@@ -315,11 +316,9 @@ int RunCompareModels(const std::vector<std::string>& args, std::ostream& out, st
   if (csv) {
     out << "minutes,date,time,distance_km,secular_alt_km,sgp4_alt_km\n";
   } else {
-    std::snprintf(line, sizeof line,
-                  "%s (%ld), epoch %d day %.8f: secular model against SGP4\n", shown.c_str(),
-                  static_cast<long>(static_cast<double>(copy.catalogue_number)),
-                  static_cast<int>(copy.epoch_year),
-                  static_cast<double>(copy.epoch_day));
+    std::snprintf(line, sizeof line, "%s (%ld), epoch %d day %.8f: secular model against SGP4\n",
+                  shown.c_str(), static_cast<long>(static_cast<double>(copy.catalogue_number)),
+                  static_cast<int>(copy.epoch_year), static_cast<double>(copy.epoch_day));
     out << line << "   minutes  date        time      distance_km  secular_alt_km  sgp4_alt_km\n";
   }
   double largest = 0.0, largest_at = 0.0;
@@ -332,14 +331,12 @@ int RunCompareModels(const std::vector<std::string>& args, std::ostream& out, st
     orbit::GroundPoint p_secular, p_sgp4;
     orbit::SatelliteState look_secular, look_sgp4;
     Real6 revolution = 0.0;
-    const orbit::OrbitStatus a =
-        track::ComputeModelState(secular, orbit::kRederiveEveryStep, revolution, observer,
-                                 copy, at, orbit::TimeBase::kUtc, station, orbit_state,
-                                 p_secular, look_secular);
-    const orbit::OrbitStatus b =
-        track::ComputeModelState(model, orbit::kRederiveEveryStep, revolution, observer,
-                                 copy, at, orbit::TimeBase::kUtc, station, orbit_state,
-                                 p_sgp4, look_sgp4);
+    const orbit::OrbitStatus a = observation::ComputeModelState(
+        secular, orbit::kRederiveEveryStep, revolution, observer, copy, at, orbit::TimeBase::kUtc,
+        station, orbit_state, p_secular, look_secular);
+    const orbit::OrbitStatus b = observation::ComputeModelState(
+        model, orbit::kRederiveEveryStep, revolution, observer, copy, at, orbit::TimeBase::kUtc,
+        station, orbit_state, p_sgp4, look_sgp4);
     if (a != orbit::OrbitStatus::kOk || b != orbit::OrbitStatus::kOk) {
       err << "orbtool compare-models: at " << t << " minutes the "
           << (a != orbit::OrbitStatus::kOk ? "secular model" : "SGP4 model") << " fails: "

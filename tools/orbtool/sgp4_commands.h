@@ -17,7 +17,7 @@ std::string Sgp4Usage();
 
 // Takes --model=secular or --model=sgp4 (predict, passes): matched when arg is a --model flag;
 // false with the reason in error when its model is unknown.
-bool TakeModelFlag(const std::string& arg, track::OrbitModel& model, bool& matched,
+bool TakeModelFlag(const std::string& arg, observation::OrbitModel& model, bool& matched,
                    std::string& error);
 
 }  // namespace orb::tools
