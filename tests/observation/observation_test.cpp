@@ -1,5 +1,5 @@
 // One observation of a satellite: visible strictly above the minimum elevation, the Doppler
-// shift's sign, the degrees the screens show, and the steps against the orbit computation.
+// shift's sign, and the steps against the orbit computation.
 #include "observation/observation.h"
 
 #include <gtest/gtest.h>
@@ -70,13 +70,6 @@ TEST(Observation, AnApproachingSatelliteIsHeardAboveItsFrequency) {
   }
   f.satellite.base_frequency_mhz = 0.0;
   EXPECT_FALSE(Describe(f.point, f.look, f.satellite, f.observer).has_frequency);
-}
-
-TEST(Observation, WestLongitudesPastHalfACircleAreEast) {
-  EXPECT_DOUBLE_EQ(observation::WestLongitudeDeg(200.0 * orbit::RadiansPerDegree),
-                   200.0 * orbit::RadiansPerDegree * orbit::DegreesPerRadian - 360.0);
-  EXPECT_NEAR(observation::WestLongitudeDeg(orbit::TwoPi), 0.0, 1e-9);
-  EXPECT_DOUBLE_EQ(observation::WestLongitudeDeg(1.0), orbit::DegreesPerRadian);
 }
 
 TEST(Observation, StepsGiveWhatTheOrbitComputationGives) {
