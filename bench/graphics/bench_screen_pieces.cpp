@@ -19,8 +19,8 @@ struct Layout {
                            "SO-50"};
     for (std::size_t i = 0; i < slots.size(); ++i) slots[i].name = names[i];
     observer.description = "GREENWICH OBSERVATORY";
-    observer.values.latitude_rad = 51.4779 * orbit::RadiansPerDegree;
-    observer.values.minimum_elevation_rad = 10.0 * orbit::RadiansPerDegree;
+    observer.latitude_rad = 51.4779 * orbit::RadiansPerDegree;
+    observer.minimum_elevation_rad = 10.0 * orbit::RadiansPerDegree;
     defaults.metric = 1;
     defaults.utc = 1;
   }
@@ -30,7 +30,7 @@ struct Layout {
   ui::ColorSet colors;
   core::SystemDefaults defaults;
   graphics::TrackedSlots slots{};
-  track::ObserverCopy observer;
+  orbit::WorkingObserver observer;
 };
 
 void BM_SmallMapLayout(benchmark::State& state) {

@@ -116,7 +116,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (name == "--mono" && !has_value) {
       o.monochrome = true;
     } else if (name == "--model" && (value == "secular" || value == "sgp4")) {
-      o.model = value == "sgp4" ? track::OrbitModel::kSgp4 : track::OrbitModel::kSecular;
+      o.model =
+          value == "sgp4" ? observation::OrbitModel::kSgp4 : observation::OrbitModel::kSecular;
     } else if (const hamlib::OptionResult link =
                    hamlib::ParseLinkOption(name, value, has_value, o.link, error);
                link != hamlib::OptionResult::kNotLink) {

@@ -28,7 +28,7 @@ struct Options {
   std::string clock;    // YYYY-MM-DDTHH:MM:SS[.hh], UTC
   std::string printer;  // file, or |command
   bool monochrome = false;
-  track::OrbitModel model = track::OrbitModel::kSecular;  // --model=secular|sgp4
+  observation::OrbitModel model = observation::OrbitModel::kSecular;  // --model=secular|sgp4
   hamlib::LinkSettings link;  // --rotator=, --radio= and their settings
   bool has_fast_pace = false;  // --fast-pace= or ORB21_FAST_PACE given
   int fast_pace = track::kDefaultPace;  // steps a second, track::kUnlimitedPace for max

@@ -84,7 +84,7 @@ struct GraphicsState {
   GlobeTable GlobeTableC{};    // "cglobe" n ".prm", n = 0..3
   GlobeTable GlobeTableF{};    // "fglobe" n ".prm", n = 0..3
   std::array<SatelliteMarker, 8> SatelliteMarkers{};  // slots 1..8, index slot - 1
-  std::array<core::ObjectRecord, 8> TrackedObjects{};  // slots 1..8, index slot - 1
+  std::array<core::ObjectRecord, 8> TrackedObjects{};  // slots 1..8, index slot - 1, as stored
   ShownView CurrentView{};
   ImageBufferPair ImageBuffers{};
 };

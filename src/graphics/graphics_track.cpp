@@ -40,10 +40,6 @@ void SmallText(gfx::Graphics& g, int size) {
 
 }  // namespace
 
-track::SatelliteCopy SlotSatellite(const core::ObjectRecord& r) {
-  return track::WorkingCopyOfConverted(r);  // the set-up left the slot's angles in radians
-}
-
 GraphicsTrack::GraphicsTrack(const TrackEnvironment& environment)
     : env_(environment), gfx_(environment.core.platform.graphics) {}
 
@@ -56,15 +52,17 @@ orbit::TimeBase GraphicsTrack::Base() const {
 }
 
 double GraphicsTrack::ObserverLatitudeDeg() const {
-  return env_.shared.CurrentObserver.values.latitude_rad.ToDouble() * orbit::DegreesPerRadian;
+  return observation::Degrees(env_.shared.CurrentObserver.latitude_rad);
 }
 
 double GraphicsTrack::ObserverLongitudeDeg() const {
-  return env_.shared.CurrentObserver.values.longitude_rad.ToDouble() * orbit::DegreesPerRadian;
+  return observation::Degrees(env_.shared.CurrentObserver.longitude_rad);
 }
 
 void GraphicsTrack::ComputeStationRecord() {
-  orbit::ComputeStation(env_.shared.CurrentObserver.values, station_);
+  for (observation::ObservationTrack& track : tracks_) {
+    orbit::ComputeStation(env_.shared.CurrentObserver, track.station);
+  }
 }
 
 void GraphicsTrack::ReadClock(orbit::TimeRecord& time) {
@@ -118,8 +116,8 @@ bool GraphicsTrack::Begin(int map, int globe) {
   std::vector<std::pair<std::string, orbit::OrbitStatus>> unusable;
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i].name.empty()) continue;
-    satellites_[i] = SlotSatellite(slots_[i]);
-    const orbit::OrbitStatus status = orbit::CheckOrbitElements(satellites_[i].values);
+    satellites_[i] = track::WorkingCopy(slots_[i]);
+    const orbit::OrbitStatus status = orbit::CheckOrbitElements(satellites_[i]);
     if (status != orbit::OrbitStatus::kOk) {
       unusable.emplace_back(slots_[i].name, status);
       slots_[i].name.clear();
@@ -139,18 +137,15 @@ bool GraphicsTrack::Begin(int map, int globe) {
   DrawTrackScreen();
   AdvanceTrackTime(true);
   DrawIncrement();
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    if (slots_[i].name.empty()) continue;
-    states_[i].previous_range_km = 0.0;
-  }
   ComputeStationRecord();
   track::LoadElementSets(env_.core.defaults.data_path + env_.core.satellite_file_name,
                          env_.shared);
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     if (slots_[i].name.empty()) continue;
-    orbit::PrepareOrbit(satellites_[i].values, env_.shared.CurrentObserver.values,
-                        state_.track_time, Base(), orbits_[i]);
-    models_[i] = track::ChooseModel(env_.shared.Model, env_.shared.ElementSets, satellites_[i]);
+    observation::BeginObservation(satellites_[i], env_.shared.CurrentObserver, state_.track_time,
+                                  Base(), tracks_[i]);
+    tracks_[i].model =
+        observation::ChooseModel(env_.shared.Model, env_.shared.ElementSets, satellites_[i]);
   }
   track::BeginLink(env_.shared);
   return true;
@@ -195,25 +190,24 @@ void GraphicsTrack::Step() {
   for (int j = 1; j <= 8; ++j) {
     const auto i = static_cast<std::size_t>(j - 1);
     if (!SlotHolds(j)) {
-      points_[i].time = state_.track_time;
+      observations_[i].point.time = state_.track_time;
       continue;
     }
-    const orbit::OrbitStatus status = track::ComputeModelState(
-        models_[i], orbit::kRederiveEveryStep, revolutions_[i], env_.shared.CurrentObserver.values,
-        satellites_[i].values, state_.track_time, Base(), station_, orbits_[i], points_[i],
-        states_[i]);
+    const orbit::OrbitStatus status =
+        observation::Observe(tracks_[i], satellites_[i], env_.shared.CurrentObserver,
+                             state_.track_time, Base(), observations_[i]);
     if (status != orbit::OrbitStatus::kOk) LeaveOut(j);
   }
   const int selected = state_.selected_slot;
   const auto sel = static_cast<std::size_t>(selected - 1);
-  track::FeedLink(env_.shared, SlotHolds(selected) ? &satellites_[sel] : nullptr, states_[sel],
+  track::FeedLink(env_.shared, SlotHolds(selected) ? &observations_[sel] : nullptr,
                   core.ui.platform.clock.NowCentiseconds());
   DrawLinkStatus();
   if (state_.automatic && SlotHolds(selected)) {
     if (state_.Display() == TrackDisplay::kGlobe) {
-      AutoSelectGlobe(*this, points_[sel]);
+      AutoSelectGlobe(*this, observations_[sel].point);
     } else {
-      AutoSelectMap(*this, points_[sel]);
+      AutoSelectMap(*this, observations_[sel].point);
     }
   }
   if (!state_.first_step) {
@@ -225,10 +219,10 @@ void GraphicsTrack::Step() {
                               &fields_,
                               &marker_tracks_};
     if (state_.Display() == TrackDisplay::kGlobe) {
-      DrawGlobePanels(panels, slots_, env_.shared.CurrentObserver, points_, states_,
+      DrawGlobePanels(panels, slots_, env_.shared.CurrentObserver, observations_,
                       state_.ground_track_mode, state_.cursor_field, state_.fglobe_set);
     } else {
-      DrawMapPanels(panels, slots_, env_.shared.CurrentObserver, points_, states_,
+      DrawMapPanels(panels, slots_, env_.shared.CurrentObserver, observations_,
                     state_.ground_track_mode, state_.cursor_field, state_.large_map);
     }
   }
@@ -236,8 +230,7 @@ void GraphicsTrack::Step() {
   const track::PrintSettings print_settings{core.defaults, core.ui.factors, printer};
   if (!state_.first_step && SlotHolds(selected)) {
     track::PrintPredictionPoint(print_settings, env_.shared, state_.print, state_.increment,
-                                satellites_[sel], env_.shared.CurrentObserver, points_[sel],
-                                states_[sel]);
+                                satellites_[sel], env_.shared.CurrentObserver, observations_[sel]);
   }
   track::ApplyPageRule(print_settings, state_.print);
   if (state_.print.printer_error) {
@@ -459,8 +452,7 @@ void GraphicsTrack::RedrawPicture() {
       break;
     case TrackDisplay::kSmallMap:
       DrawMinElevationRing(Pieces(),
-                           env_.shared.CurrentObserver.values.minimum_elevation_rad.ToDouble() *
-                               orbit::DegreesPerRadian);
+                           observation::Degrees(env_.shared.CurrentObserver.minimum_elevation_rad));
       if (picture) env_.pictures.ShowSmallMap(lat, lon);
       break;
   }

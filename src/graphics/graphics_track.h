@@ -106,8 +106,7 @@ class GraphicsTrack {
   double ObserverLongitudeDeg() const;
   void ComputeStationRecord();
   const SlotRecords& Slots() const { return slots_; }
-  const SlotPoints& Points() const { return points_; }
-  const SlotStates& States() const { return states_; }
+  const SlotObservations& Observations() const { return observations_; }
   void Help(int topic);
 
  private:
@@ -148,13 +147,9 @@ class GraphicsTrack {
   // The slots being tracked: TrackedObjects with the satellites the model cannot compute left
   // out (their names emptied here only).
   SlotRecords slots_{};
-  std::array<track::SatelliteCopy, 8> satellites_{};
-  std::array<orbit::OrbitState, 8> orbits_{};
-  std::array<track::SatelliteModel, 8> models_{};  // the orbit model of each slot
-  std::array<Real6, 8> revolutions_{};
-  SlotPoints points_{};
-  SlotStates states_{};
-  orbit::StationRecord station_;
+  std::array<orbit::WorkingSatellite, 8> satellites_{};
+  std::array<observation::ObservationTrack, 8> tracks_{};  // model, orbit and range of each slot
+  SlotObservations observations_{};
   std::vector<std::string> stopped_;           // satellites left out during the track
   ui::CommandCode last_key_ = ui::cmd::kNone;  // what the last key handling read
   // The data rows and the time bar's fields (ids 100 + field number).
@@ -166,8 +161,5 @@ class GraphicsTrack {
   std::int64_t pace_shown_until_us_ = 0;
   std::string pending_reason_;  // for the next DrawTrackScreen to show
 };
-
-// The working satellite of a slot whose angles are already in radians.
-track::SatelliteCopy SlotSatellite(const core::ObjectRecord& slot);
 
 }  // namespace orb::graphics

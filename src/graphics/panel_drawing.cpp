@@ -76,30 +76,28 @@ void XorMarker(gfx::Graphics& graphics, const SatelliteMarker& marker, int x, in
 }
 
 void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
-                   const track::ObserverCopy& observer, const SlotPoints& points,
-                   const SlotStates& states, int ground_track_mode, int /*cursor_field*/,
-                   bool large_map) {
+                   const orbit::WorkingObserver& observer, const SlotObservations& observations,
+                   int ground_track_mode, int /*cursor_field*/, bool large_map) {
   if (!AnySatellite(slots)) return;
   gfx::Graphics& g = context.graphics;
   const double distance = context.factors.distance_display.ToDouble();
-  const double m = observer.values.minimum_elevation_rad.ToDouble() * orbit::DegreesPerRadian;
+  const double m = observation::Degrees(observer.minimum_elevation_rad);
   for (int j = 1; j <= 8; ++j) {
     const auto i = static_cast<std::size_t>(j - 1);
     if (slots[i].name.empty()) continue;
-    const orbit::GroundPoint& p = points[i];
-    const orbit::SatelliteState& s = states[i];
+    const observation::Observation& o = observations[i];
     SatelliteMarker& marker = context.markers[i];
-    const double lat = PointLatitudeDeg(p);
-    const double lon = PointWestLongitudeDeg(p);
-    const double e = s.elevation_rad.ToDouble() * orbit::DegreesPerRadian;
+    const double lat = o.latitude_deg;
+    const double lon = o.west_longitude_deg;
     if (!large_map) {
       NumberField(context, j, 0, 99, 148, std::fabs(lat), 5, 1, lat >= 0 ? " N" : " S",
                   lat >= 0 ? 0 : 1, false);
       NumberField(context, j, 1, 149, 198, std::fabs(lon), 6, 1, lon >= 0 ? " W " : " E ",
                   lon >= 0 ? 0 : 1, false);
-      NumberField(context, j, 2, 204, 253, p.altitude_km.ToDouble() * distance, 6, 0, "", 0, false);
+      NumberField(context, j, 2, 204, 253, o.point.altitude_km.ToDouble() * distance, 6, 0, "", 0,
+                  false);
       // The polar chart.
-      const ChartPoint chart = ChartPosition(s.azimuth_rad.ToDouble(), e, m);
+      const ChartPoint chart = ChartPosition(o.azimuth_rad.ToDouble(), o.elevation_deg, m);
       const bool shown = chart.x != 0 || chart.y != 0;
       const bool dot = (ground_track_mode == 0 || ground_track_mode == 1) && shown;
       const bool stays = shown && marker.chart_x == chart.x && marker.chart_y == chart.y &&
@@ -114,15 +112,12 @@ void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
         marker.chart_y = static_cast<std::int16_t>(chart.y);
         if (context.tracks != nullptr) context.tracks->chart_dot[i] = dot;
       }
-      const bool blank = !(e > m);
-      NumberField(context, j, 3, 254, 303, s.azimuth_rad.ToDouble() * orbit::DegreesPerRadian, 6, 1,
-                  "", 0, blank);
-      NumberField(context, j, 4, 304, 353, e, 6, 1, "", 0, blank);
-      NumberField(context, j, 5, 354, 403, s.range_km.ToDouble() * distance, 6, 0, "", 0, blank);
-      const double base = slots[i].base_frequency_mhz.ToDouble();
-      if (base > 0.0) {
-        NumberField(context, j, 6, 409, 475, ShiftedFrequency(base, s.range_rate_km_s.ToDouble()),
-                    11, 6, "", 0, blank);
+      const bool blank = !o.visible;
+      NumberField(context, j, 3, 254, 303, o.azimuth_deg, 6, 1, "", 0, blank);
+      NumberField(context, j, 4, 304, 353, o.elevation_deg, 6, 1, "", 0, blank);
+      NumberField(context, j, 5, 354, 403, o.range_km.ToDouble() * distance, 6, 0, "", 0, blank);
+      if (o.has_frequency) {
+        NumberField(context, j, 6, 409, 475, o.frequency_mhz, 11, 6, "", 0, blank);
       } else {
         RowField(context, j, 6, 409, 475, "", blank);  // the bar without a frequency
       }
@@ -131,7 +126,7 @@ void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
     std::int16_t x = 0, y = 0;
     orbit::MapProject(context.view, lat, lon, x, y);
     const bool on_map = x != 0 || y != 0;
-    const bool cross = (ground_track_mode == 1 || (ground_track_mode == 0 && e > m)) && on_map;
+    const bool cross = (ground_track_mode == 1 || (ground_track_mode == 0 && o.visible)) && on_map;
     const bool stays = on_map && marker.map_x == x && marker.map_y == y && x != 0 && y != 0;
     if (context.tracks != nullptr && stays && (!cross || context.tracks->map_cross[i])) continue;
     if (context.tracks != nullptr) context.tracks->map_cross[i] = cross;
@@ -150,28 +145,26 @@ void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
 }
 
 void DrawGlobePanels(const PanelContext& context, const SlotRecords& slots,
-                     const track::ObserverCopy& observer, const SlotPoints& points,
-                     const SlotStates& states, int ground_track_mode, int /*cursor_field*/,
-                     bool fglobe_set) {
+                     const orbit::WorkingObserver& /*observer*/,
+                     const SlotObservations& observations, int ground_track_mode,
+                     int /*cursor_field*/, bool fglobe_set) {
   if (!AnySatellite(slots)) return;
   gfx::Graphics& g = context.graphics;
-  const double m = observer.values.minimum_elevation_rad.ToDouble() * orbit::DegreesPerRadian;
   for (int j = 1; j <= 8; ++j) {
     const auto i = static_cast<std::size_t>(j - 1);
     if (slots[i].name.empty()) continue;
-    const orbit::GroundPoint& p = points[i];
+    const observation::Observation& o = observations[i];
     SatelliteMarker& marker = context.markers[i];
-    const double lat = PointLatitudeDeg(p);
-    const double lon = PointWestLongitudeDeg(p);
-    const double e = states[i].elevation_rad.ToDouble() * orbit::DegreesPerRadian;
+    const double lat = o.latitude_deg;
+    const double lon = o.west_longitude_deg;
     std::int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     bool vis1 = false, vis2 = false;
-    orbit::GlobeProject(context.view, lat, -lon, kEarthRadiusKm + p.altitude_km.ToDouble(), x1, y1,
-                        vis1);
+    orbit::GlobeProject(context.view, lat, -lon, kEarthRadiusKm + o.point.altitude_km.ToDouble(),
+                        x1, y1, vis1);
     orbit::GlobeProject(context.view, lat, -lon, kEarthRadiusKm, x2, y2, vis2);
     if (marker.visible) XorMarker(g, marker, marker.map_x, marker.map_y);
-    if (vis2 && (ground_track_mode == 1 || (ground_track_mode == 0 && e > m))) {
-      const int colour = e > m ? 0 : 9;
+    if (vis2 && (ground_track_mode == 1 || (ground_track_mode == 0 && o.visible))) {
+      const int colour = o.visible ? 0 : 9;
       g.PutPixel(x2, y2, colour);
       if (!fglobe_set) {
         g.PutPixel(x2 + 1, y2, colour);

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "orbit/constants.h"
+#include "observation/observation.h"
 #include "platform/gfx/bitmap_faces.h"
 
 namespace orb::graphics {
@@ -275,15 +275,14 @@ void DrawMinElevationRing(const PieceContext& c, double minimum_elevation_deg) {
   DrawChartLabels(c);
 }
 
-std::string StationPositionText(const track::ObserverCopy& observer) {
-  const double degrees_per_radian = Real6(orbit::DegreesPerRadian);
-  const double latitude_deg = observer.values.latitude_rad * degrees_per_radian;
-  const double longitude_deg = observer.values.longitude_rad * degrees_per_radian;
+std::string StationPositionText(const orbit::WorkingObserver& observer) {
+  const double latitude_deg = observation::Degrees(observer.latitude_rad);
+  const double longitude_deg = observation::Degrees(observer.longitude_rad);
   return AngleText(latitude_deg, " N", " S", " LAT") + "  " +
          AngleText(longitude_deg, " W", " E", " LON");
 }
 
-void DrawStationPanel(const PieceContext& c, const track::ObserverCopy& observer) {
+void DrawStationPanel(const PieceContext& c, const orbit::WorkingObserver& observer) {
   gfx::Graphics& g = c.graphics;
   Box(g, kThick, c.colors.normal_fg, c.colors.normal_bg, kStationBox);
   Box(g, kThin, c.colors.title_fg, c.colors.title_bg, kStationStrip);
@@ -291,8 +290,7 @@ void DrawStationPanel(const PieceContext& c, const track::ObserverCopy& observer
   g.SetColor(c.colors.title_fg);
   Text(c, 527, 175, "S T A T I O N", kStationStrip);
 
-  DrawMinElevationRing(
-      c, observer.values.minimum_elevation_rad * static_cast<double>(Real6(orbit::DegreesPerRadian)));
+  DrawMinElevationRing(c, observation::Degrees(observer.minimum_elevation_rad));
 
   SmallText(g, 4, HorizontalJustify::kCentre, VerticalJustify::kTop);
   g.SetColor(c.colors.data_fg);

@@ -55,10 +55,6 @@ ChartPoint ChartPosition(double azimuth_rad, double elevation_deg, double minimu
           kChartCentreY - static_cast<int>(std::lround(kChartAspect * r * std::cos(azimuth_rad)))};
 }
 
-double ShiftedFrequency(double base_mhz, double range_rate_km_s) {
-  return base_mhz + base_mhz * (-range_rate_km_s) / orbit::kSpeedOfLightKmPerS;
-}
-
 RowTexts DataRowTexts(double latitude_deg, double west_longitude_deg, double height_km,
                       double azimuth_rad, double elevation_deg, double range_km,
                       double range_rate_km_s, double base_frequency_mhz, double distance_factor) {
@@ -67,22 +63,13 @@ RowTexts DataRowTexts(double latitude_deg, double west_longitude_deg, double hei
   t.longitude =
       FixedText(std::fabs(west_longitude_deg), 6, 1) + (west_longitude_deg >= 0 ? " W " : " E ");
   t.height = FixedText(height_km * distance_factor, 6, 0);
-  t.azimuth = FixedText(azimuth_rad * orbit::DegreesPerRadian, 6, 1);
+  t.azimuth = FixedText(observation::Degrees(azimuth_rad), 6, 1);
   t.elevation = FixedText(elevation_deg, 6, 1);
   t.range = FixedText(range_km * distance_factor, 6, 0);
   if (base_frequency_mhz > 0.0) {
-    t.frequency = FixedText(ShiftedFrequency(base_frequency_mhz, range_rate_km_s), 11, 6);
+    t.frequency = FixedText(orbit::DopplerFrequency(base_frequency_mhz, range_rate_km_s), 11, 6);
   }
   return t;
-}
-
-double PointLatitudeDeg(const orbit::GroundPoint& point) {
-  return point.latitude_rad.ToDouble() * orbit::DegreesPerRadian;
-}
-
-double PointWestLongitudeDeg(const orbit::GroundPoint& point) {
-  const double lon = point.longitude_rad.ToDouble() * orbit::DegreesPerRadian;
-  return lon > 180.0 ? lon - 360.0 : lon;
 }
 
 }  // namespace orb::graphics

@@ -10,6 +10,7 @@
 #include "core/records.h"
 #include "graphics/graphics.h"
 #include "graphics/text_fields.h"
+#include "observation/observation.h"
 #include "orbit/geometry.h"
 #include "orbit/projection.h"
 #include "orbit/propagation.h"
@@ -20,8 +21,7 @@
 
 namespace orb::graphics {
 
-using SlotPoints = std::array<orbit::GroundPoint, 8>;
-using SlotStates = std::array<orbit::SatelliteState, 8>;
+using SlotObservations = std::array<observation::Observation, 8>;
 using SlotRecords = std::array<core::ObjectRecord, 8>;
 
 // The polar chart's centre; elevation e degrees lies at radius 90 - e.
@@ -33,7 +33,8 @@ inline constexpr double kChartAspect = 0.75555555;
 struct ChartPoint {
   int x = 0, y = 0;  // (0, 0): not shown
 };
-// Where a satellite stands in the chart; (0, 0) below the minimum elevation.
+// Where a satellite stands in the chart; (0, 0) below the minimum elevation. A satellite exactly
+// at the minimum is plotted (the data rows, which show the visible ones, leave it blank).
 ChartPoint ChartPosition(double azimuth_rad, double elevation_deg, double minimum_elevation_deg);
 
 // A slot's data row texts (small-map display).
@@ -57,13 +58,6 @@ FixedKey KeyOf(double x, int decimals);
 // x right-aligned in width with the decimals (0..7), as the screens format numbers (printf's
 // %*.*f, 0 without a sign), computed directly where the rounding is plain.
 std::string FixedText(double x, int width, int decimals);
-
-// f0 + f0 (-v) / c.
-double ShiftedFrequency(double base_mhz, double range_rate_km_s);
-
-// Degrees of a ground point: latitude, and west longitude brought into -180..180.
-double PointLatitudeDeg(const orbit::GroundPoint& point);
-double PointWestLongitudeDeg(const orbit::GroundPoint& point);
 
 // Whether the track pixels under each slot's markers are already drawn: a marker that stays
 // where it is, over tracks already drawn, needs neither removing nor drawing again (the picture
@@ -95,13 +89,11 @@ void XorMarker(platform::gfx::Graphics& graphics, const SatelliteMarker& marker,
 // Small and large map displays: data rows and chart (small map only), markers and ground
 // tracks on the map. Returns at once when no slot holds a satellite.
 void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
-                   const track::ObserverCopy& observer, const SlotPoints& points,
-                   const SlotStates& states, int ground_track_mode, int cursor_field,
-                   bool large_map);
+                   const orbit::WorkingObserver& observer, const SlotObservations& observations,
+                   int ground_track_mode, int cursor_field, bool large_map);
 // Globe display: markers in space, sub-satellite tracks and position trails.
 void DrawGlobePanels(const PanelContext& context, const SlotRecords& slots,
-                     const track::ObserverCopy& observer, const SlotPoints& points,
-                     const SlotStates& states, int ground_track_mode, int cursor_field,
-                     bool fglobe_set);
+                     const orbit::WorkingObserver& observer, const SlotObservations& observations,
+                     int ground_track_mode, int cursor_field, bool fglobe_set);
 
 }  // namespace orb::graphics

@@ -6,7 +6,6 @@
 #include "graphics/graphics.h"
 #include "graphics/map_images.h"
 #include "help/topics.h"
-#include "orbit/constants.h"
 #include "track/track.h"
 #include "ui/form.h"
 #include "ui/glyphs.h"
@@ -165,15 +164,6 @@ ui::CommandCode EditSlot(core::Core& core, core::ObjectRecord& slot, int slot_nu
   return command;
 }
 
-// The slot's angles from degrees to radians, as the orbit computation takes them (the record's
-// fields keep their names; they hold radians from now on).
-void ToRadians(core::ObjectRecord& slot) {
-  slot.inclination_deg = slot.inclination_deg * orbit::RadiansPerDegree;
-  slot.right_ascension_deg = slot.right_ascension_deg * orbit::RadiansPerDegree;
-  slot.argument_of_perigee_deg = slot.argument_of_perigee_deg * orbit::RadiansPerDegree;
-  slot.mean_anomaly_deg = slot.mean_anomaly_deg * orbit::RadiansPerDegree;
-}
-
 void AssignSlots(core::Core& core, GraphicsState& graphics) {
   ui::Ui& ui = core.ui;
   const core::ObjectTable& objects = core.objects;
@@ -210,10 +200,8 @@ void AssignSlots(core::Core& core, GraphicsState& graphics) {
   } while (command != ui::cmd::kEnter && !ui.AbortRequested);
   if (ui.AbortRequested) return;
   ui.AbortRequested = true;
-  for (core::ObjectRecord& slot : slots) {
-    if (!HoldsSatellite(slot)) continue;
-    ui.AbortRequested = false;
-    ToRadians(slot);
+  for (const core::ObjectRecord& slot : slots) {
+    if (HoldsSatellite(slot)) ui.AbortRequested = false;
   }
 }
 

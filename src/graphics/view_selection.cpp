@@ -2,16 +2,11 @@
 
 #include <cmath>
 
-#include "orbit/constants.h"
+#include "observation/observation.h"
 #include "orbit/propagation.h"
 
 namespace orb::graphics {
 namespace {
-
-double GroundLongitudeDeg(const orbit::GroundPoint& point) {
-  const double lon = point.longitude_rad.ToDouble() * orbit::DegreesPerRadian;
-  return lon > 180.0 ? lon - 360.0 : lon;
-}
 
 // Angular distance of two longitudes as the views compare them.
 double LongitudeDistance(double a_deg, double b_deg) {
@@ -59,8 +54,8 @@ int GlobeFor(const GlobeTable& set, double west_longitude_deg) {
 
 AutoChoice AutoMapChoice(const MapTable& small_maps, const orbit::ProjectionView& view,
                          int shown_map, const orbit::GroundPoint& point) {
-  const double lon = GroundLongitudeDeg(point);
-  const double lat = point.latitude_rad.ToDouble() * orbit::DegreesPerRadian;
+  const double lon = observation::WestLongitudeDeg(point.longitude_rad);
+  const double lat = observation::Degrees(point.latitude_rad);
   const bool inside = view.east_edge_deg.ToDouble() < lon && lon < view.west_edge_deg.ToDouble() &&
                       view.south_edge_deg.ToDouble() < lat && lat < view.north_edge_deg.ToDouble();
   AutoChoice choice;
@@ -71,7 +66,7 @@ AutoChoice AutoMapChoice(const MapTable& small_maps, const orbit::ProjectionView
 
 AutoChoice AutoGlobeChoice(const GlobeTable& set, const orbit::ProjectionView& view,
                            int shown_globe, const orbit::GroundPoint& point) {
-  const double lon = GroundLongitudeDeg(point);
+  const double lon = observation::WestLongitudeDeg(point.longitude_rad);
   const bool near = LongitudeDistance(lon, view.central_longitude_deg) <= 90.0;
   AutoChoice choice;
   choice.wanted = GlobeFor(set, lon);

@@ -11,8 +11,8 @@ namespace orb::orbit {
 inline double Power(double x, double y) { return std::exp(y * std::log(x)); }
 
 // The angle of the vector (x, y) from the positive x axis towards the positive y axis,
-// 0 <= angle < 2 pi; pi/2 for the zero vector.
-inline double Atan2Full(double x, double y) {
+// 0 <= angle < 2 pi; pi/2 for the zero vector. The arguments go as std::atan2's: y first.
+inline double Atan2Full(double y, double x) {
   if (x < 0.0) return kPi + std::atan(y / x);
   if (x > 0.0) {
     const double a = std::atan(y / x);

@@ -63,7 +63,7 @@ void ComputeLookAngles(const EarthFixedPosition& satellite, const StationRecord&
   const double east = cos_lon * rho_y - sin_east * rho_x;
   // A satellite at the observer's own place has no direction: it is taken on the horizon.
   state.elevation_rad = range_km > 0.0 ? ArcSin(up / range_km) : 0.0;
-  state.azimuth_rad = Atan2Full(north, east);
+  state.azimuth_rad = Atan2Full(east, north);
 }
 
 double DopplerFrequency(double base_mhz, double range_rate_km_s) {

@@ -184,7 +184,7 @@ OrbitStatus ComputeSatelliteState(Real6 valid_revolution, Real6& revolution,
                                  eq_y * cos_theta - eq_x * sin_theta, eq_z};
 
   revolution = step_revolution;
-  point.longitude_rad = TwoPi - Atan2Full(fixed.x_km, fixed.y_km);
+  point.longitude_rad = TwoPi - Atan2Full(fixed.y_km, fixed.x_km);
   point.latitude_rad = ArcSin(eq_z / r_km);
   point.altitude_km = r_km - kEarthRadiusKm;
   point.time = utc;

@@ -1,8 +1,11 @@
-// The working copies a track computes with: the chosen satellite and observer with their angles
-// in radians and the time zone in days, every value rounded as the program stores it.
+// The working form of the catalogue records, what every computation takes: the satellite and the
+// observer with their angles in radians and the time zone in days, every value rounded as the
+// program stores it. The stored records (core/records.h, degrees and hours) become these through
+// one conversion each, track::WorkingCopy.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "orbit/real6.h"
 
@@ -21,6 +24,8 @@ struct WorkingSatellite {
   Real6 mean_motion_rev_per_day = 1.0;
   Real6 revolution_number = 1.0;      // at epoch
   Real6 base_frequency_mhz = 0.0;
+  std::string name;
+  Real6 catalogue_number = 0.0;
 };
 
 // One observation point.
@@ -30,6 +35,7 @@ struct WorkingObserver {
   Real6 time_zone_days = 0.0;         // added to UTC for local time
   Real6 minimum_elevation_rad = 0.0;
   Real6 height_m = 0.0;               // above mean sea level
+  std::string description;
 };
 
 // Whether the times given to and produced by the computation are UTC or the observer's local

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "orbit/constants.h"
-#include "orbit/geometry.h"
+#include "observation/observation.h"
 #include "orbit/time_record.h"
 #include "ui/format.h"
 #include "ui/text_utils.h"
@@ -12,7 +11,7 @@
 namespace orb::track {
 namespace {
 
-using ui::Fixed, ui::MonthName, ui::SignedLongitudeDeg, ui::TwoDigits, ui::Width;
+using ui::Fixed, ui::MonthName, ui::TwoDigits, ui::Width;
 
 // Writes a line unless an earlier write of the call failed.
 void Line(const PrintSettings& settings, PrintState& state, const std::string& text) {
@@ -20,15 +19,14 @@ void Line(const PrintSettings& settings, PrintState& state, const std::string& t
   settings.printer.PrintLine(text, state.printer_error);
 }
 
-double Deg(double rad) { return rad * orbit::DegreesPerRadian; }
-
-void PageHeadings(const PrintSettings& settings, PrintState& state, const SatelliteCopy& satellite,
-                  const ObserverCopy& observer) {
+void PageHeadings(const PrintSettings& settings, PrintState& state,
+                  const orbit::WorkingSatellite& satellite,
+                  const orbit::WorkingObserver& observer) {
   const core::SystemDefaults& d = settings.defaults;
   const ui::ConversionFactors& f = settings.factors;
-  const orbit::WorkingObserver& o = observer.values;
-  const double lat = Deg(o.latitude_rad);
-  const double lon = Deg(o.longitude_rad);
+  const orbit::WorkingObserver& o = observer;
+  const double lat = observation::Degrees(o.latitude_rad);
+  const double lon = observation::Degrees(o.longitude_rad);
   const std::string distance = d.metric ? "(KM)" : "(MI)";
   Line(settings, state, d.cpi12_on);
   Line(settings, state, ui::CentreText("      Orbital predictions from  ORBITEER 2.1", 96));
@@ -45,7 +43,7 @@ void PageHeadings(const PrintSettings& settings, PrintState& state, const Satell
            "      HEIGHT: " + Fixed(o.height_m * f.height_display, 8, 1) +
            (d.metric ? " (Meters) ABOVE MSL" : " (FT) ABOVE MSL"));
   Line(settings, state,
-       "      MINIMUM  ELEV.: " + Fixed(Deg(o.minimum_elevation_rad), 4, 1) +
+       "      MINIMUM  ELEV.: " + Fixed(observation::Degrees(o.minimum_elevation_rad), 4, 1) +
            "           TIME ZONE: " + Fixed(o.time_zone_days * 24.0, 3, 0));
   Line(settings, state, "");
   Line(settings, state,
@@ -65,13 +63,15 @@ void UiPrinter::PrintLine(std::string_view text, bool& error) { ui::PrintLine(ui
 void UiPrinter::PrintText(std::string_view text, bool& error) { ui::PrintText(ui_, text, error); }
 
 void PrintPredictionPoint(const PrintSettings& settings, const TrackShared& shared,
-                          PrintState& state, Real6 increment_days, const SatelliteCopy& satellite,
-                          const ObserverCopy& observer, const orbit::GroundPoint& point,
-                          const orbit::SatelliteState& look) {
+                          PrintState& state, Real6 increment_days,
+                          const orbit::WorkingSatellite& satellite,
+                          const orbit::WorkingObserver& observer,
+                          const observation::Observation& seen) {
   if (!state.printing) return;
   const core::SystemDefaults& d = settings.defaults;
   const ui::ConversionFactors& f = settings.factors;
-  const bool above = look.elevation_rad > observer.values.minimum_elevation_rad;
+  const orbit::GroundPoint& point = seen.point;
+  const bool above = seen.visible;
   if (shared.PrintAllPoints || above) {
     orbit::CalendarTime when;
     orbit::TimeRecordToDate(point.time, when);
@@ -93,21 +93,19 @@ void PrintPredictionPoint(const PrintSettings& settings, const TrackShared& shar
     std::string line = std::string(20, ' ') + TwoDigits(when.hour) + ":" + TwoDigits(when.minute) +
                        ":" + TwoDigits(when.second);
     if (above) {
-      line += d.bold_on + "  " + Fixed(Deg(look.elevation_rad), 6, 1) + "  " +
-              Fixed(Deg(look.azimuth_rad), 6, 1) + "  " +
-              Fixed(look.range_km * f.distance_display, 6, 0) + d.bold_off;
+      line += d.bold_on + "  " + Fixed(seen.elevation_deg, 6, 1) + "  " +
+              Fixed(seen.azimuth_deg, 6, 1) + "  " +
+              Fixed(seen.range_km * f.distance_display, 6, 0) + d.bold_off;
     } else {
       line += std::string(24, ' ');
     }
-    const double lat = Deg(point.latitude_rad);
+    const double lat = seen.latitude_deg;
     line += "    " + Fixed(std::fabs(lat), 5, 1) + (lat < 0 ? " S" : " N");
-    const double lon = SignedLongitudeDeg(Deg(point.longitude_rad));
+    const double lon = seen.west_longitude_deg;
     line += "  " + Fixed(std::fabs(lon), 6, 1) + (lon < 0 ? " E" : " W");
     line += "  " + Fixed(point.altitude_km * f.distance_display, 6, 0);
     if (above) {
-      const double base = satellite.values.base_frequency_mhz;
-      const double shifted = orbit::DopplerFrequency(base, look.range_rate_km_s);
-      line += "  " + d.bold_on + Fixed(shifted, 11, 6) + d.bold_off;
+      line += "  " + d.bold_on + Fixed(seen.frequency_mhz, 11, 6) + d.bold_off;
     }
     Line(settings, state, line);
     state.line_counter += 1;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/records.h"
+#include "observation/observation.h"
 #include "orbit/propagation.h"
 #include "track/track.h"
 #include "ui/colors.h"
@@ -55,9 +56,10 @@ struct PrintSettings {
 
 // shared gives PrintAllPoints.
 void PrintPredictionPoint(const PrintSettings& settings, const TrackShared& shared,
-                          PrintState& state, Real6 increment_days, const SatelliteCopy& satellite,
-                          const ObserverCopy& observer, const orbit::GroundPoint& point,
-                          const orbit::SatelliteState& look);
+                          PrintState& state, Real6 increment_days,
+                          const orbit::WorkingSatellite& satellite,
+                          const orbit::WorkingObserver& observer,
+                          const observation::Observation& observation);
 
 // Applied right after each PrintPredictionPoint while printing is on and no error is set.
 void ApplyPageRule(const PrintSettings& settings, PrintState& state);

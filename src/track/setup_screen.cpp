@@ -42,7 +42,8 @@ void Step(std::size_t& index, std::size_t count, bool up) {
 
 }  // namespace
 
-void SelectObjectAndObserver(core::Core& core, TrackShared& shared, SatelliteCopy& satellite) {
+void SelectObjectAndObserver(core::Core& core, TrackShared& shared,
+                             orbit::WorkingSatellite& satellite) {
   ui::Ui& ui = core.ui;
   ui::WindowScope window(ui, ui::window::kSetupScreen);
   ui::DrawScreenText(ui, kSetupText);

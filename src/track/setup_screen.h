@@ -11,6 +11,7 @@ namespace orb::track {
 
 // Fills the working satellite and CurrentObserver from the chosen entries (angles in radians,
 // time zone in days). ESC leaves AbortRequested set.
-void SelectObjectAndObserver(core::Core& core, TrackShared& shared, SatelliteCopy& satellite);
+void SelectObjectAndObserver(core::Core& core, TrackShared& shared,
+                             orbit::WorkingSatellite& satellite);
 
 }  // namespace orb::track

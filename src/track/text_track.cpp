@@ -65,7 +65,7 @@ class TextTrackRun {
   platform::TextScreen& screen_;
   TrackShared& shared_;
 
-  SatelliteCopy satellite_;
+  orbit::WorkingSatellite satellite_;
   orbit::TimeRecord time_;
   orbit::TimeRecord last_step_;
   PrintState print_;
@@ -73,11 +73,8 @@ class TextTrackRun {
   bool real_time_ = true;
   int selected_field_ = 0;
   int saved_field_ = 0;
-  orbit::OrbitState orbit_;
-  orbit::StationRecord station_;
-  orbit::GroundPoint point_;
-  orbit::SatelliteState look_;
-  Real6 revolution_ = 0.0;
+  observation::ObservationTrack track_;
+  observation::Observation observation_;
   std::uint64_t link_generation_ = UINT64_MAX;
   FastPacer pacer_;
   bool pace_shown_ = false;
@@ -101,7 +98,7 @@ void TextTrackRun::ReadClock(orbit::TimeRecord& time) const {
 void TextTrackRun::DrawScreen() {
   const ui::ColorSet& c = ui_.colors;
   const core::SystemDefaults& d = core_.defaults;
-  const orbit::WorkingObserver& o = shared_.CurrentObserver.values;
+  const orbit::WorkingObserver& o = shared_.CurrentObserver;
   const bool metric = d.metric != 0;
   ui::OpenWindowPair(ui_, ui::window::kTextTrack);
   screen_.SetTextAttr(c.Normal());
@@ -116,13 +113,12 @@ void TextTrackRun::DrawScreen() {
     screen_.GotoXY(column, row);
     screen_.Write(text);
   };
-  const double lat = o.latitude_rad * orbit::DegreesPerRadian;
-  const double lon = o.longitude_rad * orbit::DegreesPerRadian;
+  const double lat = observation::Degrees(o.latitude_rad);
+  const double lon = observation::Degrees(o.longitude_rad);
   const std::string lat_text = ui::Fixed(lat, 5, 2) + (lat < 0 ? "S" : "N");
   const std::string lon_text = ui::Fixed(lon, 6, 2) + (lon < 0 ? "E" : "W");
   const std::string zone_text = ui::Fixed(o.time_zone_days * 24.0, 3, 0);
-  const std::string elevation_text =
-      ui::Fixed(o.minimum_elevation_rad * orbit::DegreesPerRadian, 5, 2);
+  const std::string elevation_text = ui::Fixed(observation::Degrees(o.minimum_elevation_rad), 5, 2);
   const std::string height_text = ui::Fixed(o.height_m * ui_.factors.height_display, 5, 0) +
                                   (metric ? " METERS" : " FEET");
   centred(1, c.Title(), "CURRENT TRACKING DATA FOR " + satellite_.name);
@@ -214,28 +210,26 @@ void TextTrackRun::ShowValues() {
   const ui::ColorSet& c = ui_.colors;
   const double distance = ui_.factors.distance_display;
   const std::uint8_t value = c.Highlight();
-  At(5, 10, value, 7, ui::Fixed(point_.revolution, 5, 0));
-  const double lat = point_.latitude_rad * orbit::DegreesPerRadian;
+  const observation::Observation& o = observation_;
+  At(5, 10, value, 7, ui::Fixed(o.point.revolution, 5, 0));
+  const double lat = o.latitude_deg;
   At(5, 12, value, 6, ui::Fixed(std::fabs(lat), 6, 2) + (lat >= 0 ? " N" : " S"));
-  const double lon = ui::SignedLongitudeDeg(point_.longitude_rad * orbit::DegreesPerRadian);
+  const double lon = o.west_longitude_deg;
   At(30, 12, value, 9, ui::Fixed(std::fabs(lon), 7, 2) + (lon > 0 ? " W" : " E"));
-  At(55, 12, value, 6, ui::Fixed(point_.altitude_km * distance, 6, 0));
+  At(55, 12, value, 6, ui::Fixed(o.point.altitude_km * distance, 6, 0));
   At(5, 16, value, 6);
   At(30, 16, value, 6);
   At(55, 16, value, 7);
   At(15, 18, value, 5);
   At(40, 18, value, 11);
-  if (look_.elevation_rad > shared_.CurrentObserver.values.minimum_elevation_rad) {
-    At(5, 16, value, 0, ui::Fixed(look_.azimuth_rad * orbit::DegreesPerRadian, 6, 2));
-    At(30, 16, value, 0, ui::Fixed(look_.elevation_rad * orbit::DegreesPerRadian, 6, 2));
-    At(55, 16, value, 0, ui::Fixed(look_.range_km * distance, 6, 0));
-    At(15, 18, value, 0, ui::Fixed(look_.range_rate_km_s * distance, 5, 1));
-    const double base = satellite_.values.base_frequency_mhz;
-    if (base > 0.0) {
-      At(40, 18, value, 0, ui::Fixed(orbit::DopplerFrequency(base, look_.range_rate_km_s), 11, 6));
-    }
+  if (o.visible) {
+    At(5, 16, value, 0, ui::Fixed(o.azimuth_deg, 6, 2));
+    At(30, 16, value, 0, ui::Fixed(o.elevation_deg, 6, 2));
+    At(55, 16, value, 0, ui::Fixed(o.range_km * distance, 6, 0));
+    At(15, 18, value, 0, ui::Fixed(o.range_rate_km_s * distance, 5, 1));
+    if (o.has_frequency) At(40, 18, value, 0, ui::Fixed(o.frequency_mhz, 11, 6));
   }
-  DrawDateFields(point_.time);
+  DrawDateFields(o.point.time);
 }
 
 void TextTrackRun::ShowLinkStatus() {
@@ -372,7 +366,7 @@ void TextTrackRun::Run() {
   SelectObjectAndObserver(core_, shared_, satellite_);
   if (ui_.AbortRequested) return;
   // Elements the model cannot compute never start a track.
-  const orbit::OrbitStatus status = orbit::CheckOrbitElements(satellite_.values);
+  const orbit::OrbitStatus status = orbit::CheckOrbitElements(satellite_);
   if (status != orbit::OrbitStatus::kOk) {
     ui::ShowAttention(ui_, {"SORRY...CANNOT TRACK " + satellite_.name + "!",
                             ui::UpperCase(orbit::OrbitStatusText(status)), "",
@@ -384,28 +378,25 @@ void TextTrackRun::Run() {
   DrawScreen();
   TimeStep(true);
   DrawIncrementFields();
-  look_.previous_range_km = 0.0;
-  orbit::ComputeStation(shared_.CurrentObserver.values, station_);
-  orbit::PrepareOrbit(satellite_.values, shared_.CurrentObserver.values, time_, Base(), orbit_);
+  observation::BeginObservation(satellite_, shared_.CurrentObserver, time_, Base(), track_);
   LoadElementSets(core_.defaults.data_path + core_.satellite_file_name, shared_);
-  const SatelliteModel model = ChooseModel(shared_.Model, shared_.ElementSets, satellite_);
+  track_.model = observation::ChooseModel(shared_.Model, shared_.ElementSets, satellite_);
   bool failed = false;
   BeginLink(shared_);
   while (!ui_.AbortRequested) {
-    const orbit::OrbitStatus step = ComputeModelState(
-        model, orbit::kRederiveEveryStep, revolution_, shared_.CurrentObserver.values, satellite_.values,
-        time_, Base(), station_, orbit_, point_, look_);
+    const orbit::OrbitStatus step = observation::Observe(
+        track_, satellite_, shared_.CurrentObserver, time_, Base(), observation_);
     if (step != orbit::OrbitStatus::kOk) {
       failed = true;
       break;
     }
     ShowValues();
-    FeedLink(shared_, &satellite_, look_, ui_.platform.clock.NowCentiseconds());
+    FeedLink(shared_, &observation_, ui_.platform.clock.NowCentiseconds());
     ShowLinkStatus();
     UiPrinter printer(ui_);
     const PrintSettings print_settings{core_.defaults, ui_.factors, printer};
     PrintPredictionPoint(print_settings, shared_, print_, increment_, satellite_,
-                         shared_.CurrentObserver, point_, look_);
+                         shared_.CurrentObserver, observation_);
     ApplyPageRule(print_settings, print_);
     if (print_.printer_error) {
       print_.printing = false;

@@ -1,6 +1,6 @@
 // What both tracks share: the chosen observer (`CurrentObserver`) and whether every point is
-// printed (`PrintAllPoints`), and the working copies of the catalogue records the orbit
-// computation takes (angles in radians, the time zone in days).
+// printed (`PrintAllPoints`), and the conversion of the stored catalogue records (degrees,
+// hours) to the working form the computation takes (radians, days).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "core/records.h"
 #include "hamlib/track_link.h"
+#include "observation/observation.h"
 #include "orbit/geometry.h"
 #include "orbit/propagation.h"
 #include "orbit/sgp4/sgp4_step.h"
@@ -18,26 +19,11 @@
 
 namespace orb::track {
 
-struct ObserverCopy {
-  std::string description;
-  orbit::WorkingObserver values;
-};
-
-struct SatelliteCopy {
-  std::string name;
-  Real6 catalogue_number = 0.0;
-  orbit::WorkingSatellite values;
-};
-
-// The orbit model of the tracks: the secular model, or SGP4 for the satellites whose full
-// element set (same catalogue number and epoch as the record) is in the side file.
-enum class OrbitModel : std::uint8_t { kSecular, kSgp4 };
-
 // Kept for the whole run; the graphics track uses the same.
 struct TrackShared {
-  ObserverCopy CurrentObserver;
+  orbit::WorkingObserver CurrentObserver;
   bool PrintAllPoints = false;
-  OrbitModel Model = OrbitModel::kSecular;
+  observation::OrbitModel Model = observation::OrbitModel::kSecular;
   std::vector<orbit::sgp4::ElementSet> ElementSets;  // of the side file, when Model is kSgp4
   std::shared_ptr<hamlib::TrackLink> Link;  // the rotator and radio, when asked for
   int FastPace = kUnlimitedPace;  // fast track's steps a second (pace.h), kept between tracks
@@ -47,43 +33,20 @@ struct TrackShared {
 // once per step with the selected satellite (none when no slot holds it) and ends it. Nothing
 // here waits for the network.
 void BeginLink(TrackShared& shared);
-void FeedLink(TrackShared& shared, const SatelliteCopy* satellite,
-              const orbit::SatelliteState& state, std::int64_t clock_cs);
+void FeedLink(TrackShared& shared, const observation::Observation* observation,
+              std::int64_t clock_cs);
 void EndLink(TrackShared& shared);
 // True when the link's status texts changed since the generation drawn (which it updates).
 bool LinkStatusChanged(const TrackShared& shared, std::uint64_t& drawn_generation);
-
-// How one satellite is propagated for a track: both tracks take their steps through
-// ChooseModel once per track and ComputeModelState once per step.
-struct SatelliteModel {
-  bool sgp4 = false;
-  orbit::sgp4::PreparedSet prepared;
-};
-
-// SGP4 when the model is kSgp4 and a set of the satellite's number and epoch initialises;
-// the secular model otherwise.
-SatelliteModel ChooseModel(OrbitModel model, const std::vector<orbit::sgp4::ElementSet>& sets,
-                           const SatelliteCopy& satellite);
-
-// One step of the chosen model, with ComputeSatelliteState's arguments and outputs; SGP4's
-// failures are reported as the nearest secular status (decay as kDecayed).
-orbit::OrbitStatus ComputeModelState(const SatelliteModel& model, Real6 valid_revolution,
-                                     Real6& revolution, const orbit::WorkingObserver& observer,
-                                     const orbit::WorkingSatellite& satellite,
-                                     const orbit::TimeRecord& time, orbit::TimeBase time_base,
-                                     const orbit::StationRecord& station,
-                                     const orbit::OrbitState& orbit, orbit::GroundPoint& point,
-                                     orbit::SatelliteState& state);
 
 // Fills shared.ElementSets from the side file of the satellite file when the model is SGP4
 // (none when it cannot be read: every satellite then takes the secular model).
 void LoadElementSets(const std::string& satellite_path, TrackShared& shared);
 
-// The stored records as the computation takes them: every angle times RadiansPerDegree and the
-// time zone divided by 24, each stored as the 6-byte real the program holds.
-SatelliteCopy WorkingCopy(const core::ObjectRecord& record);
-// The same for a record whose angles were already converted in place (a graphics track slot).
-SatelliteCopy WorkingCopyOfConverted(const core::ObjectRecord& record);
-ObserverCopy WorkingCopy(const core::ObserverRecord& record);
+// The stored records in their working form: every angle times RadiansPerDegree and the time
+// zone divided by 24, each stored as the 6-byte real the program holds. The one conversion from
+// the file's form to the computation's.
+orbit::WorkingSatellite WorkingCopy(const core::ObjectRecord& record);
+orbit::WorkingObserver WorkingCopy(const core::ObserverRecord& record);
 
 }  // namespace orb::track

@@ -322,7 +322,7 @@ TEST(GraphicsTrack, F8ListStartsAtTheFirstObserver) {
                   4);
   EXPECT_TRUE(SameRegion(run.Picture("chosen"), station.canvas, 437, 185, 617, 194));
   EXPECT_EQ(run.program.track.CurrentObserver.description, "SECOND");
-  EXPECT_EQ(run.program.track.CurrentObserver.values.height_m.ToDouble(), 1234.0)
+  EXPECT_EQ(run.program.track.CurrentObserver.height_m.ToDouble(), 1234.0)
       << "the stored height in metres";
 }
 

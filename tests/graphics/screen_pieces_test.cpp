@@ -19,13 +19,13 @@ namespace {
 
 namespace gfx = platform::gfx;
 
-track::ObserverCopy Observer(const std::string& name, double latitude_deg, double longitude_deg,
-                             double minimum_elevation_deg) {
-  track::ObserverCopy observer;
+orbit::WorkingObserver Observer(const std::string& name, double latitude_deg, double longitude_deg,
+                                double minimum_elevation_deg) {
+  orbit::WorkingObserver observer;
   observer.description = name;
-  observer.values.latitude_rad = latitude_deg * orbit::RadiansPerDegree;
-  observer.values.longitude_rad = longitude_deg * orbit::RadiansPerDegree;
-  observer.values.minimum_elevation_rad = minimum_elevation_deg * orbit::RadiansPerDegree;
+  observer.latitude_rad = latitude_deg * orbit::RadiansPerDegree;
+  observer.longitude_rad = longitude_deg * orbit::RadiansPerDegree;
+  observer.minimum_elevation_rad = minimum_elevation_deg * orbit::RadiansPerDegree;
   return observer;
 }
 
@@ -118,7 +118,7 @@ class ScreenPiecesTest : public ::testing::Test {
 // Each piece alone on a black screen, against its golden picture (the box and a margin for the
 // thick border).
 TEST_F(ScreenPiecesTest, EachPieceMatchesItsGoldenPicture) {
-  const track::ObserverCopy greenwich = Observer("GREENWICH", 51.4779, 0.0015, 10.0);
+  const orbit::WorkingObserver greenwich = Observer("GREENWICH", 51.4779, 0.0015, 10.0);
   struct Case {
     const char* name;
     std::function<void(const PieceContext&)> draw;
@@ -296,7 +296,7 @@ TEST_F(ScreenPiecesTest, FreeSlotsDrawNothingAndTheOtherRowsKeepTheirPlaces) {
 TEST_F(ScreenPiecesTest, LayoutTextsAreDisjointAndInsideTheirPanels) {
   struct Names {
     const char* name;
-    track::ObserverCopy observer;
+    orbit::WorkingObserver observer;
     TrackedSlots slots;
   };
   const Names name_sets[] = {

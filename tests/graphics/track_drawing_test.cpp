@@ -2,14 +2,17 @@
 // tracks by mode, the rows going blank below the minimum elevation.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <utility>
 
 #include "graphics/graphics.h"
 #include "graphics/screen_pieces.h"
 #include "graphics/track_painter.h"
 #include "graphics/track_panels.h"
+#include "observation/observation.h"
 #include "orbit/constants.h"
 #include "platform/platform.h"
+#include "track/track.h"
 
 namespace orb {
 namespace {
@@ -49,7 +52,15 @@ struct Drawing : ::testing::Test {
   void Draw(int mode, bool large_map = false) {
     const graphics::PanelContext context{platform.graphics, colors, factors, state.SatelliteMarkers,
                                          view};
-    graphics::DrawMapPanels(context, slots, observer, points, looks, mode, 0, large_map);
+    graphics::DrawMapPanels(context, slots, observer, Observations(), mode, 0, large_map);
+  }
+  // What the track step observes of each slot's point and look angles.
+  graphics::SlotObservations Observations() const {
+    graphics::SlotObservations seen{};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      seen[i] = observation::Describe(points[i], looks[i], track::WorkingCopy(slots[i]), observer);
+    }
+    return seen;
   }
   platform::Platform platform;
   graphics::GraphicsState state;
@@ -57,9 +68,9 @@ struct Drawing : ::testing::Test {
   ui::ConversionFactors factors;
   orbit::ProjectionView view;
   graphics::SlotRecords slots{};
-  graphics::SlotPoints points{};
-  graphics::SlotStates looks{};
-  track::ObserverCopy observer;
+  std::array<orbit::GroundPoint, 8> points{};
+  std::array<orbit::SatelliteState, 8> looks{};
+  orbit::WorkingObserver observer;
 };
 
 TEST_F(Drawing, AMarkerDrawnTwiceLeavesThePictureAsItWas) {
@@ -145,15 +156,15 @@ struct GlobeDrawing : Drawing {
   void DrawGlobe(int mode, bool fglobe) {
     const graphics::PanelContext context{platform.graphics, colors, factors, state.SatelliteMarkers,
                                          globe};
-    graphics::DrawGlobePanels(context, slots, observer, points, looks, mode, 0, fglobe);
+    graphics::DrawGlobePanels(context, slots, observer, Observations(), mode, 0, fglobe);
   }
   // Where a slot's ground point lies on the globe.
   std::pair<int, int> Ground(int slot) const {
     const auto i = static_cast<std::size_t>(slot - 1);
     std::int16_t x = 0, y = 0;
     bool visible = false;
-    const double lat = graphics::PointLatitudeDeg(points[i]);
-    const double lon = graphics::PointWestLongitudeDeg(points[i]);
+    const double lat = observation::Degrees(points[i].latitude_rad);
+    const double lon = observation::WestLongitudeDeg(points[i].longitude_rad);
     orbit::GlobeProject(globe, lat, -lon, orbit::kEarthRadiusKm, x, y, visible);
     EXPECT_TRUE(visible);
     return {x, y};

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <random>
 
+#include "observation/observation.h"
 #include "orbit/constants.h"
+#include "orbit/geometry.h"
 #include "ui/format.h"
 
 namespace orb {
@@ -38,7 +40,7 @@ TEST(DataRow, ZeroIsNorthAndWestAndEnglishMeasuresScale) {
 
 TEST(DataRow, FrequencyFallsWhileTheSatelliteRecedes) {
   EXPECT_EQ(DataRowTexts(0, 0, 0, 0, 0, 0, 7.0, 437.0, 1).frequency, " 436.989796");
-  EXPECT_DOUBLE_EQ(graphics::ShiftedFrequency(100.0, -3.0), 100.0 + 100.0 * 3.0 / 299792.5);
+  EXPECT_DOUBLE_EQ(orbit::DopplerFrequency(100.0, -3.0), 100.0 + 100.0 * 3.0 / 299792.5);
 }
 
 struct ChartCase {
@@ -74,8 +76,8 @@ TEST(GroundPointDegrees, LongitudeAbove180IsEast) {
   orbit::GroundPoint p;
   p.longitude_rad = 200.0 * orbit::RadiansPerDegree;
   p.latitude_rad = -0.5;
-  EXPECT_NEAR(graphics::PointWestLongitudeDeg(p), -160.0, 1e-9);
-  EXPECT_NEAR(graphics::PointLatitudeDeg(p), -0.5 * orbit::DegreesPerRadian, 1e-9);
+  EXPECT_NEAR(observation::WestLongitudeDeg(p.longitude_rad), -160.0, 1e-9);
+  EXPECT_NEAR(observation::Degrees(p.latitude_rad), -0.5 * orbit::DegreesPerRadian, 1e-9);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST(GraphicsTrackSetup, ObserverDefaultWrapAndRadians) {
   EXPECT_EQ(Name(s.Snap("pre"), 2, 6, 6), "CABIN ");
   EXPECT_EQ(Name(s.Snap("down"), 2, 6, 6), "SHIP  ") << "the last CABIN was shown";
   EXPECT_EQ(Name(s.Snap("wrap"), 2, 6, 6), "HOME  ");
-  const orbit::WorkingObserver& o = s.shared.CurrentObserver.values;
+  const orbit::WorkingObserver& o = s.shared.CurrentObserver;
   EXPECT_EQ(s.shared.CurrentObserver.description, "SHIP");  // Up from HOME wraps to SHIP
   EXPECT_EQ(o.latitude_rad.ToDouble(), RoundToReal6(60 * orbit::RadiansPerDegree));
   EXPECT_TRUE(s.h.Ui().AbortRequested) << "ESC in the map choice";
@@ -110,8 +110,8 @@ TEST(GraphicsTrackSetup, EscInTheObserverChoiceStillConvertsTheObserver) {
   s.Run("Esc");
   EXPECT_TRUE(s.h.Ui().AbortRequested);
   EXPECT_EQ(s.shared.CurrentObserver.description, "HOME");
-  EXPECT_EQ(s.shared.CurrentObserver.values.time_zone_days.ToDouble(), RoundToReal6(-5.0 / 24));
-  EXPECT_EQ(s.shared.CurrentObserver.values.minimum_elevation_rad.ToDouble(),
+  EXPECT_EQ(s.shared.CurrentObserver.time_zone_days.ToDouble(), RoundToReal6(-5.0 / 24));
+  EXPECT_EQ(s.shared.CurrentObserver.minimum_elevation_rad.ToDouble(),
             RoundToReal6(3 * orbit::RadiansPerDegree));
   EXPECT_TRUE(s.g.TrackedObjects[0].name.empty()) << "the slots are not reached";
 }
@@ -186,13 +186,15 @@ TEST(GraphicsTrackSetup, EnterAtOnceKeepsTheDefaultSlots) {
   for (std::size_t j = 3; j < 8; ++j) EXPECT_TRUE(t[j].name.empty()) << j;
   EXPECT_EQ(t[4].epoch_year, 1990) << "a free slot holds the new-satellite defaults";
   EXPECT_EQ(t[4].mean_motion_rev_per_day.ToDouble(), 1.0);
-  // The angles in radians as the text track's working copy has them, the rest as stored.
-  const orbit::WorkingSatellite w = track::WorkingCopy(s.h.core.objects[0]).values;
-  EXPECT_EQ(t[0].inclination_deg.ToDouble(), w.inclination_rad.ToDouble());
-  EXPECT_EQ(t[0].right_ascension_deg.ToDouble(), w.right_ascension_rad.ToDouble());
-  EXPECT_EQ(t[0].argument_of_perigee_deg.ToDouble(), w.argument_of_perigee_rad.ToDouble());
-  EXPECT_EQ(t[0].mean_anomaly_deg.ToDouble(), w.mean_anomaly_rad.ToDouble());
-  EXPECT_NEAR(t[0].mean_anomaly_deg.ToDouble(), 1.5 * orbit::kPi, 1e-9);
+  // The slot keeps the record as stored, in degrees; the track takes its working copy, the
+  // same one the text track computes with.
+  const core::ObjectRecord& stored = s.h.core.objects[0];
+  EXPECT_EQ(t[0].inclination_deg.ToDouble(), stored.inclination_deg.ToDouble());
+  EXPECT_EQ(t[0].right_ascension_deg.ToDouble(), stored.right_ascension_deg.ToDouble());
+  EXPECT_EQ(t[0].argument_of_perigee_deg.ToDouble(), stored.argument_of_perigee_deg.ToDouble());
+  EXPECT_EQ(t[0].mean_anomaly_deg.ToDouble(), stored.mean_anomaly_deg.ToDouble());
+  const orbit::WorkingSatellite w = track::WorkingCopy(t[0]);
+  EXPECT_NEAR(w.mean_anomaly_rad.ToDouble(), 1.5 * orbit::kPi, 1e-9);
   EXPECT_EQ(t[0].eccentricity.ToDouble(), s.h.core.objects[0].eccentricity.ToDouble());
   EXPECT_EQ(t[0].mean_motion_rev_per_day.ToDouble(), 15.5);
   EXPECT_FALSE(s.h.Ui().AbortRequested);

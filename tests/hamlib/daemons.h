@@ -47,9 +47,10 @@ class Daemon {
   // quarter second apart agree (at most timeout_s), and gives the last "AZ EL".
   std::vector<std::string> SettledPosition(double timeout_s = 45.0) const;
   // Reads "p" until it gives wanted (at most timeout_s), and gives the last reading: for a
-  // position that is still to be sent.
+  // position that is still to be sent. A wanted azimuth near 360 from a rotator at 0, after
+  // the link's reconnection, takes the dummy over 45 s: the wait allows two minutes.
   std::vector<std::string> PositionOnceAt(const std::vector<std::string>& wanted,
-                                          double timeout_s = 45.0) const;
+                                          double timeout_s = 120.0) const;
 
  private:
   std::string program_;

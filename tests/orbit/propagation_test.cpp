@@ -39,7 +39,7 @@ TEST(PowerAndAtan2FullTest, Values) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "(" << c.x << ", " << c.y << ")");
-    const double a = Atan2Full(c.x, c.y);
+    const double a = Atan2Full(c.y, c.x);
     EXPECT_NEAR(a, c.expected, 1e-15);
     EXPECT_GE(a, 0.0);
     EXPECT_LE(a, TwoPi);

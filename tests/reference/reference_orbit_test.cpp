@@ -155,7 +155,7 @@ TEST(ReferenceHelpers, Atan2FullCoversTheCircle) {
       {1, -1, ref::kTwoPi - quarter},
   };
   for (const AngleCase& c : cases) {
-    EXPECT_DOUBLE_EQ(ref::Atan2Full(c.x, c.y), c.angle) << c.x << ", " << c.y;
+    EXPECT_DOUBLE_EQ(ref::Atan2Full(c.y, c.x), c.angle) << c.x << ", " << c.y;
   }
 }
 

@@ -86,10 +86,10 @@ TEST(Program, RunsManyTimesInOneProcess) {
 }
 
 TEST(Program, ModelOptionChoosesTheTracksModel) {
-  const std::pair<std::vector<std::string>, track::OrbitModel> cases[] = {
-      {{}, track::OrbitModel::kSecular},
-      {{"--model=secular"}, track::OrbitModel::kSecular},
-      {{"--model=sgp4"}, track::OrbitModel::kSgp4},
+  const std::pair<std::vector<std::string>, observation::OrbitModel> cases[] = {
+      {{}, observation::OrbitModel::kSecular},
+      {{"--model=secular"}, observation::OrbitModel::kSecular},
+      {{"--model=sgp4"}, observation::OrbitModel::kSgp4},
   };
   for (const auto& [extra, model] : cases) {
     ScratchDir dir("program_model");

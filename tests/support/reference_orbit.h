@@ -173,8 +173,8 @@ inline double YearStartSiderealAngle(int year) {
 
 inline double Power(double x, double y) { return std::exp(y * std::log(x)); }
 
-// Angle of (x, y) from the +x axis towards +y, 0 <= angle < 2 pi.
-inline double Atan2Full(double x, double y) {
+// Angle of (x, y) from the +x axis towards +y, 0 <= angle < 2 pi; y first, as std::atan2.
+inline double Atan2Full(double y, double x) {
   if (x < 0) return kPi + std::atan(y / x);
   if (x > 0) {
     const double angle = std::atan(y / x);
@@ -389,7 +389,7 @@ inline void LookAngles(const Station& st, double xe, double ye, double ze, const
   const double north = st.cos_lat * rz - st.sin_lat * st.cos_lon_w * rx - st.sin_lat * st.sin_lon_e * ry;
   const double east = st.cos_lon_w * ry - st.sin_lon_e * rx;
   ls.elevation_rad = ArcSin(up / ls.range_km);
-  ls.azimuth_rad = Atan2Full(north, east);
+  ls.azimuth_rad = Atan2Full(east, north);
 }
 
 struct Point {  // one prediction step's output
@@ -435,7 +435,7 @@ inline Point ComputeStep(double valid_revolution, double& revolution, const Work
   const double ze = big_z;
 
   Point p;
-  p.lon_w_deg = (kTwoPi - Atan2Full(xe, ye)) * kDegreesPerRadian;
+  p.lon_w_deg = (kTwoPi - Atan2Full(ye, xe)) * kDegreesPerRadian;
   p.lat_deg = ArcSin(big_z / r) * kDegreesPerRadian;
   p.alt_km = r - kEarthRadiusKm;
   p.time = ut;

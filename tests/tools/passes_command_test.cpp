@@ -124,7 +124,7 @@ class PassesCommandTest : public ::testing::Test {
 
   // The west longitude under a satellite of mean anomaly 0 at its epoch, degrees.
   static double GeoLongitudeWest(const core::ObjectRecord& record) {
-    const orbit::WorkingSatellite s = track::WorkingCopy(record).values;
+    const orbit::WorkingSatellite s = track::WorkingCopy(record);
     const orbit::WorkingObserver o;
     orbit::StationRecord station;
     orbit::ComputeStation(o, station);
@@ -236,8 +236,8 @@ TEST_F(PassesCommandTest, LocalTimesAgreeWithAScanInLocalTime) {
     EXPECT_EQ(Seconds(local_rows[i][1]) - Seconds(utc_rows[i][1]), 7200.0);
   }
 
-  const orbit::WorkingSatellite s = track::WorkingCopy(objects_[0]).values;
-  const orbit::WorkingObserver o = track::WorkingCopy(observer_).values;
+  const orbit::WorkingSatellite s = track::WorkingCopy(objects_[0]);
+  const orbit::WorkingObserver o = track::WorkingCopy(observer_);
   orbit::StationRecord station;
   orbit::ComputeStation(o, station);
   orbit::OrbitState orbit;

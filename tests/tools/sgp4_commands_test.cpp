@@ -172,14 +172,15 @@ TEST(CompareModels, LookAnglesAgreeWithinTheReportedDistance) {
   core::ObjectTable table;
   std::string error;
   ASSERT_TRUE(core::LoadObjectTable("OBJECTS.DAT", table, error));
-  const track::SatelliteCopy copy = track::WorkingCopy(table[0]);
+  const orbit::WorkingSatellite copy = track::WorkingCopy(table[0]);
   track::TrackShared shared;
-  shared.Model = track::OrbitModel::kSgp4;
+  shared.Model = observation::OrbitModel::kSgp4;
   track::LoadElementSets("OBJECTS.DAT", shared);
-  const track::SatelliteModel sgp4 = track::ChooseModel(shared.Model, shared.ElementSets, copy);
+  const observation::SatelliteModel sgp4 =
+      observation::ChooseModel(shared.Model, shared.ElementSets, copy);
   ASSERT_TRUE(sgp4.sgp4);
-  const track::SatelliteModel secular;
-  orbit::TimeRecord at{copy.values.epoch_year, copy.values.epoch_day};
+  const observation::SatelliteModel secular;
+  orbit::TimeRecord at{copy.epoch_year, copy.epoch_day};
   at.day = static_cast<double>(at.day) + 1.0;
   orbit::NormaliseTime(at);
   // Observers round the globe; each sees both positions from its own place.
@@ -193,14 +194,14 @@ TEST(CompareModels, LookAnglesAgreeWithinTheReportedDistance) {
     orbit::GroundPoint p1, p2;
     orbit::SatelliteState s1, s2;
     Real6 revolution1 = 0.0, revolution2 = 0.0;
-    ASSERT_EQ(track::ComputeModelState(secular, orbit::kRederiveEveryStep, revolution1, observer,
-                                       copy.values, at, orbit::TimeBase::kUtc, station,
-                                       orbit_state, p1, s1),
+    ASSERT_EQ(observation::ComputeModelState(secular, orbit::kRederiveEveryStep, revolution1,
+                                             observer, copy, at, orbit::TimeBase::kUtc, station,
+                                             orbit_state, p1, s1),
               orbit::OrbitStatus::kOk);
-    ASSERT_EQ(track::ComputeModelState(sgp4, orbit::kRederiveEveryStep, revolution2, observer,
-                                       copy.values, at, orbit::TimeBase::kUtc, station,
-                                       orbit_state, p2, s2),
-              orbit::OrbitStatus::kOk);
+    ASSERT_EQ(
+        observation::ComputeModelState(sgp4, orbit::kRederiveEveryStep, revolution2, observer, copy,
+                                       at, orbit::TimeBase::kUtc, station, orbit_state, p2, s2),
+        orbit::OrbitStatus::kOk);
     EXPECT_DOUBLE_EQ(static_cast<double>(revolution1), static_cast<double>(revolution2));
     const double az1 = s1.azimuth_rad, el1 = s1.elevation_rad;
     const double az2 = s2.azimuth_rad, el2 = s2.elevation_rad;

@@ -25,11 +25,11 @@ class PrintTest : public ::testing::Test {
     core.defaults = core::FactorySystemDefaults();
     state.printing = true;
     satellite.name = "ISS";
-    satellite.values.base_frequency_mhz = 145.8;
+    satellite.base_frequency_mhz = 145.8;
     observer.description = "HOME";
-    observer.values.latitude_rad = 0.0;
-    observer.values.longitude_rad = 0.0;
-    observer.values.minimum_elevation_rad = 5.0 * orbit::RadiansPerDegree;
+    observer.latitude_rad = 0.0;
+    observer.longitude_rad = 0.0;
+    observer.minimum_elevation_rad = 5.0 * orbit::RadiansPerDegree;
     point.time = {2026, 356.5};
     point.latitude_rad = 0.0;
     point.longitude_rad = 3.0;
@@ -41,11 +41,16 @@ class PrintTest : public ::testing::Test {
     look.range_rate_km_s = -5.0;
   }
 
+  // What the track observes at the point with the look angles.
+  observation::Observation Seen(const orbit::GroundPoint& at) const {
+    return observation::Describe(at, look, satellite, observer);
+  }
+
   void Print(double increment_s = 60.0) {
     UiPrinter printer(h.ui);
     const PrintSettings settings{core.defaults, h.ui.factors, printer};
     PrintPredictionPoint(settings, shared, state, increment_s / 86400.0, satellite, observer,
-                         point, look);
+                         Seen(point));
     ApplyPageRule(settings, state);
   }
 
@@ -64,8 +69,8 @@ class PrintTest : public ::testing::Test {
   core::Core core{h.ui};
   TrackShared shared;
   PrintState state;
-  SatelliteCopy satellite;
-  ObserverCopy observer;
+  orbit::WorkingSatellite satellite;
+  orbit::WorkingObserver observer;
   orbit::GroundPoint point;
   orbit::SatelliteState look;
   std::string path_;
@@ -103,7 +108,7 @@ TEST_F(PrintTest, PointLineValues) {
 TEST_F(PrintTest, PointsBelowTheMinimumElevation) {
   state.line_counter = 2;
   state.last_printed = {2026, 356.5 - 60.0 / 86400.0};
-  look.elevation_rad = observer.values.minimum_elevation_rad;  // exactly at it: below
+  look.elevation_rad = observer.minimum_elevation_rad;  // exactly at it: below
   Print();
   EXPECT_TRUE(Lines().empty());
   EXPECT_EQ(state.line_counter, 2);
@@ -120,7 +125,7 @@ TEST_F(PrintTest, PointsBelowTheMinimumElevation) {
 TEST_F(PrintTest, ZeroBaseFrequencyPrintsZero) {
   state.line_counter = 2;
   state.last_printed = {2026, 356.5 - 60.0 / 86400.0};
-  satellite.values.base_frequency_mhz = 0.0;
+  satellite.base_frequency_mhz = 0.0;
   Print();
   EXPECT_NE(Lines()[0].find("   0.000000"), std::string::npos);
 }
@@ -205,7 +210,7 @@ TEST_F(PrintTest, PrintsTheSameBytesThroughAnyPrinterWithoutTheProgram) {
   shared.PrintAllPoints = true;
   orbit::GroundPoint p = point;
   for (int i = 0; i < 50; ++i) {
-    PrintPredictionPoint(settings, shared, alone, 60.0 / 86400.0, satellite, observer, p, look);
+    PrintPredictionPoint(settings, shared, alone, 60.0 / 86400.0, satellite, observer, Seen(p));
     ApplyPageRule(settings, alone);
     p.time.day = p.time.day.ToDouble() + 60.0 / 86400.0;
   }
@@ -225,7 +230,7 @@ TEST_F(PrintTest, PrintsTheSameBytesThroughAnyPrinterWithoutTheProgram) {
 TEST_F(PrintTest, AFailingPrinterStopsTheCallAndSwitchesPrintingOff) {
   RecordingPrinter printer(3);  // the fourth write fails: a page heading line
   const PrintSettings settings{core.defaults, h.ui.factors, printer};
-  PrintPredictionPoint(settings, shared, state, 60.0 / 86400.0, satellite, observer, point, look);
+  PrintPredictionPoint(settings, shared, state, 60.0 / 86400.0, satellite, observer, Seen(point));
   EXPECT_TRUE(state.printer_error);
   EXPECT_FALSE(state.printing);
   EXPECT_EQ(printer.bytes.find("Observation Point"), std::string::npos);  // nothing after it

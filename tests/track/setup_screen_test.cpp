@@ -43,7 +43,7 @@ struct TextSetup {
 
   testing::CoreHarness h;
   track::TrackShared shared;
-  track::SatelliteCopy satellite;
+  orbit::WorkingSatellite satellite;
   std::vector<int> topics;
 };
 

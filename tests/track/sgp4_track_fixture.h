@@ -60,28 +60,28 @@ class Models {
     if (!ok_) return false;
     copy_ = track::WorkingCopy(table[0]);
     track::TrackShared shared;
-    shared.Model = track::OrbitModel::kSgp4;
+    shared.Model = observation::OrbitModel::kSgp4;
     track::LoadElementSets("OBJECTS.DAT", shared);
-    sgp4_ = track::ChooseModel(shared.Model, shared.ElementSets, copy_);
+    sgp4_ = observation::ChooseModel(shared.Model, shared.ElementSets, copy_);
     return true;
   }
   bool HasSgp4() const { return ok_ && sgp4_.sgp4; }
 
   bool At(bool sgp4, const orbit::TimeRecord& time, const core::ObserverRecord& site,
           Look& look) const {
-    const track::ObserverCopy observer = track::WorkingCopy(site);
+    const orbit::WorkingObserver observer = track::WorkingCopy(site);
     orbit::StationRecord station;
-    orbit::ComputeStation(observer.values, station);
+    orbit::ComputeStation(observer, station);
     orbit::OrbitState orbit_state;
-    orbit::PrepareOrbit(copy_.values, observer.values, time, orbit::TimeBase::kUtc, orbit_state);
+    orbit::PrepareOrbit(copy_, observer, time, orbit::TimeBase::kUtc, orbit_state);
     orbit::GroundPoint point;
     orbit::SatelliteState state;
     state.previous_range_km = 0.0;
     Real6 revolution = 0.0;
-    const track::SatelliteModel secular;
-    if (track::ComputeModelState(sgp4 ? sgp4_ : secular, orbit::kRederiveEveryStep, revolution,
-                                 observer.values, copy_.values, time, orbit::TimeBase::kUtc,
-                                 station, orbit_state, point, state) != orbit::OrbitStatus::kOk) {
+    const observation::SatelliteModel secular;
+    if (observation::ComputeModelState(
+            sgp4 ? sgp4_ : secular, orbit::kRederiveEveryStep, revolution, observer, copy_, time,
+            orbit::TimeBase::kUtc, station, orbit_state, point, state) != orbit::OrbitStatus::kOk) {
       return false;
     }
     look.az_deg = Degrees(state.azimuth_rad);
@@ -93,8 +93,8 @@ class Models {
 
  private:
   bool ok_ = false;
-  track::SatelliteCopy copy_;
-  track::SatelliteModel sgp4_;
+  orbit::WorkingSatellite copy_;
+  observation::SatelliteModel sgp4_;
 };
 
 // The time of the n-th step of a fast track from the start: the increment added step by step

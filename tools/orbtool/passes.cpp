@@ -15,6 +15,7 @@
 
 #include "core/record_codec.h"
 #include "core/records.h"
+#include "observation/observation.h"
 #include "orbit/constants.h"
 #include "orbit/geometry.h"
 #include "orbit/passes.h"
@@ -59,7 +60,7 @@ struct PassesOptions {
   bool local = false;
   bool visible = false;
   Format format = Format::kText;
-  track::OrbitModel model = track::OrbitModel::kSecular;  // --model=secular|sgp4
+  observation::OrbitModel model = observation::OrbitModel::kSecular;  // --model=secular|sgp4
 };
 
 int UsageError(std::ostream& err, const std::string& message) {
@@ -195,7 +196,10 @@ long long DurationSeconds(const orbit::Pass& pass, const TimeFormat& format) {
   return WholeSecond(pass.los_day, format) - WholeSecond(pass.aos_day, format);
 }
 
-double Deg(double rad) { return rad * 180.0 / 3.14159265358979323846; }
+// The tables show the angles in degrees as the tracks do.
+double Deg(double rad) {
+  return observation::Degrees(rad);
+}
 
 std::string FlagWords(const orbit::Pass& pass) {
   std::string words;
@@ -403,8 +407,7 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
     }
   }
 
-  const track::ObserverCopy observer_copy = track::WorkingCopy(*place);
-  const orbit::WorkingObserver& observer = observer_copy.values;
+  const orbit::WorkingObserver observer = track::WorkingCopy(*place);
   const double zone_days = observer.time_zone_days;
   const TimeFormat format{options.local ? zone_days : 0.0};
   const double start_day = *start - format.shift_days;
@@ -429,8 +432,7 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
   std::vector<PassRow> rows;
   std::vector<SteadyNote> notes;
   for (std::size_t index = 0; index < chosen.size(); ++index) {
-    const track::SatelliteCopy satellite_copy = track::WorkingCopy(*chosen[index]);
-    const orbit::WorkingSatellite& satellite = satellite_copy.values;
+    const orbit::WorkingSatellite satellite = track::WorkingCopy(*chosen[index]);
     const std::string name = TrimmedName(chosen[index]->name);
     const orbit::OrbitStatus check = orbit::CheckOrbitElements(satellite);
     if (check != orbit::OrbitStatus::kOk) {
@@ -450,9 +452,9 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
     }
     request.bounds = orbit::PassBoundsFor(satellite.mean_motion_rev_per_day,
                                           satellite.eccentricity);
-    const track::SatelliteModel model =
-        track::ChooseModel(options.model, model_choice.ElementSets, satellite_copy);
-    if (options.model == track::OrbitModel::kSgp4 && !model.sgp4) {
+    const observation::SatelliteModel model =
+        observation::ChooseModel(options.model, model_choice.ElementSets, satellite);
+    if (options.model == observation::OrbitModel::kSgp4 && !model.sgp4) {
       err << "orbtool passes: warning: " << core::ElementSideFileName(options.objects_path)
           << " holds no element set of \"" << name
           << "\" with its epoch; the secular model is used\n";

@@ -57,7 +57,7 @@ struct PredictOptions {
   bool print = false;         // --format=print: the printed table of the tracks
   bool control_codes = true;  // --codes=escp (the settings' printer codes) or none
   bool all_points = false;    // --all: every point, as "print all points" YES
-  track::OrbitModel model = track::OrbitModel::kSecular;  // --model=secular|sgp4
+  observation::OrbitModel model = observation::OrbitModel::kSecular;  // --model=secular|sgp4
 };
 
 // The clock's own form, so the start goes into a time record as a track's clock reading does.
@@ -181,23 +181,20 @@ std::string TimeText(const orbit::TimeRecord& time) {
   return when;
 }
 
-std::string CsvRow(const orbit::GroundPoint& point, const orbit::SatelliteState& state,
-                   double base_frequency_mhz) {
+std::string CsvRow(const observation::Observation& seen) {
+  const orbit::GroundPoint& point = seen.point;
   orbit::CalendarTime date;
   orbit::TimeRecordToDate(point.time, date);
-  const double deg = orbit::DegreesPerRadian;
   char row[512];
   std::snprintf(row, sizeof row,
                 "%d,%.12g,%04d-%02d-%02d,%02d:%02d:%02d,%.12g,%.12g,%.12g,%.12g,%.12g,%.12g,"
                 "%.12g,%.12g,%.12g\n",
                 point.time.year, static_cast<double>(point.time.day), date.year, date.month,
-                date.day, date.hour, date.minute, date.second,
-                ui::SignedLongitudeDeg(point.longitude_rad * deg),
-                point.latitude_rad * deg, static_cast<double>(point.altitude_km),
-                static_cast<double>(point.revolution), state.azimuth_rad * deg,
-                state.elevation_rad * deg, static_cast<double>(state.range_km),
-                static_cast<double>(state.range_rate_km_s),
-                orbit::DopplerFrequency(base_frequency_mhz, state.range_rate_km_s));
+                date.day, date.hour, date.minute, date.second, seen.west_longitude_deg,
+                seen.latitude_deg, static_cast<double>(point.altitude_km),
+                static_cast<double>(point.revolution), seen.azimuth_deg, seen.elevation_deg,
+                static_cast<double>(seen.range_km), static_cast<double>(seen.range_rate_km_s),
+                seen.frequency_mhz);
   return row;
 }
 
@@ -280,10 +277,8 @@ int PredictCommand(const std::vector<Argument>& args, std::ostream& out_file, st
                       options.observers_path);
   }
 
-  const track::SatelliteCopy satellite_copy = track::WorkingCopy(*object);
-  const track::ObserverCopy observer_copy = track::WorkingCopy(*place);
-  const orbit::WorkingSatellite& satellite = satellite_copy.values;
-  const orbit::WorkingObserver& observer = observer_copy.values;
+  const orbit::WorkingSatellite satellite = track::WorkingCopy(*object);
+  const orbit::WorkingObserver observer = track::WorkingCopy(*place);
   const std::string shown_name = platform::Cp437ToUtf8(object->name);
   const orbit::OrbitStatus check = orbit::CheckOrbitElements(satellite);
   if (check != orbit::OrbitStatus::kOk) {
@@ -313,22 +308,14 @@ int PredictCommand(const std::vector<Argument>& args, std::ostream& out_file, st
   track::TrackShared model_choice;
   model_choice.Model = options.model;
   track::LoadElementSets(options.objects_path, model_choice);
-  const track::SatelliteModel model =
-      track::ChooseModel(options.model, model_choice.ElementSets, satellite_copy);
-  if (options.model == track::OrbitModel::kSgp4 && !model.sgp4) {
+  observation::ObservationTrack track;
+  observation::BeginObservation(satellite, observer, time, time_base, track);
+  track.model = observation::ChooseModel(options.model, model_choice.ElementSets, satellite);
+  if (options.model == observation::OrbitModel::kSgp4 && !track.model.sgp4) {
     err << "orbtool predict: warning: " << core::ElementSideFileName(options.objects_path)
         << " holds no element set of \"" << shown_name
         << "\" with its epoch; the secular model is used\n";
   }
-
-  orbit::StationRecord station;
-  orbit::ComputeStation(observer, station);
-  orbit::OrbitState orbit_state;
-  orbit::PrepareOrbit(satellite, observer, time, time_base, orbit_state);
-  orbit::SatelliteState state;
-  state.previous_range_km = 0.0;
-  Real6 revolution = 0.0;
-  const double base_frequency_mhz = satellite.base_frequency_mhz;
 
   Output out(out_file);
   OutputPrinter printer(out);
@@ -346,7 +333,7 @@ int PredictCommand(const std::vector<Argument>& args, std::ostream& out_file, st
       }
     }
     defaults.utc = options.local ? 0 : 1;
-    shared.CurrentObserver = observer_copy;
+    shared.CurrentObserver = observer;
     shared.PrintAllPoints = options.all_points;
     print.printing = true;
   } else {
@@ -357,29 +344,27 @@ int PredictCommand(const std::vector<Argument>& args, std::ostream& out_file, st
       orbit::TimeRecord before = time;
       before.day = static_cast<double>(before.day) - static_cast<double>(increment_days);
       orbit::NormaliseTime(before);
-      orbit::GroundPoint unused;
-      track::ComputeModelState(model, orbit::kRederiveEveryStep, revolution, observer, satellite,
-                                   before, time_base, station, orbit_state, unused, state);
+      observation::Observation unused;
+      observation::Observe(track, satellite, observer, before, time_base, unused);
     }
   }
   const ui::ConversionFactors factors = core::ConversionFactorsFor(defaults);
   const track::PrintSettings print_settings{defaults, factors, printer};
   for (long long i = 0; i < *count && !out.failed(); ++i) {
-    orbit::GroundPoint point;
+    observation::Observation seen;
     const orbit::OrbitStatus status =
-        track::ComputeModelState(model, orbit::kRederiveEveryStep, revolution, observer, satellite,
-                                     time, time_base, station, orbit_state, point, state);
+        observation::Observe(track, satellite, observer, time, time_base, seen);
     if (status != orbit::OrbitStatus::kOk) {
       if (!out.Flush()) return OutputError(err, out);
       return InputError(err, "cannot compute satellite \"" + shown_name + "\" at " + TimeText(time) +
                         ": " + orbit::OrbitStatusText(status));
     }
     if (options.print) {
-      track::PrintPredictionPoint(print_settings, shared, print, increment_days, satellite_copy,
-                                  observer_copy, point, state);
+      track::PrintPredictionPoint(print_settings, shared, print, increment_days, satellite,
+                                  observer, seen);
       track::ApplyPageRule(print_settings, print);
     } else {
-      out.Write(CsvRow(point, state, base_frequency_mhz));
+      out.Write(CsvRow(seen));
     }
     time.day = static_cast<double>(time.day) + static_cast<double>(increment_days);
     orbit::NormaliseTime(time);

@@ -70,9 +70,9 @@ void Row(std::ostream& out, double t, const sgp4::TemeState& s) {
 
 }  // namespace
 
-bool TakeModelOption(const Argument& arg, track::OrbitModel& model, std::string& error) {
+bool TakeModelOption(const Argument& arg, observation::OrbitModel& model, std::string& error) {
   if (arg.text == "--model=secular" || arg.text == "--model=sgp4") {
-    model = arg.text == "--model=sgp4" ? track::OrbitModel::kSgp4 : track::OrbitModel::kSecular;
+    model = arg.text == "--model=sgp4" ? observation::OrbitModel::kSgp4 : observation::OrbitModel::kSecular;
     return true;
   }
   error = "unknown model \"" + arg.text + "\" (--model=secular or --model=sgp4)";
@@ -255,20 +255,20 @@ int CompareModelsCommand(const std::vector<Argument>& args, std::ostream& out,
     err << "orbtool: " << objects_path << ": " << lookup.error << "\n";
     return kExitBadInput;
   }
-  const track::SatelliteCopy copy = track::WorkingCopy(*lookup.record);
+  const orbit::WorkingSatellite copy = track::WorkingCopy(*lookup.record);
   const std::string shown = platform::Cp437ToUtf8(lookup.record->name);
   track::TrackShared shared;
-  shared.Model = track::OrbitModel::kSgp4;
+  shared.Model = observation::OrbitModel::kSgp4;
   track::LoadElementSets(objects_path, shared);
-  const track::SatelliteModel model =
-      track::ChooseModel(track::OrbitModel::kSgp4, shared.ElementSets, copy);
+  const observation::SatelliteModel model =
+      observation::ChooseModel(observation::OrbitModel::kSgp4, shared.ElementSets, copy);
   if (!model.sgp4) {
     err << "orbtool compare-models: " << core::ElementSideFileName(objects_path)
         << " holds no element set of \"" << shown
         << "\" with its epoch that SGP4 can compute (orbtool import writes it)\n";
     return kExitBadInput;
   }
-  if (orbit::CheckOrbitElements(copy.values) != orbit::OrbitStatus::kOk) {
+  if (orbit::CheckOrbitElements(copy) != orbit::OrbitStatus::kOk) {
     err << "orbtool compare-models: the secular model cannot compute \"" << shown << "\"\n";
     return kExitBadInput;
   }
@@ -276,20 +276,18 @@ int CompareModelsCommand(const std::vector<Argument>& args, std::ostream& out,
   const orbit::WorkingObserver observer;  // positions only: any observer will do
   orbit::StationRecord station;
   orbit::ComputeStation(observer, station);
-  const track::SatelliteModel secular;
-  orbit::TimeRecord epoch{copy.values.epoch_year, copy.values.epoch_day};
+  const observation::SatelliteModel secular;
+  orbit::TimeRecord epoch{copy.epoch_year, copy.epoch_day};
   orbit::OrbitState orbit_state;
-  orbit::PrepareOrbit(copy.values, observer, epoch, orbit::TimeBase::kUtc, orbit_state);
+  orbit::PrepareOrbit(copy, observer, epoch, orbit::TimeBase::kUtc, orbit_state);
 
   char line[256];
   if (csv) {
     out << "minutes,date,time,distance_km,secular_alt_km,sgp4_alt_km\n";
   } else {
-    std::snprintf(line, sizeof line,
-                  "%s (%ld), epoch %d day %.8f: secular model against SGP4\n", shown.c_str(),
-                  static_cast<long>(static_cast<double>(copy.catalogue_number)),
-                  static_cast<int>(copy.values.epoch_year),
-                  static_cast<double>(copy.values.epoch_day));
+    std::snprintf(line, sizeof line, "%s (%ld), epoch %d day %.8f: secular model against SGP4\n",
+                  shown.c_str(), static_cast<long>(static_cast<double>(copy.catalogue_number)),
+                  static_cast<int>(copy.epoch_year), static_cast<double>(copy.epoch_day));
     out << line << "   minutes  date        time      distance_km  secular_alt_km  sgp4_alt_km\n";
   }
   double largest = 0.0, largest_at = 0.0;
@@ -302,14 +300,12 @@ int CompareModelsCommand(const std::vector<Argument>& args, std::ostream& out,
     orbit::GroundPoint p_secular, p_sgp4;
     orbit::SatelliteState look_secular, look_sgp4;
     Real6 revolution = 0.0;
-    const orbit::OrbitStatus a =
-        track::ComputeModelState(secular, orbit::kRederiveEveryStep, revolution, observer,
-                                 copy.values, at, orbit::TimeBase::kUtc, station, orbit_state,
-                                 p_secular, look_secular);
-    const orbit::OrbitStatus b =
-        track::ComputeModelState(model, orbit::kRederiveEveryStep, revolution, observer,
-                                 copy.values, at, orbit::TimeBase::kUtc, station, orbit_state,
-                                 p_sgp4, look_sgp4);
+    const orbit::OrbitStatus a = observation::ComputeModelState(
+        secular, orbit::kRederiveEveryStep, revolution, observer, copy, at, orbit::TimeBase::kUtc,
+        station, orbit_state, p_secular, look_secular);
+    const orbit::OrbitStatus b = observation::ComputeModelState(
+        model, orbit::kRederiveEveryStep, revolution, observer, copy, at, orbit::TimeBase::kUtc,
+        station, orbit_state, p_sgp4, look_sgp4);
     if (a != orbit::OrbitStatus::kOk || b != orbit::OrbitStatus::kOk) {
       err << "orbtool compare-models: at " << t << " minutes the "
           << (a != orbit::OrbitStatus::kOk ? "secular model" : "SGP4 model") << " fails: "

@@ -29,6 +29,6 @@ std::string Sgp4Usage();
 
 // The --model option of predict and passes (an inline option): --model=secular or
 // --model=sgp4; false with the reason in error for anything else.
-bool TakeModelOption(const Argument& arg, track::OrbitModel& model, std::string& error);
+bool TakeModelOption(const Argument& arg, observation::OrbitModel& model, std::string& error);
 
 }  // namespace orb::tools

@@ -68,7 +68,7 @@ Sgp4Status ComputeSgp4SatelliteState(const PreparedSet& prepared, Real6& revolut
       static_cast<double>(satellite.revolution_number) + n * dt_days + decay * dt_days * dt_days;
 
   revolution = step_revolution;
-  point.longitude_rad = TwoPi - Atan2Full(fixed.x_km, fixed.y_km);
+  point.longitude_rad = TwoPi - Atan2Full(fixed.y_km, fixed.x_km);
   point.latitude_rad = ArcSin(teme.z_km / r_km);
   point.altitude_km = r_km - orbit::kEarthRadiusKm;
   point.time = utc;
