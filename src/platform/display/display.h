@@ -12,10 +12,6 @@
 
 namespace orb::platform {
 
-// Text: the 80x25 cells. Graphics: the 640x350 canvas (the text screen stays underneath and
-// comes back unchanged when the mode returns to text).
-enum class ScreenMode { kText, kGraphics };
-
 // The text cursor as it is to be shown; never shown in graphics mode.
 struct TextCursor {
   bool shown = false;

@@ -8,6 +8,10 @@
 
 namespace orb::platform {
 
+// Text: the 80x25 cells. Graphics: the 640x350 canvas (the text screen stays underneath and
+// comes back unchanged when the mode returns to text).
+enum class ScreenMode { kText, kGraphics };
+
 class Canvas {
  public:
   static constexpr int kWidth = 640;

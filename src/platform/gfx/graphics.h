@@ -41,7 +41,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/display/display.h"
 #include "platform/gfx/canvas.h"
 
 namespace orb::platform::gfx {
