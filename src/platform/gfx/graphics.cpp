@@ -478,4 +478,15 @@ void Graphics::PutImage(int x, int y, const std::uint8_t* image, PutMode mode) {
   if (changed) canvas_.Touch();
 }
 
+void DrawPanelBox(Graphics& graphics, int thickness, int pattern, int border_colour,
+                  int fill_colour, int x, int y, int width, int height) {
+  graphics.SetLineStyle(LineStyle::kSolid,
+                        thickness == static_cast<int>(Thickness::kThick) ? Thickness::kThick
+                                                                          : Thickness::kNormal);
+  graphics.SetFillStyle(pattern, fill_colour);
+  graphics.Bar(x, y, x + width, y + height);
+  graphics.SetColor(border_colour);
+  graphics.Rectangle(x, y, x + width, y + height);
+}
+
 }  // namespace orb::platform::gfx

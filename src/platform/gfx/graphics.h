@@ -237,4 +237,9 @@ class Graphics {
   TextInk last_text_ink_;
 };
 
+// A filled box with its border, as the screens' panels are drawn: the fill pattern and colour
+// over x..x + width, y..y + height, then a solid border of the thickness (1 or 3) around it.
+void DrawPanelBox(Graphics& graphics, int thickness, int pattern, int border_colour,
+                  int fill_colour, int x, int y, int width, int height);
+
 }  // namespace orb::platform::gfx
