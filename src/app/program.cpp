@@ -167,7 +167,7 @@ Program::Program() { WireServices(); }
 Program::~Program() { ui::SetOutOfMemoryUi(nullptr); }
 
 void Program::WireServices() {
-  core.services.LoadViewParameters = [this] { graphics::LoadViewParameters(core, graphics); };
+  core.services.LoadViewParameters = [this] { views::LoadViewParameters(core, graphics); };
   core.services.ReserveImageBuffers = [this] {
     graphics::ReserveImageBuffers(platform.graphics, graphics);
   };

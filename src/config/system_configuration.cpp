@@ -8,7 +8,6 @@
 #include "core/core.h"
 #include "core/files.h"
 #include "core/startup.h"
-#include "graphics/graphics.h"
 #include "help/topics.h"
 #include "platform/dos/dos_file.h"
 #include "ui/attention.h"
@@ -16,6 +15,7 @@
 #include "ui/keys.h"
 #include "ui/text_utils.h"
 #include "ui/window_numbers.h"
+#include "views/view_parameters.h"
 
 namespace orb::config {
 namespace {
@@ -53,11 +53,11 @@ std::string UpDown(std::string_view rest) {
 
 class SystemScreen {
  public:
-  SystemScreen(core::Core& core, const graphics::GraphicsState& graphics)
+  SystemScreen(core::Core& core, const views::ViewCatalogue& views)
       : core_(core), ui_(core.ui), screen_(core.ui.screen), defaults_(core.defaults) {
-    for (const graphics::MapParameters& map : graphics.SmallMapTable)
+    for (const views::MapParameters& map : views.SmallMapTable)
       map_names_.push_back(map.name);
-    for (const graphics::GlobeParameters& globe : graphics.GlobeTableC) {
+    for (const views::GlobeParameters& globe : views.GlobeTableC) {
       globe_names_.push_back(globe.name);
     }
   }
@@ -441,13 +441,13 @@ bool CloseAndKeepChanges(core::Core& core, int remembered_window,
   return true;
 }
 
-void SystemConfiguration(core::Core& core, const graphics::GraphicsState& graphics) {
+void SystemConfiguration(core::Core& core, const views::ViewCatalogue& views) {
   ui::Ui& ui = core.ui;
   // The lists offered are those of the files as they are now.
   core::RefreshFiles(core, core::kSettingsFile | core::kObjectFile | core::kObserverFile);
   const int remembered = ui::CurrentWindow(ui);
   ui::OpenWindowPair(ui, ui::window::kConfiguration);
-  SystemScreen screen(core, graphics);
+  SystemScreen screen(core, views);
   screen.Draw();
   bool finished = false;
   ui.AbortRequested = false;

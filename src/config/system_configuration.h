@@ -10,8 +10,8 @@ struct Core;
 struct SystemDefaults;
 }
 
-namespace orb::graphics {
-struct GraphicsState;
+namespace orb::views {
+struct ViewCatalogue;
 }
 
 namespace orb::config {
@@ -20,7 +20,7 @@ namespace orb::config {
 // SYSTEM.DEF and re-reads what a changed directory holds; ESC there restores the settings as
 // they were at entry. The measure factors follow the metric flag in both cases. Returns with
 // AbortRequested clear.
-void SystemConfiguration(core::Core& core, const graphics::GraphicsState& graphics);
+void SystemConfiguration(core::Core& core, const views::ViewCatalogue& views);
 
 // Whether a typed directory may be kept: files can be made there, or the system reports
 // anything but a missing path. A missing one is refused with the attention window (until

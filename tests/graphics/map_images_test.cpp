@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "graphics/view_parameters.h"
+#include "views/view_parameters.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/image.h"
 #include "support/core_fixture.h"
@@ -15,10 +15,10 @@ namespace orb {
 namespace {
 
 using graphics::DisplaySwitches;
-using graphics::GlobeParameters;
+using views::GlobeParameters;
 using graphics::GlobeSet;
 using graphics::GraphicsState;
-using graphics::MapParameters;
+using views::MapParameters;
 using testing::ByteString;
 using testing::WriteBytes;
 
@@ -362,13 +362,13 @@ TEST(ImageFiles, ReadFromTheMapPath) {
 
 TEST(ImageFiles, OnlyMapZeroMakesNoSmallMap) {
   testing::CoreHarness h("map_zero_only");
-  ByteString record(graphics::kMapParametersBytes);
-  graphics::EncodeMapParameters(Map("WORLD", 0), record.data());
+  ByteString record(views::kMapParametersBytes);
+  views::EncodeMapParameters(Map("WORLD", 0), record.data());
   WriteBytes("MAP0.PRM", record);
   GraphicsState g;
-  graphics::LoadViewParameters(h.core, g);
+  views::LoadViewParameters(h.core, g);
   EXPECT_EQ(g.SmallMapTable[0].name, "WORLD");
-  EXPECT_FALSE(graphics::AnySmallMap(g));
+  EXPECT_FALSE(views::AnySmallMap(g));
 }
 
 }  // namespace

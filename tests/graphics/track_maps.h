@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/view_parameters.h"
+#include "views/view_parameters.h"
 #include "platform/gfx/canvas.h"
 
 namespace orb::testing {
