@@ -7,12 +7,12 @@
 #include "core/files.h"
 #include "graphics/track_fields.h"
 #include "graphics/view_selection.h"
-#include "help/topics.h"
 #include "orbit/constants.h"
 #include "orbit/time_record.h"
 #include "track/print.h"
 #include "ui/attention.h"
 #include "ui/clock_time.h"
+#include "ui/help_topics.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
 

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "core/core.h"
-#include "help/topics.h"
 #include "ui/glyphs.h"
+#include "ui/help_topics.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
 #include "ui/window_numbers.h"

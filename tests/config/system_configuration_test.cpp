@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "config/config_run.h"
-#include "views/view_parameters.h"
 #include "support/program_run.h"
 #include "support/records.h"
+#include "views/view_parameters.h"
 
 namespace orb {
 namespace {

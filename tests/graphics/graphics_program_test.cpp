@@ -2,11 +2,11 @@
 
 #include "graphics/graphics.h"
 #include "graphics/map_images.h"
-#include "views/view_parameters.h"
 #include "platform/gfx/image.h"
 #include "support/core_fixture.h"
 #include "support/program_run.h"
 #include "support/records.h"
+#include "views/view_parameters.h"
 
 namespace orb {
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "views/view_parameters.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/image.h"
 #include "support/core_fixture.h"
+#include "views/view_parameters.h"
 
 namespace orb {
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "graphics/graphics.h"
-#include "views/view_parameters.h"
 #include "support/core_fixture.h"
+#include "views/view_parameters.h"
 
 namespace orb {
 namespace {

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "core/record_codec.h"
-#include "views/view_parameters.h"
 #include "platform/dos/dos_file.h"
 #include "support/program_run.h"
 #include "support/records.h"
+#include "views/view_parameters.h"
 
 namespace orb {
 namespace {

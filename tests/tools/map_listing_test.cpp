@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "catalogue_commands.h"
-#include "views/view_parameters.h"
 #include "platform/gfx/image.h"
 #include "support/scratch_dir.h"
+#include "views/view_parameters.h"
 
 namespace orb::tools {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-#include "views/view_parameters.h"
 #include "orbit/projection.h"
+#include "views/view_parameters.h"
 
 namespace orb::mapmaker {
 

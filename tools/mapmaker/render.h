@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "views/view_parameters.h"
 #include "land_data.h"
 #include "land_mask.h"
 #include "orbit/projection.h"
 #include "platform/gfx/canvas.h"
+#include "views/view_parameters.h"
 
 namespace orb::mapmaker {
 

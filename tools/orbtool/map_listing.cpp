@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "catalogue_commands.h"
-#include "views/view_parameters.h"
 #include "platform/display/cp437.h"
 #include "platform/dos/dos_file.h"
 #include "platform/gfx/image.h"
+#include "views/view_parameters.h"
 
 namespace orb::tools {
 namespace {
