@@ -16,7 +16,6 @@
 #include "platform/display/cp437.h"
 #include "platform/gfx/png.h"
 #include "platform/keys/key_queue.h"
-#include "platform/platform.h"
 
 namespace orb::platform {
 namespace {

@@ -25,7 +25,6 @@
 #include "platform/display/term_output.h"
 #include "platform/display/term_sixel.h"
 #include "platform/display/term_symbols.h"
-#include "platform/platform.h"
 
 namespace orb::platform {
 namespace {
