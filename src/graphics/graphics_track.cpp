@@ -226,10 +226,10 @@ void GraphicsTrack::Step() {
                               &marker_tracks_};
     if (state_.Display() == TrackDisplay::kGlobe) {
       DrawGlobePanels(panels, slots_, env_.shared.CurrentObserver, points_, states_,
-                      state_.ground_track_mode, state_.cursor_field, state_.fglobe_set);
+                      state_.ground_track_mode, state_.fglobe_set);
     } else {
       DrawMapPanels(panels, slots_, env_.shared.CurrentObserver, points_, states_,
-                    state_.ground_track_mode, state_.cursor_field, state_.large_map);
+                    state_.ground_track_mode, state_.large_map);
     }
   }
   track::UiPrinter printer(core.ui);

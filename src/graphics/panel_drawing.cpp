@@ -77,7 +77,7 @@ void XorMarker(gfx::Graphics& graphics, const SatelliteMarker& marker, int x, in
 
 void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
                    const track::ObserverCopy& observer, const SlotPoints& points,
-                   const SlotStates& states, int ground_track_mode, int /*cursor_field*/,
+                   const SlotStates& states, int ground_track_mode,
                    bool large_map) {
   if (!AnySatellite(slots)) return;
   gfx::Graphics& g = context.graphics;
@@ -151,7 +151,7 @@ void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
 
 void DrawGlobePanels(const PanelContext& context, const SlotRecords& slots,
                      const track::ObserverCopy& observer, const SlotPoints& points,
-                     const SlotStates& states, int ground_track_mode, int /*cursor_field*/,
+                     const SlotStates& states, int ground_track_mode,
                      bool fglobe_set) {
   if (!AnySatellite(slots)) return;
   gfx::Graphics& g = context.graphics;

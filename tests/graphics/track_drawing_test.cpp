@@ -49,7 +49,7 @@ struct Drawing : ::testing::Test {
   void Draw(int mode, bool large_map = false) {
     const graphics::PanelContext context{platform.graphics, colors, factors, state.SatelliteMarkers,
                                          view};
-    graphics::DrawMapPanels(context, slots, observer, points, looks, mode, 0, large_map);
+    graphics::DrawMapPanels(context, slots, observer, points, looks, mode, large_map);
   }
   platform::Platform platform;
   graphics::GraphicsState state;
@@ -145,7 +145,7 @@ struct GlobeDrawing : Drawing {
   void DrawGlobe(int mode, bool fglobe) {
     const graphics::PanelContext context{platform.graphics, colors, factors, state.SatelliteMarkers,
                                          globe};
-    graphics::DrawGlobePanels(context, slots, observer, points, looks, mode, 0, fglobe);
+    graphics::DrawGlobePanels(context, slots, observer, points, looks, mode, fglobe);
   }
   // Where a slot's ground point lies on the globe.
   std::pair<int, int> Ground(int slot) const {
