@@ -48,12 +48,12 @@ struct GlobeParameters {
   std::int16_t height = 0;
   std::int16_t image_top = 0;  // where the image is put
   std::int16_t image_left = 0;
-  std::int16_t unused_28 = 0;  // read, not used
+  std::int16_t unused_28 = 0;  // offsets 28 and 30: read and kept, not used
   std::int16_t unused_30 = 0;
   float central_longitude_deg = 0.0F;  // positive west; a 4-byte IEEE single in the file
   std::int16_t centre_x = 0;   // screen position of the Earth's centre
   std::int16_t centre_y = 0;
-  Real6 unused_40 = 0.0;       // read, not used
+  Real6 unused_40 = 0.0;       // offset 40: read and kept, not used
   Real6 scale_km_per_px = 0.0;
 };
 
