@@ -4,6 +4,7 @@
 
 #include "platform/gfx/image.h"
 #include "platform/gfx/png.h"
+#include "support/png_reading.h"
 #include "support/scratch_dir.h"
 
 namespace orb::testing {
@@ -107,7 +108,7 @@ bool ReadSnapPicture(const std::filesystem::path& dir, const std::string& name,
   const ByteString png = ReadBytes(dir / (name + ".png"));
   int width = 0, height = 0;
   std::string error;
-  return !png.empty() && gfx::DecodePng(png, canvas, width, height, error);
+  return !png.empty() && testing::DecodePng(png, canvas, width, height, error);
 }
 
 }  // namespace orb::testing

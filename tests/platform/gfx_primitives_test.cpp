@@ -367,7 +367,7 @@ TEST_F(Primitives, ViewportMovesAndClipsDrawing) {
   g.Line(-3, 3, 30, 3);
   g.PutPixel(0, 4, 3);
   g.PutPixel(10, 4, 3);  // outside: ignored
-  EXPECT_EQ(g.GetPixel(0, 4), 3);
+  EXPECT_EQ(canvas.Pixel(10, 9), 3);
   g.SetColor(5);
   g.Circle(9, 4, 3);
   EXPECT_EQ(PixelArt(canvas, 8, 3, 14, 8),
@@ -393,7 +393,9 @@ TEST_F(Primitives, ViewportMovesAndClipsDrawing) {
     EXPECT_EQ(g.GraphResult(), kError);
     EXPECT_EQ(g.GetViewport(), (Viewport{10, 5, 19, 9, false}));
   }
-  g.ClearViewport();
+  // The viewport cleared as the screens clear a panel: a bar of colour 0 over it.
+  g.SetFillStyle(kSolidFill, 0);
+  g.Bar(0, 0, 9, 4);
   EXPECT_EQ(PixelArt(canvas, 9, 4, 12, 7),
             "............\n"
             "............\n"

@@ -6,6 +6,7 @@
 #include "platform/gfx/image.h"
 #include "platform/gfx/png.h"
 #include "support/golden_picture.h"
+#include "support/png_reading.h"
 
 namespace orb::platform::gfx {
 namespace {
@@ -54,15 +55,15 @@ TEST(PngTest, RoundTripKeepsEveryPixelAndRefusesBadBytes) {
   int width = 0;
   int height = 0;
   std::string error;
-  ASSERT_TRUE(DecodePng(png, back, width, height, error)) << error;
+  ASSERT_TRUE(testing::DecodePng(png, back, width, height, error)) << error;
   EXPECT_EQ(width, 21);
   EXPECT_EQ(height, 12);
   EXPECT_EQ(test::PixelArt(back, 0, 0, 21, 12), test::PixelArt(canvas, 100, 50, 21, 12));
 
   std::vector<std::uint8_t> cut(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
-  EXPECT_FALSE(DecodePng(cut, back, width, height, error));
+  EXPECT_FALSE(testing::DecodePng(cut, back, width, height, error));
   EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(DecodePng({1, 2, 3}, back, width, height, error));
+  EXPECT_FALSE(testing::DecodePng({1, 2, 3}, back, width, height, error));
 }
 
 }  // namespace

@@ -254,19 +254,9 @@ void Graphics::ClearDevice() {
   FillScreenRect(0, 0, Canvas::kWidth - 1, Canvas::kHeight - 1, 0);
 }
 
-void Graphics::ClearViewport() {
-  if (!Ready()) return;
-  FillScreenRect(viewport_.x1, viewport_.y1, viewport_.x2, viewport_.y2, 0);
-}
-
 void Graphics::PutPixel(int x, int y, int colour) {
   if (!Ready()) return;
   Plot(x, y, colour);
-}
-
-int Graphics::GetPixel(int x, int y) const {
-  if (!Ready()) return 0;
-  return canvas_.Pixel(x + viewport_.x1, y + viewport_.y1);
 }
 
 void Graphics::Line(int x1, int y1, int x2, int y2) {

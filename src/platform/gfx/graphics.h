@@ -165,9 +165,7 @@ class Graphics {
 
   // --- Drawing (viewport coordinates) ---
   void ClearDevice();    // the whole canvas to colour 0, viewport reset to the screen
-  void ClearViewport();  // the viewport to colour 0
   void PutPixel(int x, int y, int colour);
-  int GetPixel(int x, int y) const;
   void Line(int x1, int y1, int x2, int y2);
   void Rectangle(int x1, int y1, int x2, int y2);
   void Bar(int x1, int y1, int x2, int y2);

@@ -1,5 +1,5 @@
 // The canvas as a PNG picture: 640x350 (or any rectangle of it), an indexed PNG with the 16
-// EGA colours as its palette, and back.
+// EGA colours as its palette.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +16,5 @@ std::uint32_t EgaRgb(int colour);
 // The rectangle with top-left (x, y) of the canvas, encoded as a 4-bit palette PNG.
 std::vector<std::uint8_t> EncodePng(const Canvas& canvas, int x = 0, int y = 0,
                                     int width = Canvas::kWidth, int height = Canvas::kHeight);
-
-// Reads a PNG of at most the canvas's size into the canvas's top-left corner, each pixel as the
-// EGA colour nearest to it (the colours of an EncodePng picture exactly). False (with the reason) when the bytes are
-// not a readable PNG or the picture is larger than the canvas.
-bool DecodePng(const std::vector<std::uint8_t>& png, Canvas& canvas, int& width, int& height,
-               std::string& error);
 
 }  // namespace orb::platform::gfx
