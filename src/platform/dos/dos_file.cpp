@@ -564,27 +564,6 @@ int DosFile::ReadLine(std::string& line, std::size_t max_chars) {
   return 0;
 }
 
-int DosFile::RewriteText() {
-  record_size_ = 1;
-  return OpenForWriting();
-}
-
-int DosFile::WriteText(std::string_view text) {
-  if (fd_ < 0) return doserr::kFileNotOpen;
-  if (!writing_) return doserr::kNotOpenForOutput;
-  if (int f = Fault(FileStep::kWrite)) return f;
-  if (!WriteAll(fd_, text)) {
-    const int error = errno;
-    // As with records: the text is written whole or not at all.
-    (void)::ftruncate(fd_, static_cast<off_t>(position_bytes_));
-    (void)::lseek(fd_, static_cast<off_t>(position_bytes_), SEEK_SET);
-    return DosErrorFromErrno(error);
-  }
-  written_.append(text);
-  position_bytes_ += text.size();
-  return 0;
-}
-
 namespace {
 
 // Makes a finished rename durable; a directory that cannot be synced is no error.
