@@ -20,6 +20,7 @@
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/image.h"
 #include "support/golden_picture.h"
+#include "support/image_pixel.h"
 
 namespace orb::mapmaker {
 namespace {
@@ -63,7 +64,7 @@ void PutImageFile(platform::Canvas& canvas, const std::string& name, int left, i
   const platform::gfx::ImageExtent extent = platform::gfx::ImageExtentOf(bytes.data());
   for (int row = 0; row < extent.height; ++row) {
     for (int column = 0; column < extent.width; ++column) {
-      canvas.SetPixel(left + column, top + row, platform::gfx::ImagePixel(bytes.data(), column, row));
+      canvas.SetPixel(left + column, top + row, testing::ImagePixel(bytes.data(), column, row));
     }
   }
 }
