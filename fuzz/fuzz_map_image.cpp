@@ -3,20 +3,20 @@
 #include "fuzz_support.h"
 #include "graphics/graphics.h"
 #include "graphics/map_images.h"
-#include "graphics/view_parameters.h"
 #include "platform/gfx/image.h"
+#include "views/view_parameters.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orb;
   fuzz::EnterScratchDirectory();
   // Two bytes give large map 0's size (so the buffers' size), the next 62 the description of
   // map 1, the rest is the image file.
-  constexpr std::size_t kHead = 2 + graphics::kMapParametersBytes;
+  constexpr std::size_t kHead = 2 + views::kMapParametersBytes;
   if (size < kHead) return 0;
   graphics::GraphicsState g;
   g.LargeMapTable[0].width = data[0];
   g.LargeMapTable[0].height = data[1];
-  const graphics::MapParameters map = graphics::DecodeMapParameters(data + 2);
+  const graphics::MapParameters map = views::DecodeMapParameters(data + 2);
   g.SmallMapTable[1] = map;
   g.LargeMapTable[1] = map;
   g.LargeMapTable[1].name = "ANY";

@@ -11,6 +11,7 @@
 #include "fuzz_require.h"
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/image.h"
+#include "support/image_pixel.h"
 
 using namespace orb::platform;
 using namespace orb::platform::gfx;
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!Canvas::Contains(x + column, y + row)) continue;
       const auto at = static_cast<std::size_t>(y + row) * Canvas::kWidth +
                       static_cast<std::size_t>(x + column);
-      want[at] = ImagePixel(bytes.data(), column, row);
+      want[at] = orb::testing::ImagePixel(bytes.data(), column, row);
     }
   }
   orb::fuzz::Require(std::memcmp(want.data(), canvas.Pixels(), want.size()) == 0,

@@ -1,7 +1,6 @@
 // LoadViewParameters over any bytes, given as every map and globe parameter file at once.
 #include "fuzz_support.h"
-#include "graphics/graphics.h"
-#include "graphics/view_parameters.h"
+#include "views/view_parameters.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace orb;
@@ -10,20 +9,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t present = size > 0 ? data[0] : 0;
   const std::uint8_t* body = size > 0 ? data + 1 : data;
   const std::size_t body_size = size > 0 ? size - 1 : 0;
-  const std::string names[] = {graphics::SmallMapParameterFile(0), graphics::SmallMapParameterFile(3),
-                               graphics::LargeMapParameterFile(0), graphics::LargeMapParameterFile(7),
-                               graphics::GlobeCParameterFile(1),   graphics::GlobeCParameterFile(3),
-                               graphics::GlobeFParameterFile(0),   graphics::GlobeFParameterFile(2)};
+  const std::string names[] = {views::SmallMapParameterFile(0), views::SmallMapParameterFile(3),
+                               views::LargeMapParameterFile(0), views::LargeMapParameterFile(7),
+                               views::GlobeCParameterFile(1),   views::GlobeCParameterFile(3),
+                               views::GlobeFParameterFile(0),   views::GlobeFParameterFile(2)};
   for (int i = 0; i < 8; ++i) {
     if (present & (1 << i)) fuzz::WriteInput(names[i].c_str(), body, body_size);
   }
   fuzz::Session s;
-  graphics::GraphicsState g;
-  s.Run([&] { graphics::LoadViewParameters(s.core, g); });
+  views::ViewCatalogue g;
+  s.Run([&] { views::LoadViewParameters(s.core, g); });
   for (const auto& m : g.SmallMapTable) fuzz::Require(m.name.size() <= 15, "map names 15");
   for (const auto& m : g.GlobeTableF) fuzz::Require(m.name.size() <= 15, "globe names 15");
-  (void)graphics::AnySmallMap(g);
-  (void)graphics::AnyGlobeC(g);
+  (void)views::AnySmallMap(g);
+  (void)views::AnyGlobeC(g);
   for (const std::string& name : names) fuzz::Remove(name.c_str());
   return 0;
 }

@@ -14,13 +14,14 @@
 #include "graphics/map_images.h"
 #include "graphics/screen_pieces.h"
 #include "graphics/track_pictures.h"
-#include "platform/dos/log_file.h"
 #include "platform/display/headless.h"
 #include "platform/display/terminal.h"
 #include "platform/display/window.h"
+#include "platform/dos/log_file.h"
 #include "setup/setup.h"
 #include "track/text_track.h"
 #include "ui/globals.h"
+#include "ui/help_topics.h"
 
 namespace orb::app {
 
@@ -163,12 +164,15 @@ bool ApplyEnvironment(const std::function<const char*(const char*)>& getenv, Opt
   return true;
 }
 
-Program::Program() { WireServices(); }
+Program::Program() {
+  WireServices();
+  BuildMenus();
+}
 
 Program::~Program() { ui::SetOutOfMemoryUi(nullptr); }
 
 void Program::WireServices() {
-  core.services.LoadViewParameters = [this] { graphics::LoadViewParameters(core, graphics); };
+  core.services.LoadViewParameters = [this] { views::LoadViewParameters(core, graphics); };
   core.services.ReserveImageBuffers = [this] {
     graphics::ReserveImageBuffers(platform.graphics, graphics);
   };
@@ -181,13 +185,30 @@ void Program::WireServices() {
   core.services.CreateSatelliteMarkers = [this] {
     graphics::CreateSatelliteMarkers(platform.graphics, graphics);
   };
-  core.services.TextTrack = [this] { track::TextTrack(core, track); };
-  core.services.RunGraphicsTrack = [this] { graphics::RunGraphicsTrack(core, graphics, track); };
-  core.services.ColourConfiguration = [this] { config::ColourConfiguration(core); };
-  core.services.ObserverEditor = [this] { setup::ObserverEditor(core); };
-  core.services.SatelliteEditor = [this] { setup::SatelliteEditor(core); };
-  core.services.SystemConfiguration = [this] { config::SystemConfiguration(core, graphics); };
-  core.services.PrinterConfiguration = [this] { config::PrinterConfiguration(core); };
+}
+
+// A menu entry with its screen: the screen's files in its subsystem (listed in that folder's
+// CMakeLists.txt), its help topic (ui/help_topics.h, with its page in data/HELP.TXT) and one
+// line here.
+void Program::BuildMenus() {
+  menus.menus = {
+      {"SETUP",
+       help::kTopicMainSetup,
+       {{"OBSERVERS", help::kTopicSetupObservers, [this] { setup::ObserverEditor(core); }},
+        {"SATELLITES", help::kTopicSetupSatellites, [this] { setup::SatelliteEditor(core); }}}},
+      {"TRACK",
+       help::kTopicMainTrack,
+       {{"GRAPHICS", help::kTopicTrackGraphics,
+         [this] { graphics::RunGraphicsTrack(core, graphics, track); }},
+        {"TEXT", help::kTopicTrackText, [this] { track::TextTrack(core, track); }}}},
+      {"CONFIGURE",
+       help::kTopicMainConfigure,
+       {{"SYSTEM", help::kTopicConfigureSystem,
+         [this] { config::SystemConfiguration(core, graphics); }},
+        {"PRINTER", help::kTopicConfigurePrinter, [this] { config::PrinterConfiguration(core); }},
+        {"DISPLAY", help::kTopicConfigureDisplay, [this] { config::ColourConfiguration(core); }}}},
+  };
+  menus.quit_topic = help::kTopicMainQuit;
 }
 
 bool Program::ChooseDisplay(const Options& o, std::string& error) {
@@ -300,7 +321,7 @@ int Program::Run(const std::vector<std::string>& args) {
     ui::InitWindows(ui);
     ui::InitGlobals(ui);
     core::LoadData(core, core::LoadSelector::kNew);
-    core::MainMenu(core);
+    core::MainMenu(core, menus);
   } catch (const platform::ProgramExit& end) {
     exit_code = end.exit_code;
     keep_text = end.keep_text;

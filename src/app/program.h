@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "core/menus.h"
 #include "hamlib/settings.h"
 #include "graphics/graphics.h"
 #include "help/help.h"
@@ -70,10 +71,12 @@ class Program {
   graphics::GraphicsState graphics;
   help::HelpState help;
   track::TrackShared track;
+  core::MenuTable menus;  // the main menu, its sub-menus and the screens they start
 
  private:
   bool ChooseDisplay(const Options& options, std::string& error);
   void WireServices();
+  void BuildMenus();
 };
 
 }  // namespace orb::app

@@ -7,8 +7,8 @@
 
 #include "core/core.h"
 #include "core/files.h"
-#include "help/topics.h"
 #include "ui/form.h"
+#include "ui/help_topics.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
 #include "ui/window_numbers.h"

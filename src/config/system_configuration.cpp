@@ -10,15 +10,16 @@
 #include "core/core.h"
 #include "core/files.h"
 #include "core/startup.h"
-#include "graphics/graphics.h"
-#include "help/topics.h"
 #include "platform/dos/dos_file.h"
 #include "ui/attention.h"
 #include "ui/form.h"
 #include "ui/glyphs.h"
+#include "ui/help_topics.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
 #include "ui/windows.h"
+#include "ui/window_numbers.h"
+#include "views/view_parameters.h"
 
 namespace orb::config {
 namespace {
@@ -77,11 +78,11 @@ ui::Hint Prompt(std::string text, int width) {
 
 class SystemScreen {
  public:
-  SystemScreen(core::Core& core, const graphics::GraphicsState& graphics)
+  SystemScreen(core::Core& core, const views::ViewCatalogue& views)
       : core_(core), ui_(core.ui), screen_(core.ui.screen), defaults_(core.defaults) {
-    for (const graphics::MapParameters& map : graphics.SmallMapTable)
+    for (const views::MapParameters& map : views.SmallMapTable)
       map_names_.push_back(map.name);
-    for (const graphics::GlobeParameters& globe : graphics.GlobeTableC) {
+    for (const views::GlobeParameters& globe : views.GlobeTableC) {
       globe_names_.push_back(globe.name);
     }
   }
@@ -395,11 +396,11 @@ bool PathExists(core::Core& core, std::string_view path) {
   return false;
 }
 
-void SystemConfiguration(core::Core& core, const graphics::GraphicsState& graphics) {
+void SystemConfiguration(core::Core& core, const views::ViewCatalogue& views) {
   ui::Ui& ui = core.ui;
   // The lists offered are those of the files as they are now.
   core::RefreshFiles(core, core::kSettingsFile | core::kObjectFile | core::kObserverFile);
-  SystemScreen screen(core, graphics);
+  SystemScreen screen(core, views);
   const core::SystemDefaults at_entry = core.defaults;
   if (RunSettingsScreen(
           core, [&] { screen.Draw(); }, [&] { screen.EditFields(); })) {

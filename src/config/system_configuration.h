@@ -9,8 +9,8 @@ namespace orb::core {
 struct Core;
 }
 
-namespace orb::graphics {
-struct GraphicsState;
+namespace orb::views {
+struct ViewCatalogue;
 }
 
 namespace orb::config {
@@ -19,7 +19,7 @@ namespace orb::config {
 // SYSTEM.DEF and re-reads what a changed directory holds; ESC there restores the settings as
 // they were at entry. The measure factors follow the metric flag in both cases. Returns with
 // AbortRequested clear.
-void SystemConfiguration(core::Core& core, const graphics::GraphicsState& graphics);
+void SystemConfiguration(core::Core& core, const views::ViewCatalogue& views);
 
 // Whether a typed directory may be kept: files can be made there, or the system reports
 // anything but a missing path. A missing one is refused with the attention window (until

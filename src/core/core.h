@@ -1,5 +1,5 @@
-// The program core's state (settings, catalogues, file names, command line) and the screens and
-// loaders of the higher subsystems that the menus and start-up call through.
+// The program core's state (settings, catalogues, file names, command line) and the loaders and
+// help of the higher subsystems that start-up and the screens call through.
 #pragma once
 
 #include <functional>
@@ -12,18 +12,10 @@
 
 namespace orb::core {
 
-// Entry points of the subsystems above the core; the program object fills them in. A screen
-// left empty is not built yet: choosing it says so (RunService). A loader left empty loads
-// nothing.
-//
-// A menu entry with its screen: the screen's files in its subsystem (listed in that folder's
-// CMakeLists.txt), a member here, one line in its menu (core/menus.cpp: word, help topic,
-// member), its help topic (help/topics.h, with its page in data/HELP.TXT) and one line in
-// app::Program::WireServices. The entries already on the menus have their member and topic.
+// Entry points of the subsystems above the core; the program object fills them in. A loader
+// left empty loads nothing. The menus' screens are not here: the program builds the menu table
+// (app::Program::BuildMenus, see core/menus.h).
 struct Services {
-  std::function<void()> ObserverEditor, SatelliteEditor;
-  std::function<void()> RunGraphicsTrack, TextTrack;
-  std::function<void()> SystemConfiguration, PrinterConfiguration, ColourConfiguration;
   std::function<void(int topic)> ShowHelp;
   std::function<void(int topic)> ShowGraphicsHelp;  // the viewer on the graphics screen
   std::function<void()> LoadHelpFile;
@@ -64,9 +56,6 @@ struct Core {
   std::vector<std::string> arguments;  // the command line, options removed
 };
 
-// Runs a screen chosen in a menu. One not built yet shows the attention window with
-// "NOT AVAILABLE YET" until Enter, and returns with AbortRequested false.
-void RunService(Core& core, const std::function<void()>& service);
 void ShowHelp(Core& core, int topic);
 // Help while the graphics screen is shown: the picture is the same again afterwards.
 void ShowGraphicsHelp(Core& core, int topic);

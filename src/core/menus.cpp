@@ -1,12 +1,10 @@
 #include "core/menus.h"
 
-#include <functional>
-#include <initializer_list>
-#include <vector>
+#include <algorithm>
+#include <cstddef>
 
 #include "core/core.h"
 #include "core/startup.h"
-#include "help/topics.h"
 #include "ui/glyphs.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
@@ -33,40 +31,6 @@ void MarkEntry(Core& core, int k, const MenuEntries& entries) {
   screen.Write(ui::glyph::kPointer);
   screen.GotoXY(3, Row(k));
   screen.Write(ui::PadRight(entries.words[static_cast<std::size_t>(k - 1)], 11));
-}
-
-// One entry of a sub-menu: its word, its F1 topic and the screen it starts.
-struct SubMenuEntry {
-  const char* word;
-  int help_topic;
-  std::function<void()> Services::*screen;
-};
-
-// Runs a sub-menu until ESC: each chosen entry starts its screen and comes back to the menu.
-// The sub-menu window has room for four entries.
-void RunSubMenu(Core& core, const char* title, std::initializer_list<SubMenuEntry> menu) {
-  MenuEntries entries;
-  std::vector<std::function<void()> Services::*> screens;
-  for (const SubMenuEntry& entry : menu) {
-    if (screens.size() == entries.words.size()) break;
-    entries.words[screens.size()] = entry.word;
-    entries.help_topics[screens.size()] = entry.help_topic;
-    screens.push_back(entry.screen);
-  }
-  const int count = static_cast<int>(screens.size());
-  ui::Ui& ui = core.ui;
-  ui.AbortRequested = false;
-  int selection = 1;
-  ui::SetCursorHidden(ui, true);
-  ui::OpenWindowPair(ui, ui::window::kSubMenu);
-  DrawMenu(core, count, title, entries, ui::window::kSubMenu);
-  do {
-    RunMenu(core, selection, count, entries);
-    if (!ui.AbortRequested) {
-      RunService(core, core.services.*(screens[static_cast<std::size_t>(selection - 1)]));
-    }
-  } while (!ui.AbortRequested);
-  ui::CloseWindowPair(ui, ui::window::kSubMenu);
 }
 
 }  // namespace
@@ -118,53 +82,56 @@ void RunMenu(Core& core, int& selection, int count, const MenuEntries& entries) 
   }
 }
 
-void MainMenu(Core& core) {
+void MainMenu(Core& core, const MenuTable& table) {
   ui::Ui& ui = core.ui;
-  const MenuEntries entries{{"SETUP", "TRACK", "CONFIGURE", "QUIT", "", ""},
-                            {help::kTopicMainSetup, help::kTopicMainTrack,
-                             help::kTopicMainConfigure, help::kTopicMainQuit}};
+  MenuEntries entries;
+  const std::size_t menus = std::min(table.menus.size(), entries.words.size() - 1);
+  for (std::size_t i = 0; i < menus; ++i) {
+    entries.words[i] = table.menus[i].word;
+    entries.help_topics[i] = table.menus[i].help_topic;
+  }
+  entries.words[menus] = "QUIT";
+  entries.help_topics[menus] = table.quit_topic;
+  const int quit = static_cast<int>(menus) + 1;
   ui.AbortRequested = false;
   int selection = 1;
   ui::SetCursorHidden(ui, true);
   do {
     DrawOpeningScreen(core);
     ui::OpenWindowPair(ui, ui::window::kMainMenu);
-    DrawMenu(core, 4, "MAIN MENU", entries, ui::window::kMainMenu);
-    RunMenu(core, selection, 4, entries);
-    if (ui.platform.CloseRequested()) selection = 4;  // the window was closed: QUIT
-    if (!ui.AbortRequested) {
-      switch (selection) {
-        case 1: SetupMenu(core); break;
-        case 2: TrackMenu(core); break;
-        case 3: ConfigureMenu(core); break;
-        default: break;
-      }
+    DrawMenu(core, quit, "MAIN MENU", entries, ui::window::kMainMenu);
+    RunMenu(core, selection, quit, entries);
+    if (ui.platform.CloseRequested()) selection = quit;  // the window was closed: QUIT
+    if (!ui.AbortRequested && selection != quit) {
+      RunSubMenu(core, table.menus[static_cast<std::size_t>(selection - 1)]);
     }
     ui::CloseWindowPair(ui, ui::window::kMainMenu);
     ui::SetCursorHidden(ui, true);
     ui.screen.ClearScreen();
-  } while (selection != 4);
+  } while (selection != quit);
   ui::SetCursorHidden(ui, false);
   DrawClosingScreen(core);
 }
 
-void SetupMenu(Core& core) {
-  RunSubMenu(core, "SETUP",
-             {{"OBSERVERS", help::kTopicSetupObservers, &Services::ObserverEditor},
-              {"SATELLITES", help::kTopicSetupSatellites, &Services::SatelliteEditor}});
-}
-
-void TrackMenu(Core& core) {
-  RunSubMenu(core, "TRACK",
-             {{"GRAPHICS", help::kTopicTrackGraphics, &Services::RunGraphicsTrack},
-              {"TEXT", help::kTopicTrackText, &Services::TextTrack}});
-}
-
-void ConfigureMenu(Core& core) {
-  RunSubMenu(core, "CONFIGURE",
-             {{"SYSTEM", help::kTopicConfigureSystem, &Services::SystemConfiguration},
-              {"PRINTER", help::kTopicConfigurePrinter, &Services::PrinterConfiguration},
-              {"DISPLAY", help::kTopicConfigureDisplay, &Services::ColourConfiguration}});
+void RunSubMenu(Core& core, const SubMenu& menu) {
+  MenuEntries entries;
+  const std::size_t count = std::min(menu.screens.size(), entries.words.size());
+  if (count == 0) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    entries.words[i] = menu.screens[i].word;
+    entries.help_topics[i] = menu.screens[i].help_topic;
+  }
+  ui::Ui& ui = core.ui;
+  ui.AbortRequested = false;
+  int selection = 1;
+  ui::SetCursorHidden(ui, true);
+  ui::OpenWindowPair(ui, ui::window::kSubMenu);
+  DrawMenu(core, static_cast<int>(count), menu.word, entries, ui::window::kSubMenu);
+  do {
+    RunMenu(core, selection, static_cast<int>(count), entries);
+    if (!ui.AbortRequested) menu.screens[static_cast<std::size_t>(selection - 1)].run();
+  } while (!ui.AbortRequested);
+  ui::CloseWindowPair(ui, ui::window::kSubMenu);
 }
 
 }  // namespace orb::core

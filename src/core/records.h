@@ -1,5 +1,6 @@
 // The catalogue and settings records as the program holds them. Their byte layouts (text fields
-// of fixed capacity, 6-byte reals, little-endian integers) are written and read in files.cpp.
+// of fixed capacity, 6-byte reals, little-endian integers) are encoded and decoded in
+// record_codec.cpp; files.cpp reads and writes the files.
 #pragma once
 
 #include <array>

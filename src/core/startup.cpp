@@ -5,7 +5,6 @@
 #include "core/core.h"
 #include "core/files.h"
 #include "platform/dos/dos_file.h"
-#include "ui/attention.h"
 #include "ui/text_utils.h"
 #include "ui/window_numbers.h"
 
@@ -170,17 +169,6 @@ void LoadData(Core& core, LoadSelector selector) {
     // The graphics set-up drew on the graphics screen; the menus need the text screen back.
     if (core.platform.graphics.Initialised()) core.platform.graphics.RestoreCrtMode();
   }
-}
-
-void RunService(Core& core, const std::function<void()>& service) {
-  if (service) {
-    service();
-    return;
-  }
-  ui::ShowAttention(core.ui, {"SORRY...THIS OPTION IS NOT AVAILABLE YET!", "",
-                              "PRESS RETURN TO GO BACK..."},
-                    5);
-  core.ui.AbortRequested = false;
 }
 
 void ShowHelp(Core& core, int topic) {

@@ -10,10 +10,19 @@
 #include <vector>
 
 #include "core/records.h"
-#include "graphics/view_parameters.h"
 #include "orbit/projection.h"
+#include "views/view_parameters.h"
 
 namespace orb::graphics {
+
+// The catalogue's records and tables, by the names the drawing code has always used.
+using views::GlobeParameters;
+using views::GlobeTable;
+using views::kGlobeCount;
+using views::kMapCount;
+using views::LargeMapParameterFile;
+using views::MapParameters;
+using views::MapTable;
 
 // One satellite slot's marker: the digit's image for exclusive-or drawing and where it was last
 // drawn; (0, 0) = not drawn.
@@ -78,11 +87,8 @@ struct ImageBufferPair {
   std::string failure;
 };
 
-struct GraphicsState {
-  MapTable SmallMapTable{};    // "MAP" n ".PRM", n = 0..7
-  MapTable LargeMapTable{};    // "MAP" n ".BMP", n = 0..7
-  GlobeTable GlobeTableC{};    // "cglobe" n ".prm", n = 0..3
-  GlobeTable GlobeTableF{};    // "fglobe" n ".prm", n = 0..3
+// Starts with the map and globe catalogue it draws from (SmallMapTable ... GlobeTableF).
+struct GraphicsState : views::ViewCatalogue {
   std::array<SatelliteMarker, 8> SatelliteMarkers{};  // slots 1..8, index slot - 1
   std::array<core::ObjectRecord, 8> TrackedObjects{};  // slots 1..8, index slot - 1, as stored
   ShownView CurrentView{};

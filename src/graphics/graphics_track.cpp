@@ -7,12 +7,12 @@
 #include "core/files.h"
 #include "graphics/track_fields.h"
 #include "graphics/view_selection.h"
-#include "help/topics.h"
 #include "orbit/constants.h"
 #include "orbit/time_record.h"
 #include "track/print.h"
 #include "ui/attention.h"
 #include "ui/clock_time.h"
+#include "ui/help_topics.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
 
@@ -220,10 +220,10 @@ void GraphicsTrack::Step() {
                               &marker_tracks_};
     if (state_.Display() == TrackDisplay::kGlobe) {
       DrawGlobePanels(panels, slots_, env_.shared.CurrentObserver, observations_,
-                      state_.ground_track_mode, state_.cursor_field, state_.fglobe_set);
+                      state_.ground_track_mode, state_.fglobe_set);
     } else {
       DrawMapPanels(panels, slots_, env_.shared.CurrentObserver, observations_,
-                    state_.ground_track_mode, state_.cursor_field, state_.large_map);
+                    state_.ground_track_mode, state_.large_map);
     }
   }
   track::UiPrinter printer(core.ui);

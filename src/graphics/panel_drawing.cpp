@@ -77,7 +77,7 @@ void XorMarker(gfx::Graphics& graphics, const SatelliteMarker& marker, int x, in
 
 void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
                    const orbit::WorkingObserver& observer, const SlotObservations& observations,
-                   int ground_track_mode, int /*cursor_field*/, bool large_map) {
+                   int ground_track_mode, bool large_map) {
   if (!AnySatellite(slots)) return;
   gfx::Graphics& g = context.graphics;
   const double distance = context.factors.distance_display.ToDouble();
@@ -147,7 +147,7 @@ void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
 void DrawGlobePanels(const PanelContext& context, const SlotRecords& slots,
                      const orbit::WorkingObserver& /*observer*/,
                      const SlotObservations& observations, int ground_track_mode,
-                     int /*cursor_field*/, bool fglobe_set) {
+                     bool fglobe_set) {
   if (!AnySatellite(slots)) return;
   gfx::Graphics& g = context.graphics;
   for (int j = 1; j <= 8; ++j) {

@@ -112,16 +112,6 @@ std::string AngleText(double degrees, const char* positive, const char* negative
 
 }  // namespace
 
-void DrawPanelBox(gfx::Graphics& graphics, int thickness, int pattern, int border_colour,
-                  int fill_colour, int x, int y, int width, int height) {
-  graphics.SetLineStyle(gfx::LineStyle::kSolid,
-                        thickness == kThick ? gfx::Thickness::kThick : gfx::Thickness::kNormal);
-  graphics.SetFillStyle(pattern, fill_colour);
-  graphics.Bar(x, y, x + width, y + height);
-  graphics.SetColor(border_colour);
-  graphics.Rectangle(x, y, x + width, y + height);
-}
-
 void DrawScreenFrame(const PieceContext& c) {
   const gfx::Viewport v = c.graphics.GetViewport();
   DrawPanelBox(c.graphics, kThick, gfx::kSolidFill, c.colors.normal_fg, c.colors.screen, 0, 0,

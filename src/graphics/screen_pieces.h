@@ -59,9 +59,6 @@ void InitGraphics(platform::Platform& platform);
 // The eight digit markers (7x9 images for exclusive-or drawing), positions reset.
 void CreateSatelliteMarkers(platform::gfx::Graphics& graphics, GraphicsState& state);
 
-// A filled box with its border: solid line of the thickness (1 or 3), fill pattern, colours.
-void DrawPanelBox(platform::gfx::Graphics& graphics, int thickness, int pattern,
-                  int border_colour, int fill_colour, int x, int y, int width, int height);
 void DrawScreenFrame(const PieceContext& context);
 void DrawTitleBox(const PieceContext& context);
 void DrawTitleBanner(const PieceContext& context);

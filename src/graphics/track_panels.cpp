@@ -55,21 +55,5 @@ ChartPoint ChartPosition(double azimuth_rad, double elevation_deg, double minimu
           kChartCentreY - static_cast<int>(std::lround(kChartAspect * r * std::cos(azimuth_rad)))};
 }
 
-RowTexts DataRowTexts(double latitude_deg, double west_longitude_deg, double height_km,
-                      double azimuth_rad, double elevation_deg, double range_km,
-                      double range_rate_km_s, double base_frequency_mhz, double distance_factor) {
-  RowTexts t;
-  t.latitude = FixedText(std::fabs(latitude_deg), 5, 1) + (latitude_deg >= 0 ? " N" : " S");
-  t.longitude =
-      FixedText(std::fabs(west_longitude_deg), 6, 1) + (west_longitude_deg >= 0 ? " W " : " E ");
-  t.height = FixedText(height_km * distance_factor, 6, 0);
-  t.azimuth = FixedText(observation::Degrees(azimuth_rad), 6, 1);
-  t.elevation = FixedText(elevation_deg, 6, 1);
-  t.range = FixedText(range_km * distance_factor, 6, 0);
-  if (base_frequency_mhz > 0.0) {
-    t.frequency = FixedText(orbit::DopplerFrequency(base_frequency_mhz, range_rate_km_s), 11, 6);
-  }
-  return t;
-}
 
 }  // namespace orb::graphics

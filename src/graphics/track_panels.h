@@ -37,15 +37,6 @@ struct ChartPoint {
 // at the minimum is plotted (the data rows, which show the visible ones, leave it blank).
 ChartPoint ChartPosition(double azimuth_rad, double elevation_deg, double minimum_elevation_deg);
 
-// A slot's data row texts (small-map display).
-struct RowTexts {
-  std::string latitude, longitude, height;           // always
-  std::string azimuth, elevation, range, frequency;  // above the minimum elevation
-};
-// lat and west lon (-180..180) in degrees; height and range in km; distance factor km -> shown.
-RowTexts DataRowTexts(double latitude_deg, double west_longitude_deg, double height_km,
-                      double azimuth_rad, double elevation_deg, double range_km,
-                      double range_rate_km_s, double base_frequency_mhz, double distance_factor);
 // What FixedText shows of x, as a number: |x| in units of the last decimal, rounded, and the
 // sign; exact false where the rounding is printf's to decide (then the key means nothing).
 struct FixedKey {
@@ -90,10 +81,10 @@ void XorMarker(platform::gfx::Graphics& graphics, const SatelliteMarker& marker,
 // tracks on the map. Returns at once when no slot holds a satellite.
 void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
                    const orbit::WorkingObserver& observer, const SlotObservations& observations,
-                   int ground_track_mode, int cursor_field, bool large_map);
+                   int ground_track_mode, bool large_map);
 // Globe display: markers in space, sub-satellite tracks and position trails.
 void DrawGlobePanels(const PanelContext& context, const SlotRecords& slots,
                      const orbit::WorkingObserver& observer, const SlotObservations& observations,
-                     int ground_track_mode, int cursor_field, bool fglobe_set);
+                     int ground_track_mode, bool fglobe_set);
 
 }  // namespace orb::graphics

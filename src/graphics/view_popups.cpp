@@ -6,9 +6,9 @@
 #include "core/core.h"
 #include "graphics/graphics_track.h"
 #include "graphics/view_selection.h"
-#include "help/topics.h"
 #include "orbit/constants.h"
 #include "orbit/propagation.h"
+#include "ui/help_topics.h"
 #include "ui/keys.h"
 
 namespace orb::graphics {

@@ -2,7 +2,7 @@
 // lists of the graphics track: maps, globe views and observers.
 #pragma once
 
-#include "graphics/view_parameters.h"
+#include "graphics/graphics.h"
 #include "orbit/projection.h"
 
 namespace orb::orbit {

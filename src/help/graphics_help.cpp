@@ -2,8 +2,8 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/screen_pieces.h"
 #include "help/help.h"
+#include "platform/gfx/graphics.h"
 #include "ui/keys.h"
 #include "ui/ui.h"
 
@@ -18,8 +18,8 @@ constexpr int kTextLeft = 14, kTextTop = 102, kTextRight = 400, kTextBottom = 26
 constexpr int kTextAreaWidth = 398;  // centred texts are placed across this width from x 14
 
 void DrawFrame(gfx::Graphics& g, const ui::ColorSet& colors) {
-  graphics::DrawPanelBox(g, 1, gfx::kSolidFill, colors.highlight_fg, colors.highlight_bg,
-                         kBoxLeft, kBoxTop, kBoxWidth, kBoxHeight);
+  gfx::DrawPanelBox(g, 1, gfx::kSolidFill, colors.highlight_fg, colors.highlight_bg, kBoxLeft,
+                    kBoxTop, kBoxWidth, kBoxHeight);
   g.SetFillStyle(gfx::kSolidFill, colors.title_bg);
   g.Bar(14, 82, 412, 101);
   g.SetColor(colors.title_fg);

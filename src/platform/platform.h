@@ -19,13 +19,6 @@
 
 namespace orb::platform {
 
-// Thrown to end the run from deep inside (a fatal drive error, the end of a key script); the
-// program object catches it and returns the exit code.
-struct ProgramExit {
-  int exit_code = 0;
-  bool keep_text = false;  // the screen holds a message that must stay readable
-};
-
 class Platform {
  public:
   Platform();

@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "core/files.h"
-#include "help/topics.h"
 #include "setup/editor.h"
 #include "setup/setup.h"
 #include "ui/format.h"
+#include "ui/help_topics.h"
 
 namespace orb::setup {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/core.h"
-#include "help/topics.h"
 #include "ui/form.h"
 #include "ui/glyphs.h"
+#include "ui/help_topics.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
 #include "ui/window_numbers.h"

@@ -5,7 +5,6 @@
 
 #include "core/core.h"
 #include "core/files.h"
-#include "help/topics.h"
 #include "orbit/constants.h"
 #include "orbit/propagation.h"
 #include "orbit/time_record.h"
@@ -14,6 +13,7 @@
 #include "ui/attention.h"
 #include "ui/clock_time.h"
 #include "ui/format.h"
+#include "ui/help_topics.h"
 #include "ui/keys.h"
 #include "ui/text_utils.h"
 #include "ui/window_numbers.h"

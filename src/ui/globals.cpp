@@ -48,7 +48,6 @@ void OutOfMemoryHandler() {
 void InitGlobals(Ui& ui) {
   SetOutOfMemoryUi(&ui);
   std::set_new_handler(&OutOfMemoryHandler);
-  ui.constants = Constants{};
   ui.factors.distance_display = kMilesPerKilometre;
   ColorSet c;
   if (ui.platform.monochrome) {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "config/config_run.h"
-#include "graphics/view_parameters.h"
 #include "support/program_run.h"
 #include "support/records.h"
+#include "views/view_parameters.h"
 
 namespace orb {
 namespace {
@@ -46,21 +46,21 @@ bool NoProbeLeft(const fs::path& dir) {
 }
 
 void WriteMap(int n, const std::string& name, const std::string& dir = "") {
-  graphics::MapParameters map;
+  views::MapParameters map;
   map.name = name;
   map.scale_px = 1.0;  // a usable record
-  testing::ByteString bytes(graphics::kMapParametersBytes);
-  graphics::EncodeMapParameters(map, bytes.data());
-  testing::WriteBytes(dir + graphics::SmallMapParameterFile(n), bytes);
+  testing::ByteString bytes(views::kMapParametersBytes);
+  views::EncodeMapParameters(map, bytes.data());
+  testing::WriteBytes(dir + views::SmallMapParameterFile(n), bytes);
 }
 
 void WriteGlobe(int n, const std::string& name) {
-  graphics::GlobeParameters globe;
+  views::GlobeParameters globe;
   globe.name = name;
   globe.scale_km_per_px = 1.0;
-  testing::ByteString bytes(graphics::kGlobeParametersBytes);
-  graphics::EncodeGlobeParameters(globe, bytes.data());
-  testing::WriteBytes(graphics::GlobeCParameterFile(n), bytes);
+  testing::ByteString bytes(views::kGlobeParametersBytes);
+  views::EncodeGlobeParameters(globe, bytes.data());
+  testing::WriteBytes(views::GlobeCParameterFile(n), bytes);
 }
 
 TEST(SystemConfiguration, ScreenShowsLabelsAndValues) {

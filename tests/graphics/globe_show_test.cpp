@@ -24,7 +24,7 @@ TEST(GlobeShow, FrameImageStationAndOnlyTheVisibleObservers) {
   gfx::Graphics& interface = h.Platform().graphics;
   graphics::ReserveImageBuffers(interface, g);
   for (int n : {0, 1}) {
-    graphics::GlobeParameters& globe = g.GlobeTableC[static_cast<std::size_t>(n)];
+    views::GlobeParameters& globe = g.GlobeTableC[static_cast<std::size_t>(n)];
     globe.name = "GLOBE " + std::to_string(n);
     globe.top = 10, globe.left = 10, globe.width = 300, globe.height = 280;
     globe.image_top = 12, globe.image_left = 12;

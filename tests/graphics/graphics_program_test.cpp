@@ -2,11 +2,11 @@
 
 #include "graphics/graphics.h"
 #include "graphics/map_images.h"
-#include "graphics/view_parameters.h"
 #include "platform/gfx/image.h"
 #include "support/core_fixture.h"
 #include "support/program_run.h"
 #include "support/records.h"
+#include "views/view_parameters.h"
 
 namespace orb {
 namespace {
@@ -17,21 +17,21 @@ using testing::Shows;
 using testing::SnapLines;
 
 void WriteMapRecord(const std::string& file, const std::string& name) {
-  graphics::MapParameters map;
+  views::MapParameters map;
   map.name = name;
   map.width = 15, map.height = 14;  // a large map 0 of this size gives buffers for 16 x 8 pixels
   map.scale_px = 1.0;
-  testing::ByteString record(graphics::kMapParametersBytes);
-  graphics::EncodeMapParameters(map, record.data());
+  testing::ByteString record(views::kMapParametersBytes);
+  views::EncodeMapParameters(map, record.data());
   testing::WriteBytes(file, record);
 }
 
 TEST(GraphicsTrackEntry, TrackMenuReachesTheSetUpAndEscComesBack) {
   ScratchDir dir("graphics_entry");
   testing::WriteCatalogues({testing::LowOrbit("ISS")}, {testing::Site("HOME", 0, 51, 0, 0, 0)});
-  WriteMapRecord(graphics::SmallMapParameterFile(0), "WORLD");
-  WriteMapRecord(graphics::SmallMapParameterFile(1), "EUROPE");
-  WriteMapRecord(graphics::LargeMapParameterFile(0), "BIG WORLD");
+  WriteMapRecord(views::SmallMapParameterFile(0), "WORLD");
+  WriteMapRecord(views::SmallMapParameterFile(1), "EUROPE");
+  WriteMapRecord(views::LargeMapParameterFile(0), "BIG WORLD");
   testing::ByteString image(platform::gfx::ImageBytes(16, 8), 0);
   image[0] = 15, image[2] = 7;
   testing::WriteBytes("MAP1.IMG", image);
@@ -55,21 +55,21 @@ TEST(ShippedMaps, EveryPictureLoads) {
   testing::CoreHarness h("shipped_maps");
   h.core.defaults.map_path = ORB21_READY_DIR "/";
   graphics::GraphicsState g;
-  graphics::LoadViewParameters(h.core, g);
+  views::LoadViewParameters(h.core, g);
   graphics::ReserveImageBuffers(h.Platform().graphics, g);
   RecordProperty("ImageBufferSize", std::to_string(g.ImageBuffers.ImageBufferSize));
-  EXPECT_TRUE(graphics::AnySmallMap(g));
-  EXPECT_TRUE(graphics::AnyLargeMap(g));
-  EXPECT_TRUE(graphics::AnyGlobeC(g));
-  EXPECT_TRUE(graphics::AnyGlobeF(g));
+  EXPECT_TRUE(views::AnySmallMap(g));
+  EXPECT_TRUE(views::AnyLargeMap(g));
+  EXPECT_TRUE(views::AnyGlobeC(g));
+  EXPECT_TRUE(views::AnyGlobeF(g));
   graphics::DisplaySwitches display{.globe_display = true, .large_map = true, .fglobe_set = true};
-  for (int n = 0; n < graphics::kMapCount; ++n) {
+  for (int n = 0; n < views::kMapCount; ++n) {
     EXPECT_TRUE(graphics::LoadSmallMap(h.core, g, n)) << n;
     EXPECT_EQ(g.CurrentView.map_name, g.SmallMapTable[n].name);
     EXPECT_TRUE(graphics::LoadLargeMap(h.core, g, n, display)) << n;
     EXPECT_EQ(g.CurrentView.map_name, g.LargeMapTable[n].name);
   }
-  for (int n = 0; n < graphics::kGlobeCount; ++n) {
+  for (int n = 0; n < views::kGlobeCount; ++n) {
     for (graphics::GlobeSet set : {graphics::GlobeSet::kC, graphics::GlobeSet::kF}) {
       EXPECT_TRUE(graphics::LoadGlobe(h.core, g, set, n, display)) << n;
     }

@@ -11,11 +11,11 @@
 #include "core/record_codec.h"
 #include "graphics/track_maps.h"
 #include "graphics/track_painter.h"
-#include "graphics/view_parameters.h"
 #include "platform/gfx/image.h"
 #include "support/golden_picture.h"
 #include "support/program_run.h"
 #include "support/records.h"
+#include "views/view_parameters.h"
 
 namespace orb {
 namespace {

@@ -14,6 +14,7 @@
 #include "graphics/track_painter.h"
 #include "orbit/constants.h"
 #include "platform/gfx/image.h"
+#include "support/image_pixel.h"
 #include "support/program_run.h"
 #include "support/records.h"
 #include "support/reference_orbit.h"
@@ -228,7 +229,7 @@ platform::Canvas WithoutMarkers(const app::Program& program) {
       for (int col = 0; col < e.width; ++col) {
         const int x = m.map_x - 4 + col, y = m.map_y - 5 + r;
         canvas.SetPixel(x, y,
-                        canvas.Pixel(x, y) ^ platform::gfx::ImagePixel(m.image.data(), col, r));
+                        canvas.Pixel(x, y) ^ testing::ImagePixel(m.image.data(), col, r));
       }
     }
   }

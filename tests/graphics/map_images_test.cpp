@@ -6,19 +6,20 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "graphics/view_parameters.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/image.h"
 #include "support/core_fixture.h"
+#include "support/image_pixel.h"
+#include "views/view_parameters.h"
 
 namespace orb {
 namespace {
 
 using graphics::DisplaySwitches;
-using graphics::GlobeParameters;
+using views::GlobeParameters;
 using graphics::GlobeSet;
 using graphics::GraphicsState;
-using graphics::MapParameters;
+using views::MapParameters;
 using testing::ByteString;
 using testing::WriteBytes;
 
@@ -108,9 +109,9 @@ TEST_F(ImageLoads, SmallMapBecomesTheCurrentView) {
   EXPECT_EQ(v.area_width, 36);
   EXPECT_EQ(v.scale_px.ToDouble(), 4.5);
   EXPECT_TRUE(g.ImageBuffers.whole[0]);
-  EXPECT_EQ(platform::gfx::ImagePixel(g.ImageBuffers.buffers[0].data(), 0, 0), 3);
+  EXPECT_EQ(testing::ImagePixel(g.ImageBuffers.buffers[0].data(), 0, 0), 3);
   // The image's last bytes lie in the partial block after the whole ones: read too.
-  EXPECT_EQ(platform::gfx::ImagePixel(g.ImageBuffers.buffers[0].data(), 40, 10), 9);
+  EXPECT_EQ(testing::ImagePixel(g.ImageBuffers.buffers[0].data(), 40, 10), 9);
   const orbit::ProjectionView p = v.Projection();
   EXPECT_EQ(p.x_offset, 2);
   EXPECT_EQ(p.west_edge_deg.ToDouble(), 170.0);
@@ -120,7 +121,7 @@ TEST_F(ImageLoads, SmallMapBecomesTheCurrentView) {
 TEST_F(ImageLoads, FileOfExactlyTheBufferSizeIsRead) {
   WriteBytes("MAP1.IMG", Image(41, 11, 5, 0));
   ASSERT_TRUE(graphics::LoadSmallMap(h.core, g, 1));
-  EXPECT_EQ(platform::gfx::ImagePixel(g.ImageBuffers.buffers[0].data(), 40, 10), 9);
+  EXPECT_EQ(testing::ImagePixel(g.ImageBuffers.buffers[0].data(), 40, 10), 9);
 }
 
 // The original program reads (buffer size div 128) blocks: a file of exactly that many holding
@@ -134,7 +135,7 @@ TEST_F(ImageLoads, FileOfTheBlocksReadHoldingItsImageIsRead) {
     SCOPED_TRACE(file_bytes);
     WriteBytes("MAP1.IMG", Image(41, 10, 5, file_bytes));
     ASSERT_TRUE(graphics::LoadSmallMap(h.core, g, 1));
-    EXPECT_EQ(platform::gfx::ImagePixel(g.ImageBuffers.buffers[0].data(), 40, 9), 9);
+    EXPECT_EQ(testing::ImagePixel(g.ImageBuffers.buffers[0].data(), 40, 9), 9);
     EXPECT_EQ(g.ImageBuffers.held, graphics::PictureKind::kSmallMap);
     EXPECT_EQ(g.ImageBuffers.failure, "");
   }
@@ -218,14 +219,14 @@ TEST_F(ImageLoads, LargeMapNeedsBothHalves) {
   EXPECT_TRUE(display.large_map);
   EXPECT_EQ(g.CurrentView.map_name, "LARGE 1");
   EXPECT_EQ(g.CurrentView.left, 101 + 2);
-  EXPECT_EQ(platform::gfx::ImagePixel(g.ImageBuffers.buffers[0].data(), 0, 0), 1);
-  EXPECT_EQ(platform::gfx::ImagePixel(g.ImageBuffers.buffers[1].data(), 0, 0), 2);
+  EXPECT_EQ(testing::ImagePixel(g.ImageBuffers.buffers[0].data(), 0, 0), 1);
+  EXPECT_EQ(testing::ImagePixel(g.ImageBuffers.buffers[1].data(), 0, 0), 2);
 
   EXPECT_FALSE(graphics::LoadLargeMap(h.core, g, 2, display));
   EXPECT_FALSE(display.large_map) << "the large-map display is switched off";
   EXPECT_EQ(g.CurrentView.map_name, "LARGE 1");
   EXPECT_EQ(g.CurrentView.left, 103);
-  EXPECT_EQ(platform::gfx::ImagePixel(g.ImageBuffers.buffers[0].data(), 0, 0), 1)
+  EXPECT_EQ(testing::ImagePixel(g.ImageBuffers.buffers[0].data(), 0, 0), 1)
       << "the upper half read is not drawn from";
 }
 
@@ -362,13 +363,13 @@ TEST(ImageFiles, ReadFromTheMapPath) {
 
 TEST(ImageFiles, OnlyMapZeroMakesNoSmallMap) {
   testing::CoreHarness h("map_zero_only");
-  ByteString record(graphics::kMapParametersBytes);
-  graphics::EncodeMapParameters(Map("WORLD", 0), record.data());
+  ByteString record(views::kMapParametersBytes);
+  views::EncodeMapParameters(Map("WORLD", 0), record.data());
   WriteBytes("MAP0.PRM", record);
   GraphicsState g;
-  graphics::LoadViewParameters(h.core, g);
+  views::LoadViewParameters(h.core, g);
   EXPECT_EQ(g.SmallMapTable[0].name, "WORLD");
-  EXPECT_FALSE(graphics::AnySmallMap(g));
+  EXPECT_FALSE(views::AnySmallMap(g));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 
 namespace gfx = platform::gfx;
 using graphics::GraphicsState;
-using graphics::MapParameters;
+using views::MapParameters;
 using testing::ByteString;
 using testing::Site;
 using testing::WriteBytes;

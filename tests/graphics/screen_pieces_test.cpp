@@ -13,6 +13,7 @@
 #include "platform/gfx/bitmap_faces.h"
 #include "platform/gfx/image.h"
 #include "support/golden_picture.h"
+#include "support/image_pixel.h"
 
 namespace orb::graphics {
 namespace {
@@ -409,7 +410,7 @@ TEST_F(ScreenPiecesTest, MarkersAreTheEightDigitsAndLeaveTheScreenClear) {
     int brown = 0;
     for (int row = 0; row < 9; ++row) {
       for (int column = 0; column < 7; ++column) {
-        const int colour = gfx::ImagePixel(marker.image.data(), column, row);
+        const int colour = testing::ImagePixel(marker.image.data(), column, row);
         EXPECT_TRUE(colour == 0 || colour == 6);
         brown += colour == 6;
       }

@@ -52,7 +52,7 @@ struct Drawing : ::testing::Test {
   void Draw(int mode, bool large_map = false) {
     const graphics::PanelContext context{platform.graphics, colors, factors, state.SatelliteMarkers,
                                          view};
-    graphics::DrawMapPanels(context, slots, observer, Observations(), mode, 0, large_map);
+    graphics::DrawMapPanels(context, slots, observer, Observations(), mode, large_map);
   }
   // What the track step observes of each slot's point and look angles.
   graphics::SlotObservations Observations() const {
@@ -156,7 +156,7 @@ struct GlobeDrawing : Drawing {
   void DrawGlobe(int mode, bool fglobe) {
     const graphics::PanelContext context{platform.graphics, colors, factors, state.SatelliteMarkers,
                                          globe};
-    graphics::DrawGlobePanels(context, slots, observer, Observations(), mode, 0, fglobe);
+    graphics::DrawGlobePanels(context, slots, observer, Observations(), mode, fglobe);
   }
   // Where a slot's ground point lies on the globe.
   std::pair<int, int> Ground(int slot) const {

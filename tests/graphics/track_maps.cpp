@@ -4,6 +4,7 @@
 
 #include "platform/gfx/image.h"
 #include "platform/gfx/png.h"
+#include "support/png_reading.h"
 #include "support/scratch_dir.h"
 
 namespace orb::testing {
@@ -39,8 +40,8 @@ double Mercator(double lat) {
   return lat < 0 ? -m : m;
 }
 
-graphics::MapParameters MapRecord(const MapFixture& s, int left, int top, int width, int height) {
-  graphics::MapParameters m;
+views::MapParameters MapRecord(const MapFixture& s, int left, int top, int width, int height) {
+  views::MapParameters m;
   m.name = s.name;
   m.left = static_cast<std::int16_t>(left);
   m.top = static_cast<std::int16_t>(top);
@@ -61,30 +62,30 @@ std::vector<MapFixture> TwoRegions() {
 
 void WriteTrackMaps(const std::vector<MapFixture>& small_maps, int large_maps,
                     const std::vector<GlobeFixture>& globes) {
-  std::uint8_t record[graphics::kMapParametersBytes];
+  std::uint8_t record[views::kMapParametersBytes];
   std::vector<MapFixture> all = {{0, "WORLD", 180, -180, 80, -80, 1}};
   all.insert(all.end(), small_maps.begin(), small_maps.end());
   for (const MapFixture& s : all) {
-    graphics::EncodeMapParameters(
+    views::EncodeMapParameters(
         MapRecord(s, kSmallMapLeft, kSmallMapTop, kSmallMapWidth, kSmallMapHeight), record);
-    WriteRecord(graphics::SmallMapParameterFile(s.number), record, sizeof record);
+    WriteRecord(views::SmallMapParameterFile(s.number), record, sizeof record);
     WriteImage("MAP" + std::to_string(s.number) + ".IMG", kSmallMapWidth + 1, kSmallMapHeight + 1,
                s.colour);
   }
   for (const MapFixture& s : all) {
     if (s.number != 0 && s.number > large_maps) continue;
-    graphics::EncodeMapParameters(MapRecord(s, kLargeLeft, kLargeTop, kLargeWidth, kLargeHeight),
+    views::EncodeMapParameters(MapRecord(s, kLargeLeft, kLargeTop, kLargeWidth, kLargeHeight),
                                   record);
-    WriteRecord(graphics::LargeMapParameterFile(s.number), record, sizeof record);
+    WriteRecord(views::LargeMapParameterFile(s.number), record, sizeof record);
     if (s.number > large_maps) continue;
     WriteImage("MAP" + std::to_string(s.number) + ".MGT", kLargeWidth + 1, kLargeHeight / 2 + 1,
                s.colour);
     WriteImage("MAP" + std::to_string(s.number) + ".MGB", kLargeWidth + 1,
                kLargeHeight - kLargeHeight / 2 + 1, s.colour + 8);
   }
-  std::uint8_t globe_record[graphics::kGlobeParametersBytes];
+  std::uint8_t globe_record[views::kGlobeParametersBytes];
   for (const GlobeFixture& s : globes) {
-    graphics::GlobeParameters g;
+    views::GlobeParameters g;
     g.name = s.name;
     g.left = kGlobeLeft, g.top = kGlobeTop, g.width = kGlobeWidth, g.height = kGlobeHeight;
     g.image_left = kGlobeLeft + 1, g.image_top = kGlobeTop + 1;
@@ -92,10 +93,10 @@ void WriteTrackMaps(const std::vector<MapFixture>& small_maps, int large_maps,
     g.centre_x = kGlobeLeft + kGlobeWidth / 2;
     g.centre_y = kGlobeTop + kGlobeHeight / 2;
     g.scale_km_per_px = 6378.16 / 100.0;  // the Earth 100 pixels across its radius
-    graphics::EncodeGlobeParameters(g, globe_record);
+    views::EncodeGlobeParameters(g, globe_record);
     const std::string n = std::to_string(s.number);
-    WriteRecord(s.fglobe ? graphics::GlobeFParameterFile(s.number)
-                         : graphics::GlobeCParameterFile(s.number),
+    WriteRecord(s.fglobe ? views::GlobeFParameterFile(s.number)
+                         : views::GlobeCParameterFile(s.number),
                 globe_record, sizeof globe_record);
     WriteImage((s.fglobe ? "FGLOBE" : "CGLOBE") + n + ".IMG", kGlobeWidth - 1, kGlobeHeight - 1,
                s.colour);
@@ -107,7 +108,7 @@ bool ReadSnapPicture(const std::filesystem::path& dir, const std::string& name,
   const ByteString png = ReadBytes(dir / (name + ".png"));
   int width = 0, height = 0;
   std::string error;
-  return !png.empty() && gfx::DecodePng(png, canvas, width, height, error);
+  return !png.empty() && testing::DecodePng(png, canvas, width, height, error);
 }
 
 }  // namespace orb::testing

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/view_parameters.h"
 #include "platform/gfx/canvas.h"
+#include "views/view_parameters.h"
 
 namespace orb::testing {
 

@@ -1,4 +1,4 @@
-// The data row texts and the polar chart places of the graphics track.
+// The Doppler-shifted frequency and the polar chart places of the graphics track.
 #include "graphics/track_panels.h"
 
 #include <gtest/gtest.h>
@@ -15,32 +15,10 @@ namespace orb {
 namespace {
 
 using graphics::ChartPosition;
-using graphics::DataRowTexts;
 
-TEST(DataRow, SouthAndEastAreShownAsMagnitudes) {
-  const graphics::RowTexts t = DataRowTexts(-12.34, 200.0 - 360.0, 401.6, 0, 10, 1234.4, 0, 0, 1);
-  EXPECT_EQ(t.latitude, " 12.3 S");
-  EXPECT_EQ(t.longitude, " 160.0 E ");
-  EXPECT_EQ(t.height, "   402");
-  EXPECT_EQ(t.range, "  1234");
-  EXPECT_EQ(t.frequency, "") << "base frequency 0: no frequency";
-}
-
-TEST(DataRow, ZeroIsNorthAndWestAndEnglishMeasuresScale) {
-  const graphics::RowTexts t =
-      DataRowTexts(0.0, 0.0, 100.0, orbit::HalfPi, 45.25, 1000.0, 0.0, 145.8, 0.62137);
-  EXPECT_EQ(t.latitude, "  0.0 N");
-  EXPECT_EQ(t.longitude, "   0.0 W ");
-  EXPECT_EQ(t.height, "    62");
-  EXPECT_EQ(t.azimuth, "  90.0");
-  EXPECT_EQ(t.elevation, "  45.2");
-  EXPECT_EQ(t.range, "   621");
-  EXPECT_EQ(t.frequency, " 145.800000");
-}
-
-TEST(DataRow, FrequencyFallsWhileTheSatelliteRecedes) {
-  EXPECT_EQ(DataRowTexts(0, 0, 0, 0, 0, 0, 7.0, 437.0, 1).frequency, " 436.989796");
+TEST(DopplerFrequency, FallsWhileTheSatelliteRecedes) {
   EXPECT_DOUBLE_EQ(orbit::DopplerFrequency(100.0, -3.0), 100.0 + 100.0 * 3.0 / 299792.5);
+  EXPECT_NEAR(orbit::DopplerFrequency(437.0, 7.0), 436.989796, 1e-6);
 }
 
 struct ChartCase {

@@ -5,15 +5,15 @@
 #include <functional>
 
 #include "graphics/graphics.h"
-#include "graphics/view_parameters.h"
 #include "support/core_fixture.h"
+#include "views/view_parameters.h"
 
 namespace orb {
 namespace {
 
 namespace fs = std::filesystem;
-using graphics::GlobeParameters;
-using graphics::MapParameters;
+using views::GlobeParameters;
+using views::MapParameters;
 using testing::ByteString;
 using testing::WriteBytes;
 
@@ -46,14 +46,14 @@ GlobeParameters SampleGlobe(const std::string& name) {
 }
 
 ByteString MapBytes(const MapParameters& m) {
-  ByteString b(graphics::kMapParametersBytes);
-  graphics::EncodeMapParameters(m, b.data());
+  ByteString b(views::kMapParametersBytes);
+  views::EncodeMapParameters(m, b.data());
   return b;
 }
 
 ByteString GlobeBytes(const GlobeParameters& g) {
-  ByteString b(graphics::kGlobeParametersBytes);
-  graphics::EncodeGlobeParameters(g, b.data());
+  ByteString b(views::kGlobeParametersBytes);
+  views::EncodeGlobeParameters(g, b.data());
   return b;
 }
 
@@ -67,7 +67,7 @@ TEST(ViewParameters, MapRecordLayout) {
   const std::pair<std::size_t, double> reals[] = {
       {32, 180}, {38, -180}, {44, 80}, {50, -70}, {56, 60.5}};
   for (auto [offset, value] : reals) EXPECT_EQ(RealAt(b, offset), value) << offset;
-  const MapParameters back = graphics::DecodeMapParameters(b.data());
+  const MapParameters back = views::DecodeMapParameters(b.data());
   EXPECT_EQ(back.name, "WORLD");
   EXPECT_EQ(back.area_width, 390);
   EXPECT_EQ(back.scale_px.ToDouble(), 60.5);
@@ -84,7 +84,7 @@ TEST(ViewParameters, GlobeRecordLayout) {
   EXPECT_EQ(std::bit_cast<float>(bits), -12.5F);
   EXPECT_EQ(RealAt(b, 40), 1.25);
   EXPECT_EQ(RealAt(b, 46), RoundToReal6(52.3));
-  const GlobeParameters back = graphics::DecodeGlobeParameters(b.data());
+  const GlobeParameters back = views::DecodeGlobeParameters(b.data());
   EXPECT_EQ(back.name, "EUROPE");
   EXPECT_EQ(back.central_longitude_deg, -12.5F);
   EXPECT_EQ(back.centre_y, 130);
@@ -92,7 +92,7 @@ TEST(ViewParameters, GlobeRecordLayout) {
 
 TEST(ViewParameters, ResetKeepsTheFieldsALoadDoesNotReplace) {
   MapParameters m = SampleMap("OLD");
-  graphics::ResetMapParameters(m);
+  views::ResetMapParameters(m);
   EXPECT_TRUE(m.name.empty());
   EXPECT_EQ(m.top, 10);
   EXPECT_EQ(m.height, 200);
@@ -101,7 +101,7 @@ TEST(ViewParameters, ResetKeepsTheFieldsALoadDoesNotReplace) {
   EXPECT_EQ(m.south_deg.ToDouble(), 0.0);
   EXPECT_EQ(m.scale_px.ToDouble(), 60.5);  // offset 56 lies beyond the reset fields
   GlobeParameters g = SampleGlobe("OLD");
-  graphics::ResetGlobeParameters(g);
+  views::ResetGlobeParameters(g);
   EXPECT_TRUE(g.name.empty());
   EXPECT_EQ(g.width, 300);
   EXPECT_EQ(g.image_top, 0);
@@ -122,17 +122,17 @@ TEST(ViewParameters, LoadsTheFilesOfTheMapPath) {
   h.core.defaults.map_path = "maps\\";
   graphics::GraphicsState g;
   g.SmallMapTable[1] = SampleMap("STALE");
-  graphics::LoadViewParameters(h.core, g);
+  views::LoadViewParameters(h.core, g);
   EXPECT_EQ(g.SmallMapTable[0].name, "WORLD");
   EXPECT_TRUE(g.SmallMapTable[1].name.empty());
   EXPECT_EQ(g.LargeMapTable[5].name, "LARGE FIVE");
   EXPECT_EQ(g.GlobeTableC[0].name, "CLOSE ZERO");
   EXPECT_EQ(g.GlobeTableF[3].name, "FAR THREE");
   // Entry 0 is not counted.
-  EXPECT_FALSE(graphics::AnySmallMap(g));
-  EXPECT_TRUE(graphics::AnyLargeMap(g));
-  EXPECT_FALSE(graphics::AnyGlobeC(g));
-  EXPECT_TRUE(graphics::AnyGlobeF(g));
+  EXPECT_FALSE(views::AnySmallMap(g));
+  EXPECT_TRUE(views::AnyLargeMap(g));
+  EXPECT_FALSE(views::AnyGlobeC(g));
+  EXPECT_TRUE(views::AnyGlobeF(g));
   EXPECT_TRUE(h.ScriptUsedUp());
 }
 
@@ -157,11 +157,11 @@ TEST(ViewParameters, DamagedRecordsAreRefusedWithTheReadPastEndError) {
     SCOPED_TRACE(c.what);
     MapParameters m = SampleMap("ONE");
     c.damage(m);
-    EXPECT_EQ(graphics::Usable(m), c.usable);
+    EXPECT_EQ(views::Usable(m), c.usable);
     testing::CoreHarness h("view_damaged", "snap=first Enter snap=again Esc");
     WriteBytes("MAP1.PRM", MapBytes(m));
     graphics::GraphicsState g;
-    graphics::LoadViewParameters(h.core, g);
+    views::LoadViewParameters(h.core, g);
     EXPECT_EQ(g.SmallMapTable[1].name.empty(), !c.usable);
     if (c.usable) continue;
     for (const char* snap : {"first", "again"}) {
@@ -175,11 +175,11 @@ TEST(ViewParameters, DamagedRecordsAreRefusedWithTheReadPastEndError) {
   }
   GlobeParameters flat = SampleGlobe("FLAT");
   flat.scale_km_per_px = 0.0;
-  EXPECT_FALSE(graphics::Usable(flat));
+  EXPECT_FALSE(views::Usable(flat));
   GlobeParameters tall = SampleGlobe("TALL");
   tall.height = 350;
-  EXPECT_FALSE(graphics::Usable(tall));
-  EXPECT_TRUE(graphics::Usable(SampleGlobe("ROUND")));
+  EXPECT_FALSE(views::Usable(tall));
+  EXPECT_TRUE(views::Usable(SampleGlobe("ROUND")));
 }
 
 TEST(ViewParameters, ShortFileAsksAndEscStopsTheRemainingLoads) {
@@ -188,7 +188,7 @@ TEST(ViewParameters, ShortFileAsksAndEscStopsTheRemainingLoads) {
   WriteBytes("MAP2.PRM", MapBytes(SampleMap("TWO")));
   WriteBytes("cglobe1.prm", GlobeBytes(SampleGlobe("ONE")));
   graphics::GraphicsState g;
-  graphics::LoadViewParameters(h.core, g);
+  views::LoadViewParameters(h.core, g);
   EXPECT_TRUE(h.Ui().AbortRequested);
   EXPECT_TRUE(g.SmallMapTable[1].name.empty());
   EXPECT_TRUE(g.SmallMapTable[2].name.empty());

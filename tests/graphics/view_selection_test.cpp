@@ -10,11 +10,11 @@
 namespace orb {
 namespace {
 
-using graphics::MapTable;
+using views::MapTable;
 
-graphics::MapParameters Map(const char* name, double west, double east, double north,
+views::MapParameters Map(const char* name, double west, double east, double north,
                             double south) {
-  graphics::MapParameters m;
+  views::MapParameters m;
   m.name = name;
   m.west_deg = west, m.east_deg = east, m.north_deg = north, m.south_deg = south;
   return m;
@@ -33,7 +33,7 @@ MapTable Maps() {
   return t;
 }
 
-orbit::ProjectionView ViewOf(const graphics::MapParameters& m) {
+orbit::ProjectionView ViewOf(const views::MapParameters& m) {
   orbit::ProjectionView v;
   v.west_edge_deg = m.west_deg, v.east_edge_deg = m.east_deg;
   v.north_edge_deg = m.north_deg, v.south_edge_deg = m.south_deg;
@@ -101,8 +101,8 @@ TEST(AutoMap, APointInsideTheRegionalMapOnShowKeepsIt) {
   EXPECT_TRUE(choice.load);
 }
 
-graphics::GlobeTable Globes() {
-  graphics::GlobeTable t{};
+views::GlobeTable Globes() {
+  views::GlobeTable t{};
   const float centres[4] = {45, 0, 120, 240};
   const char* names[4] = {"ZERO", "GREENWICH", "AMERICA", "ASIA"};
   for (int n = 0; n < 4; ++n) {
@@ -113,17 +113,17 @@ graphics::GlobeTable Globes() {
 }
 
 TEST(AutoGlobe, TheLastViewWithin90DegreesWins) {
-  const graphics::GlobeTable g = Globes();
+  const views::GlobeTable g = Globes();
   EXPECT_EQ(graphics::GlobeFor(g, 100), 2) << "within 90 of 120";
   EXPECT_EQ(graphics::GlobeFor(g, 60), 2) << "0 and 120 both qualify: the last";
   EXPECT_EQ(graphics::GlobeFor(g, -100), 3) << "100 E is 20 from 240 W";
-  graphics::GlobeTable unnamed = g;
+  views::GlobeTable unnamed = g;
   unnamed[2].name.clear();
   EXPECT_EQ(graphics::GlobeFor(unnamed, 100), 0) << "0 W is 100 away, 240 W 140 away";
 }
 
 TEST(AutoGlobe, AViewIsKeptUntilThePointIsMoreThan90DegreesFromItsCentre) {
-  const graphics::GlobeTable g = Globes();
+  const views::GlobeTable g = Globes();
   orbit::ProjectionView view;
   view.central_longitude_deg = 120;
   auto choice = graphics::AutoGlobeChoice(g, view, 2, Ground(0, 100));

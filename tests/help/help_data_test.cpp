@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "help/help.h"
-#include "help/topics.h"
 #include "help_harness.h"
+#include "ui/help_topics.h"
 
 namespace orb::help {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "app/program.h"
 #include "help/help.h"
-#include "help/topics.h"
 #include "help_harness.h"
+#include "ui/help_topics.h"
 
 namespace orb::help {
 namespace {

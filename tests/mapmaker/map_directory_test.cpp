@@ -20,13 +20,14 @@
 #include "platform/gfx/graphics.h"
 #include "platform/gfx/image.h"
 #include "support/golden_picture.h"
+#include "support/image_pixel.h"
 
 namespace orb::mapmaker {
 namespace {
 
 namespace fs = std::filesystem;
-using graphics::GlobeParameters;
-using graphics::MapParameters;
+using views::GlobeParameters;
+using views::MapParameters;
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -36,24 +37,24 @@ std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
 const fs::path kMaps = ORB21_READY_DIR;
 
 MapParameters SmallMap(int n) {
-  const auto bytes = ReadBytes(kMaps / graphics::SmallMapParameterFile(n));
-  EXPECT_EQ(bytes.size(), graphics::kMapParametersBytes) << n;
-  return bytes.size() < graphics::kMapParametersBytes ? MapParameters{}
-                                                        : graphics::DecodeMapParameters(bytes.data());
+  const auto bytes = ReadBytes(kMaps / views::SmallMapParameterFile(n));
+  EXPECT_EQ(bytes.size(), views::kMapParametersBytes) << n;
+  return bytes.size() < views::kMapParametersBytes ? MapParameters{}
+                                                        : views::DecodeMapParameters(bytes.data());
 }
 MapParameters LargeMap(int n) {
-  const auto bytes = ReadBytes(kMaps / graphics::LargeMapParameterFile(n));
-  EXPECT_EQ(bytes.size(), graphics::kMapParametersBytes) << n;
-  return bytes.size() < graphics::kMapParametersBytes ? MapParameters{}
-                                                        : graphics::DecodeMapParameters(bytes.data());
+  const auto bytes = ReadBytes(kMaps / views::LargeMapParameterFile(n));
+  EXPECT_EQ(bytes.size(), views::kMapParametersBytes) << n;
+  return bytes.size() < views::kMapParametersBytes ? MapParameters{}
+                                                        : views::DecodeMapParameters(bytes.data());
 }
 GlobeParameters Globe(bool far, int n) {
-  const auto bytes = ReadBytes(kMaps / (far ? graphics::GlobeFParameterFile(n)
-                                            : graphics::GlobeCParameterFile(n)));
-  EXPECT_EQ(bytes.size(), graphics::kGlobeParametersBytes) << n;
-  return bytes.size() < graphics::kGlobeParametersBytes
+  const auto bytes = ReadBytes(kMaps / (far ? views::GlobeFParameterFile(n)
+                                            : views::GlobeCParameterFile(n)));
+  EXPECT_EQ(bytes.size(), views::kGlobeParametersBytes) << n;
+  return bytes.size() < views::kGlobeParametersBytes
              ? GlobeParameters{}
-             : graphics::DecodeGlobeParameters(bytes.data());
+             : views::DecodeGlobeParameters(bytes.data());
 }
 
 // The screen as the program builds it: an image file put at its place.
@@ -63,7 +64,7 @@ void PutImageFile(platform::Canvas& canvas, const std::string& name, int left, i
   const platform::gfx::ImageExtent extent = platform::gfx::ImageExtentOf(bytes.data());
   for (int row = 0; row < extent.height; ++row) {
     for (int column = 0; column < extent.width; ++column) {
-      canvas.SetPixel(left + column, top + row, platform::gfx::ImagePixel(bytes.data(), column, row));
+      canvas.SetPixel(left + column, top + row, testing::ImagePixel(bytes.data(), column, row));
     }
   }
 }
@@ -144,7 +145,7 @@ const auto kMapProject = [](const orbit::ProjectionView& view) {
 };
 
 TEST(MapDirectoryTest, EveryMapPutsTheCoastWhereItsRecordProjectsIt) {
-  for (int n = 0; n < graphics::kMapCount; ++n) {
+  for (int n = 0; n < views::kMapCount; ++n) {
     const MapParameters small = SmallMap(n);
     platform::Canvas small_screen;
     PutImageFile(small_screen, SmallMapImageFile(n), small.left, small.top);
@@ -161,7 +162,7 @@ TEST(MapDirectoryTest, EveryMapPutsTheCoastWhereItsRecordProjectsIt) {
 
 TEST(MapDirectoryTest, EveryGlobeViewPutsTheVisibleCoastWhereItsRecordProjectsIt) {
   for (const bool far : {false, true}) {
-    for (int n = 0; n < graphics::kGlobeCount; ++n) {
+    for (int n = 0; n < views::kGlobeCount; ++n) {
       const GlobeParameters globe = Globe(far, n);
       platform::Canvas screen;
       PutImageFile(screen, far ? FarGlobeImageFile(n) : CloseGlobeImageFile(n), globe.image_left,
@@ -186,12 +187,12 @@ TEST(MapDirectoryTest, EveryImageFitsTheBufferAndIsPaddedToWholeBlocks) {
   const std::size_t buffer = ImageBufferSize(LargeMap(0));
   EXPECT_EQ(buffer, platform::gfx::ImageBytes(LargeMap(0).width + 1, LargeMap(0).height / 2 + 1));
   std::vector<std::string> images;
-  for (int n = 0; n < graphics::kMapCount; ++n) {
+  for (int n = 0; n < views::kMapCount; ++n) {
     images.push_back(SmallMapImageFile(n));
     images.push_back(LargeMapUpperFile(n));
     images.push_back(LargeMapLowerFile(n));
   }
-  for (int n = 0; n < graphics::kGlobeCount; ++n) {
+  for (int n = 0; n < views::kGlobeCount; ++n) {
     images.push_back(CloseGlobeImageFile(n));
     images.push_back(FarGlobeImageFile(n));
   }
@@ -207,7 +208,7 @@ TEST(MapDirectoryTest, EveryImageFitsTheBufferAndIsPaddedToWholeBlocks) {
 
 // What each record says against the screen layout it is shown in.
 TEST(MapDirectoryTest, PicturesSitInTheirScreenLayouts) {
-  for (int n = 0; n < graphics::kMapCount; ++n) {
+  for (int n = 0; n < views::kMapCount; ++n) {
     SCOPED_TRACE("map " + std::to_string(n));
     const MapParameters small = SmallMap(n);
     EXPECT_FALSE(small.name.empty());
@@ -246,7 +247,7 @@ TEST(MapDirectoryTest, PicturesSitInTheirScreenLayouts) {
   EXPECT_EQ(SmallMap(0).west_deg.ToDouble(), 180.0);
   EXPECT_EQ(SmallMap(0).east_deg.ToDouble(), -180.0);
   for (const bool far : {false, true}) {
-    for (int n = 0; n < graphics::kGlobeCount; ++n) {
+    for (int n = 0; n < views::kGlobeCount; ++n) {
       SCOPED_TRACE(std::string(far ? "FGLOBE " : "CGLOBE ") + std::to_string(n));
       const GlobeParameters globe = Globe(far, n);
       EXPECT_FALSE(globe.name.empty());

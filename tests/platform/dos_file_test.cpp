@@ -224,11 +224,7 @@ TEST(DosFile, ReadOnlyDirectoryRefusesTheRewriteAndKeepsTheFile) {
 
 TEST(DosFile, TextLinesEndInLfOrCrLf) {
   testing::ScratchDir dir("dos_text");
-  DosFile out;
-  out.Assign("T.TXT");
-  ASSERT_EQ(out.RewriteText(), 0);
-  EXPECT_EQ(out.WriteText("one\r\ntwo\nthree"), 0);
-  ASSERT_EQ(out.Close(), 0);
+  dir.WriteFile("T.TXT", "one\r\ntwo\nthree");
   DosFile in;
   in.Assign("T.TXT");
   ASSERT_EQ(in.ResetText(), 0);
@@ -252,11 +248,7 @@ TEST(DosFile, TextEndsAtCtrlZ) {
   };
   for (const Case& c : cases) {
     testing::ScratchDir dir("dos_ctrl_z");
-    DosFile out;
-    out.Assign("Z.TXT");
-    ASSERT_EQ(out.RewriteText(), 0);
-    ASSERT_EQ(out.WriteText(c.bytes), 0);
-    ASSERT_EQ(out.Close(), 0);
+    dir.WriteFile("Z.TXT", c.bytes);
     DosFile in;
     in.Assign("Z.TXT");
     ASSERT_EQ(in.ResetText(), 0);

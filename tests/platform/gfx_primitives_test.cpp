@@ -15,6 +15,7 @@
 #include "platform/gfx/image.h"
 #include "platform/platform.h"
 #include "support/golden_picture.h"
+#include "support/image_pixel.h"
 #include "support/screen.h"
 
 namespace orb::platform::gfx {
@@ -293,7 +294,7 @@ TEST_F(Primitives, ExclusiveOrTwiceRestoresEverywhereEvenAtTheEdges) {
           const int y = at.y + row;
           if (!Canvas::Contains(x, y)) continue;
           ASSERT_EQ(canvas.Pixel(x, y), before[static_cast<std::size_t>(y) * 640 + x] ^
-                                            ImagePixel(image->data(), column, row));
+                                            testing::ImagePixel(image->data(), column, row));
         }
       }
       g.PutImage(at.x, at.y, image->data(), PutMode::kXor);
@@ -316,7 +317,7 @@ TEST_F(Primitives, ImagesAreClippedToTheViewport) {
       for (int x = 0; x < Canvas::kWidth; ++x) {
         const int was = before[static_cast<std::size_t>(y) * 640 + x];
         const bool inside = x >= 13 && x <= 27 && y >= 5 && y <= 9;
-        const int put = ImagePixel(image.data(), x - 9, y - 2);
+        const int put = testing::ImagePixel(image.data(), x - 9, y - 2);
         const int want = !inside ? was : mode == PutMode::kXor ? was ^ put : put;
         ASSERT_EQ(canvas.Pixel(x, y), want) << x << "," << y;
       }
@@ -367,7 +368,7 @@ TEST_F(Primitives, ViewportMovesAndClipsDrawing) {
   g.Line(-3, 3, 30, 3);
   g.PutPixel(0, 4, 3);
   g.PutPixel(10, 4, 3);  // outside: ignored
-  EXPECT_EQ(g.GetPixel(0, 4), 3);
+  EXPECT_EQ(canvas.Pixel(10, 9), 3);
   g.SetColor(5);
   g.Circle(9, 4, 3);
   EXPECT_EQ(PixelArt(canvas, 8, 3, 14, 8),
@@ -393,7 +394,9 @@ TEST_F(Primitives, ViewportMovesAndClipsDrawing) {
     EXPECT_EQ(g.GraphResult(), kError);
     EXPECT_EQ(g.GetViewport(), (Viewport{10, 5, 19, 9, false}));
   }
-  g.ClearViewport();
+  // The viewport cleared as the screens clear a panel: a bar of colour 0 over it.
+  g.SetFillStyle(kSolidFill, 0);
+  g.Bar(0, 0, 9, 4);
   EXPECT_EQ(PixelArt(canvas, 9, 4, 12, 7),
             "............\n"
             "............\n"

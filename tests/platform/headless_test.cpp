@@ -12,6 +12,7 @@
 #include "platform/display/headless.h"
 #include "platform/gfx/png.h"
 #include "platform/platform.h"
+#include "support/png_reading.h"
 
 namespace orb::platform {
 namespace {
@@ -153,7 +154,7 @@ bool ReadSnapPicture(const std::filesystem::path& path, Canvas& picture, int& wi
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                         std::istreambuf_iterator<char>());
   std::string error;
-  return gfx::DecodePng(bytes, picture, width, height, error);
+  return testing::DecodePng(bytes, picture, width, height, error);
 }
 
 TEST(Headless, SnapshotsInGraphicsModeAlsoWriteThePicture) {

@@ -6,6 +6,8 @@
 #include "platform/gfx/image.h"
 #include "platform/gfx/png.h"
 #include "support/golden_picture.h"
+#include "support/image_pixel.h"
+#include "support/png_reading.h"
 
 namespace orb::platform::gfx {
 namespace {
@@ -30,9 +32,9 @@ TEST(ImageLayoutTest, HeaderPlanesAndPaddingBits) {
       0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x80, 0x00,  // row 0: planes 0..3, two bytes each
       0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};  // row 1: pixel 8 in plane 0
   EXPECT_EQ(image, expected);
-  EXPECT_EQ(ImagePixel(image.data(), 0, 0), 0b1010);
-  EXPECT_EQ(ImagePixel(image.data(), 8, 1), 1);
-  EXPECT_EQ(ImagePixel(image.data(), 9, 1), 0);  // outside the extent
+  EXPECT_EQ(testing::ImagePixel(image.data(), 0, 0), 0b1010);
+  EXPECT_EQ(testing::ImagePixel(image.data(), 8, 1), 1);
+  EXPECT_EQ(testing::ImagePixel(image.data(), 9, 1), 0);  // outside the extent
   EXPECT_TRUE(ImageFits(image));
   image.pop_back();
   EXPECT_FALSE(ImageFits(image));
@@ -43,7 +45,7 @@ TEST(ImageLayoutTest, EveryColourSurvivesARoundTrip) {
   std::vector<std::uint8_t> image(ImageBytes(21, 12));
   EncodeImage(canvas, 100, 50, 21, 12, image.data());
   for (int y = 0; y < 12; ++y) {
-    for (int x = 0; x < 21; ++x) ASSERT_EQ(ImagePixel(image.data(), x, y), canvas.Pixel(100 + x, 50 + y));
+    for (int x = 0; x < 21; ++x) ASSERT_EQ(testing::ImagePixel(image.data(), x, y), canvas.Pixel(100 + x, 50 + y));
   }
 }
 
@@ -54,15 +56,15 @@ TEST(PngTest, RoundTripKeepsEveryPixelAndRefusesBadBytes) {
   int width = 0;
   int height = 0;
   std::string error;
-  ASSERT_TRUE(DecodePng(png, back, width, height, error)) << error;
+  ASSERT_TRUE(testing::DecodePng(png, back, width, height, error)) << error;
   EXPECT_EQ(width, 21);
   EXPECT_EQ(height, 12);
   EXPECT_EQ(test::PixelArt(back, 0, 0, 21, 12), test::PixelArt(canvas, 100, 50, 21, 12));
 
   std::vector<std::uint8_t> cut(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
-  EXPECT_FALSE(DecodePng(cut, back, width, height, error));
+  EXPECT_FALSE(testing::DecodePng(cut, back, width, height, error));
   EXPECT_FALSE(error.empty());
-  EXPECT_FALSE(DecodePng({1, 2, 3}, back, width, height, error));
+  EXPECT_FALSE(testing::DecodePng({1, 2, 3}, back, width, height, error));
 }
 
 }  // namespace

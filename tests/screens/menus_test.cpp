@@ -80,33 +80,6 @@ TEST(Menus, PointerMovesWrapsAndFollowsLetters) {
   }
 }
 
-// An entry whose screen is not built (its service left empty) says so in the attention window
-// and, after Enter, gives back its menu with the pointer on the entry.
-TEST(Menus, EntriesNotBuiltYetSaySoAndReturn) {
-  struct Case {
-    std::string keys;
-    std::string entry;
-    std::function<void()> core::Services::*service;
-  } cases[] = {
-      {"\"t\" \"g\"", "GRAPHICS", &core::Services::RunGraphicsTrack},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys);
-    ScratchDir dir("menus_not_built");
-    app::Program program;
-    program.core.services.*c.service = nullptr;
-    EXPECT_EQ(RunHeadless(program, c.keys + " snap=message Enter snap=back"), 3);
-    const auto message = SnapLines(dir.Path(), "message");
-    ASSERT_EQ(message.size(), 25u);
-    EXPECT_TRUE(Shows(message, " *** ATTENTION - A PROBLEM EXISTS *** "));
-    EXPECT_TRUE(Shows(message, "SORRY...THIS OPTION IS NOT AVAILABLE YET!"));
-    EXPECT_TRUE(Shows(message, "PRESS RETURN TO GO BACK..."));
-    const auto back = SnapLines(dir.Path(), "back");
-    EXPECT_FALSE(Shows(back, "NOT AVAILABLE YET")) << "the message is gone";
-    EXPECT_EQ(PointedEntry(back), c.entry) << "the same menu, on the entry";
-  }
-}
-
 TEST(Menus, QuitEndsTheRun) {
   struct Case {
     std::string keys;

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "core/record_codec.h"
-#include "graphics/view_parameters.h"
 #include "platform/dos/dos_file.h"
 #include "support/program_run.h"
 #include "support/records.h"
+#include "views/view_parameters.h"
 
 namespace orb {
 namespace {
@@ -104,18 +104,18 @@ TEST(StartupFiles, DataPathOfTheSettingsIsUsed) {
   fs::create_directories("cat");
   fs::create_directories("maps");
   WriteBytes("cat/OBJECTS.DAT", testing::ObjectFileBytes({testing::Satellite("THERE", 1)}));
-  graphics::MapParameters world;
+  views::MapParameters world;
   world.name = "WORLD";
   world.scale_px = 1.0;  // a usable record
-  ByteString map(graphics::kMapParametersBytes);
-  graphics::EncodeMapParameters(world, map.data());
+  ByteString map(views::kMapParametersBytes);
+  views::EncodeMapParameters(world, map.data());
   WriteBytes("maps/map2.prm", map);
   app::Program program;
   EXPECT_EQ(RunQuit(program), 0);
   ASSERT_EQ(program.core.objects.size(), 1u);
   EXPECT_EQ(program.core.objects[0].name, "THERE");
   EXPECT_EQ(program.graphics.SmallMapTable[2].name, "WORLD");
-  EXPECT_TRUE(graphics::AnySmallMap(program.graphics));
+  EXPECT_TRUE(views::AnySmallMap(program.graphics));
 }
 
 void MakeOld(const fs::path& path) {

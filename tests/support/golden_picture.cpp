@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/png.h"
+#include "support/png_reading.h"
 
 namespace orb::test {
 namespace {
@@ -41,7 +42,7 @@ bool WriteAll(const std::filesystem::path& path, const std::vector<std::uint8_t>
   int golden_height = 0;
   std::string error;
   const bool readable = std::filesystem::exists(golden) &&
-                        platform::gfx::DecodePng(ReadAll(golden), expected, golden_width,
+                        testing::DecodePng(ReadAll(golden), expected, golden_width,
                                                  golden_height, error);
   std::ostringstream differences;
   int differing = 0;

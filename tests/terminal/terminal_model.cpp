@@ -7,6 +7,7 @@
 
 #include "platform/display/term_picture.h"
 #include "platform/gfx/png.h"
+#include "support/png_reading.h"
 
 namespace orb::test {
 namespace {
@@ -179,7 +180,7 @@ bool TerminalModel::Apc(std::string_view body) {
   }
   Image image;
   std::string png_error;
-  if (!platform::gfx::DecodePng(png, image.pixels, image.width, image.height, png_error)) {
+  if (!testing::DecodePng(png, image.pixels, image.width, image.height, png_error)) {
     error_ = "bad PNG: " + png_error;
     return false;
   }

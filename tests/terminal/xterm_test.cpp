@@ -23,6 +23,7 @@
 #include "platform/display/term_picture.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/png.h"
+#include "support/png_reading.h"
 #include "support/scratch_dir.h"
 // Last: it brings Xlib, whose macros the headers above must not see.
 #include "support/xvfb_server.h"
@@ -261,7 +262,7 @@ class RealTerminal : public ::testing::Test {
     std::string error;
     const std::string bytes = ReadFile(snaps_ / (snap + ".png"));
     const std::vector<std::uint8_t> png(bytes.begin(), bytes.end());
-    EXPECT_TRUE(gfx::DecodePng(png, canvas, width, height, error)) << snap << ": " << error;
+    EXPECT_TRUE(orb::testing::DecodePng(png, canvas, width, height, error)) << snap << ": " << error;
     return canvas;
   }
   // The snapshot's picture as the terminal should show it.

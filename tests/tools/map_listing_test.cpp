@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "catalogue_commands.h"
-#include "graphics/view_parameters.h"
 #include "platform/gfx/image.h"
 #include "support/scratch_dir.h"
+#include "views/view_parameters.h"
 
 namespace orb::tools {
 namespace {
@@ -35,30 +35,30 @@ ByteString ImageFile(int width, int height, std::size_t file_bytes) {
 // small map 1 and CGLOBE view 1.
 void MakeDirectory(const fs::path& dir) {
   fs::create_directories(dir);
-  graphics::MapParameters large;
+  views::MapParameters large;
   large.name = "WORLD";
   large.width = 15;
   large.height = 10;
   large.scale_px = 2.0;
-  ByteString record(graphics::kMapParametersBytes);
-  graphics::EncodeMapParameters(large, record.data());
+  ByteString record(views::kMapParametersBytes);
+  views::EncodeMapParameters(large, record.data());
   WriteBytes(dir / "MAP0.BMP", record);
   WriteBytes(dir / "MAP0.MGT", ImageFile(16, 6, 128));
   WriteBytes(dir / "MAP0.MGB", ImageFile(16, 6, 128));
-  graphics::MapParameters small;
+  views::MapParameters small;
   small.name = "EUROPE";
   small.west_deg = 30.0;
   small.east_deg = -60.0;
   small.scale_px = 3.0;
-  graphics::EncodeMapParameters(small, record.data());
+  views::EncodeMapParameters(small, record.data());
   WriteBytes(dir / "MAP1.PRM", record);
   WriteBytes(dir / "MAP1.IMG", ImageFile(10, 5, 128));
-  graphics::GlobeParameters globe;
+  views::GlobeParameters globe;
   globe.name = "AMERICAS";
   globe.central_longitude_deg = 120.0F;
   globe.scale_km_per_px = 40.0;
-  ByteString globe_record(graphics::kGlobeParametersBytes);
-  graphics::EncodeGlobeParameters(globe, globe_record.data());
+  ByteString globe_record(views::kGlobeParametersBytes);
+  views::EncodeGlobeParameters(globe, globe_record.data());
   WriteBytes(dir / "cglobe1.prm", globe_record);
   WriteBytes(dir / "CGLOBE1.IMG", ImageFile(8, 6, 128));
 }
@@ -133,22 +133,22 @@ TEST(ListMapsTest, SaysWhatKeepsAPictureFromShowing) {
        "maps/CGLOBE1.IMG: does not hold a whole image (27 bytes)"},
       {"record with a zero scale",
        [](const fs::path& d) {
-         graphics::GlobeParameters globe;
+         views::GlobeParameters globe;
          globe.name = "FLAT";
-         ByteString record(graphics::kGlobeParametersBytes);
-         graphics::EncodeGlobeParameters(globe, record.data());
+         ByteString record(views::kGlobeParametersBytes);
+         views::EncodeGlobeParameters(globe, record.data());
          WriteBytes(d / "cglobe1.prm", record);
        },
        "maps/cglobe1.prm: damaged record"},
       {"large map 0 of a negative size",
        [](const fs::path& d) {
-         graphics::MapParameters large;
+         views::MapParameters large;
          large.name = "WORLD";
          large.width = -16384;
          large.height = 10;
          large.scale_px = 2.0;
-         ByteString record(graphics::kMapParametersBytes);
-         graphics::EncodeMapParameters(large, record.data());
+         ByteString record(views::kMapParametersBytes);
+         views::EncodeMapParameters(large, record.data());
          WriteBytes(d / "MAP0.BMP", record);
        },
        "maps/MAP0.BMP: damaged record"},
@@ -187,13 +187,13 @@ TEST(ListMapsTest, ShortWholeImagesAreShownAndADamagedMapZeroSizesNoBuffer) {
             std::string::npos)
       << whole.out;
 
-  graphics::MapParameters large;
+  views::MapParameters large;
   large.name = "WORLD";
   large.width = -16384;
   large.height = 10;
   large.scale_px = 2.0;
-  ByteString record(graphics::kMapParametersBytes);
-  graphics::EncodeMapParameters(large, record.data());
+  ByteString record(views::kMapParametersBytes);
+  views::EncodeMapParameters(large, record.data());
   WriteBytes(scratch.Path() / "maps" / "MAP0.BMP", record);
   const Outcome damaged = List({"maps", "maps"});
   EXPECT_EQ(damaged.code, kExitBadInput);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <sstream>
 
@@ -19,8 +17,8 @@ namespace {
 class PrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = ::testing::TempDir() + "orb21_print_" + std::to_string(::getpid()) + ".prn";
-    std::remove(path_.c_str());
+    path_ = (dir_.Path() / "ORB21.PRN").string();
+    std::remove(path_.c_str());  // SetUp runs again for each case of a table
     h.platform.printer.SetTarget(path_);
     core.defaults = core::FactorySystemDefaults();
     state.printing = true;
@@ -65,6 +63,7 @@ class PrintTest : public ::testing::Test {
     return lines;
   }
 
+  testing::ScratchDir dir_{"print"};  // holds the printer file; removed with it afterwards
   testing::UiHarness h;
   core::Core core{h.ui};
   TrackShared shared;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "orbit/constants.h"
+#include "orbit/real6.h"
 #include "support/ui_fixture.h"
 #include "ui/globals.h"
 
@@ -10,16 +12,16 @@ namespace {
 
 using testing::UiHarness;
 
+// The program's constants as 6-byte reals, and the distance factor InitGlobals sets.
 TEST(InitGlobals, ConstantsAsStored) {
   UiHarness h;
   h.Start();
-  const Constants& k = h.ui.constants;
-  EXPECT_EQ(k.HalfPi.ToDouble(), 1.5707963267941523);
-  EXPECT_EQ(k.TwoPi.ToDouble(), 6.283185307176609);
-  EXPECT_EQ(k.DegreesPerRadian.ToDouble(), 57.29577951307874);
-  EXPECT_EQ(k.RadiansPerDegree.ToDouble(), 0.017453292519945762);
-  EXPECT_EQ(k.DaysPerSecond.ToDouble(), 1.1574074073997243e-05);
-  EXPECT_EQ(k.DaysPerSecond.ToDouble(), RoundToReal6(1.1574074074e-05));
+  EXPECT_EQ(Real6(orbit::HalfPi).ToDouble(), 1.5707963267941523);
+  EXPECT_EQ(Real6(orbit::TwoPi).ToDouble(), 6.283185307176609);
+  EXPECT_EQ(Real6(orbit::DegreesPerRadian).ToDouble(), 57.29577951307874);
+  EXPECT_EQ(Real6(orbit::RadiansPerDegree).ToDouble(), 0.017453292519945762);
+  EXPECT_EQ(Real6(orbit::DaysPerSecond).ToDouble(), 1.1574074073997243e-05);
+  EXPECT_EQ(Real6(orbit::DaysPerSecond).ToDouble(), RoundToReal6(1.1574074074e-05));
   EXPECT_EQ(h.ui.factors.distance_display.ToDouble(), RoundToReal6(0.62137));
 }
 

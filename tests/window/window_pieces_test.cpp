@@ -201,7 +201,7 @@ TEST(WindowClose, TheMainMenuQuitsAsItsQuitDoes) {
   // draws its closing screen.
   testing::CoreHarness h("window_close");
   h.Platform().SetDisplay(std::make_unique<ClosingDisplay>(Bytes{'S'}));
-  core::MainMenu(h.core);
+  core::MainMenu(h.core, {{{"SETUP", 0, {{"OBSERVERS", 0, [] {}}}}}, 0});
   EXPECT_NE(h.ScreenText().find("THANK YOU FOR USING"), std::string::npos) << h.ScreenText();
 }
 

@@ -83,25 +83,25 @@ bool WriteMapDirectory(const std::string& directory, const MapDirectoryLayout& l
   const LandMask mask(land.rings, kMaskCellDeg);
   const std::vector<Polyline> coast = CoastLines(land);
 
-  for (int n = 0; n < graphics::kMapCount; ++n) {
-    const graphics::MapParameters& map = layout.small_maps[static_cast<std::size_t>(n)];
+  for (int n = 0; n < views::kMapCount; ++n) {
+    const views::MapParameters& map = layout.small_maps[static_cast<std::size_t>(n)];
     platform::Canvas canvas;
     DrawMap(canvas, SmallMapView(map), mask, coast);
-    if (!writer.Record<graphics::kMapParametersBytes>(graphics::SmallMapParameterFile(n), map,
-                                                      &graphics::EncodeMapParameters, error) ||
+    if (!writer.Record<views::kMapParametersBytes>(views::SmallMapParameterFile(n), map,
+                                                      &views::EncodeMapParameters, error) ||
         !writer.Image(SmallMapImageFile(n), canvas, map.left, map.top, map.width + 1,
                       map.height + 1, error)) {
       return false;
     }
   }
-  for (int n = 0; n < graphics::kMapCount; ++n) {
-    const graphics::MapParameters& map = layout.large_maps[static_cast<std::size_t>(n)];
+  for (int n = 0; n < views::kMapCount; ++n) {
+    const views::MapParameters& map = layout.large_maps[static_cast<std::size_t>(n)];
     const orbit::ProjectionView view = LargeMapView(map);
     platform::Canvas canvas;
     DrawMap(canvas, view, mask, coast);
     const int half = map.height / 2;
-    if (!writer.Record<graphics::kMapParametersBytes>(graphics::LargeMapParameterFile(n), map,
-                                                      &graphics::EncodeMapParameters, error) ||
+    if (!writer.Record<views::kMapParametersBytes>(views::LargeMapParameterFile(n), map,
+                                                      &views::EncodeMapParameters, error) ||
         !writer.Image(LargeMapUpperFile(n), canvas, view.left, map.top, map.width + 1, half + 1,
                       error) ||
         !writer.Image(LargeMapLowerFile(n), canvas, view.left, map.top + half, map.width + 1,
@@ -110,13 +110,13 @@ bool WriteMapDirectory(const std::string& directory, const MapDirectoryLayout& l
     }
   }
   const auto write_globes = [&](const auto& globes, auto parameter_file, auto image_file) {
-    for (int n = 0; n < graphics::kGlobeCount; ++n) {
-      const graphics::GlobeParameters& globe = globes[static_cast<std::size_t>(n)];
+    for (int n = 0; n < views::kGlobeCount; ++n) {
+      const views::GlobeParameters& globe = globes[static_cast<std::size_t>(n)];
       platform::Canvas canvas;
       DrawGlobe(canvas, globe, mask, coast);
       const ImageRect rect = GlobeImageRect(globe);
-      if (!writer.template Record<graphics::kGlobeParametersBytes>(
-              parameter_file(n), globe, &graphics::EncodeGlobeParameters, error) ||
+      if (!writer.template Record<views::kGlobeParametersBytes>(
+              parameter_file(n), globe, &views::EncodeGlobeParameters, error) ||
           !writer.Image(image_file(n), canvas, rect.left, rect.top, rect.width, rect.height,
                         error)) {
         return false;
@@ -124,8 +124,8 @@ bool WriteMapDirectory(const std::string& directory, const MapDirectoryLayout& l
     }
     return true;
   };
-  return write_globes(layout.close_globes, &graphics::GlobeCParameterFile, &CloseGlobeImageFile) &&
-         write_globes(layout.far_globes, &graphics::GlobeFParameterFile, &FarGlobeImageFile);
+  return write_globes(layout.close_globes, &views::GlobeCParameterFile, &CloseGlobeImageFile) &&
+         write_globes(layout.far_globes, &views::GlobeFParameterFile, &FarGlobeImageFile);
 }
 
 }  // namespace orb::mapmaker

@@ -24,7 +24,7 @@ struct Region {
   double north_deg;
 };
 
-constexpr std::array<Region, graphics::kMapCount> kRegions = {{
+constexpr std::array<Region, views::kMapCount> kRegions = {{
     {"WORLD", -180.0, 180.0, -80.0, 80.0},
     {"N AMERICA", -170.0, -40.0, 10.0, 75.0},
     {"S AMERICA", -115.0, -10.0, -60.0, 15.0},
@@ -39,15 +39,15 @@ struct View {
   const char* name;
   float central_longitude_deg;  // positive west
 };
-constexpr std::array<View, graphics::kGlobeCount> kViews = {{
+constexpr std::array<View, views::kGlobeCount> kViews = {{
     {"ATLANTIC", 40.0F},
     {"EUROPE AFRICA", 0.0F},
     {"AMERICAS", 120.0F},
     {"ASIA AUSTRALIA", 240.0F},
 }};
 
-graphics::MapParameters MapFor(const Region& region, int left, int top, int width, int height) {
-  graphics::MapParameters map;
+views::MapParameters MapFor(const Region& region, int left, int top, int width, int height) {
+  views::MapParameters map;
   map.name = region.name;
   map.left = static_cast<std::int16_t>(left);
   map.top = static_cast<std::int16_t>(top);
@@ -67,8 +67,8 @@ graphics::MapParameters MapFor(const Region& region, int left, int top, int widt
   return map;
 }
 
-graphics::GlobeParameters GlobeFor(const View& view, double radius_px) {
-  graphics::GlobeParameters globe;
+views::GlobeParameters GlobeFor(const View& view, double radius_px) {
+  views::GlobeParameters globe;
   globe.name = view.name;
   globe.left = kLargeLeft;
   globe.top = kLargeTop;
@@ -88,14 +88,14 @@ graphics::GlobeParameters GlobeFor(const View& view, double radius_px) {
 
 MapDirectoryLayout StandardLayout() {
   MapDirectoryLayout layout;
-  for (int n = 0; n < graphics::kMapCount; ++n) {
+  for (int n = 0; n < views::kMapCount; ++n) {
     const Region& region = kRegions[static_cast<std::size_t>(n)];
     layout.small_maps[static_cast<std::size_t>(n)] =
         MapFor(region, kSmallLeft, kSmallTop, kSmallWidth, kSmallHeight);
     layout.large_maps[static_cast<std::size_t>(n)] =
         MapFor(region, kLargeLeft - kLargeMapShift, kLargeTop, kLargeWidth, kLargeHeight);
   }
-  for (int n = 0; n < graphics::kGlobeCount; ++n) {
+  for (int n = 0; n < views::kGlobeCount; ++n) {
     const View& view = kViews[static_cast<std::size_t>(n)];
     layout.close_globes[static_cast<std::size_t>(n)] = GlobeFor(view, kCloseRadiusPx);
     layout.far_globes[static_cast<std::size_t>(n)] = GlobeFor(view, kFarRadiusPx);
@@ -103,11 +103,11 @@ MapDirectoryLayout StandardLayout() {
   return layout;
 }
 
-double GlobeRadiusPx(const graphics::GlobeParameters& globe) {
+double GlobeRadiusPx(const views::GlobeParameters& globe) {
   return orbit::kEarthRadiusKm / globe.scale_km_per_px;
 }
 
-ImageRect GlobeImageRect(const graphics::GlobeParameters& globe) {
+ImageRect GlobeImageRect(const views::GlobeParameters& globe) {
   const double radius = GlobeRadiusPx(globe);
   const int half_width = static_cast<int>(std::ceil(radius)) + 1;
   const int half_height = static_cast<int>(std::ceil(orbit::kGlobeAspect * radius)) + 1;
@@ -115,7 +115,7 @@ ImageRect GlobeImageRect(const graphics::GlobeParameters& globe) {
           2 * half_height + 1};
 }
 
-std::size_t ImageBufferSize(const graphics::MapParameters& large_map_0) {
+std::size_t ImageBufferSize(const views::MapParameters& large_map_0) {
   return platform::gfx::ImageBytes(large_map_0.width + 1, large_map_0.height / 2 + 1);
 }
 
@@ -124,7 +124,7 @@ std::size_t ImageFileBytes(std::size_t image_buffer_size) {
   return (image_buffer_size + kBlock - 1) / kBlock * kBlock;
 }
 
-orbit::ProjectionView SmallMapView(const graphics::MapParameters& map) {
+orbit::ProjectionView SmallMapView(const views::MapParameters& map) {
   orbit::ProjectionView view;
   view.top = map.top;
   view.left = map.left;
@@ -142,13 +142,13 @@ orbit::ProjectionView SmallMapView(const graphics::MapParameters& map) {
   return view;
 }
 
-orbit::ProjectionView LargeMapView(const graphics::MapParameters& map) {
+orbit::ProjectionView LargeMapView(const views::MapParameters& map) {
   orbit::ProjectionView view = SmallMapView(map);
   view.left = static_cast<std::int16_t>(map.left + kLargeMapShift);
   return view;
 }
 
-orbit::ProjectionView GlobeView(const graphics::GlobeParameters& globe) {
+orbit::ProjectionView GlobeView(const views::GlobeParameters& globe) {
   orbit::ProjectionView view;
   view.top = globe.top;
   view.left = globe.left;

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-#include "graphics/view_parameters.h"
 #include "orbit/projection.h"
+#include "views/view_parameters.h"
 
 namespace orb::mapmaker {
 
@@ -25,10 +25,10 @@ inline constexpr std::uint8_t kFrameColour = 15;
 inline constexpr double kGraticuleStepDeg = 30.0;
 
 struct MapDirectoryLayout {
-  std::array<graphics::MapParameters, graphics::kMapCount> small_maps;
-  std::array<graphics::MapParameters, graphics::kMapCount> large_maps;
-  std::array<graphics::GlobeParameters, graphics::kGlobeCount> close_globes;  // CGLOBE set
-  std::array<graphics::GlobeParameters, graphics::kGlobeCount> far_globes;    // FGLOBE set
+  std::array<views::MapParameters, views::kMapCount> small_maps;
+  std::array<views::MapParameters, views::kMapCount> large_maps;
+  std::array<views::GlobeParameters, views::kGlobeCount> close_globes;  // CGLOBE set
+  std::array<views::GlobeParameters, views::kGlobeCount> far_globes;    // FGLOBE set
 };
 
 // The maps and views this tool makes: 0 the whole world, 1-7 regions; globe views 1-3 centred
@@ -39,19 +39,19 @@ MapDirectoryLayout StandardLayout();
 struct ImageRect {
   int left = 0, top = 0, width = 0, height = 0;
 };
-ImageRect GlobeImageRect(const graphics::GlobeParameters& globe);
+ImageRect GlobeImageRect(const views::GlobeParameters& globe);
 // Horizontal radius of the Earth's disc, pixels.
-double GlobeRadiusPx(const graphics::GlobeParameters& globe);
+double GlobeRadiusPx(const views::GlobeParameters& globe);
 
 // The image size of the rectangle (left, top)-(left + width, top + height div 2) of large map 0,
 // both corners included: what every image must fit.
-std::size_t ImageBufferSize(const graphics::MapParameters& large_map_0);
+std::size_t ImageBufferSize(const views::MapParameters& large_map_0);
 // Every image file is this long: the buffer size rounded up to whole 128-byte blocks.
 std::size_t ImageFileBytes(std::size_t image_buffer_size);
 
 // The projection view of a record as the program sets it up when it shows the picture.
-orbit::ProjectionView SmallMapView(const graphics::MapParameters& map);
-orbit::ProjectionView LargeMapView(const graphics::MapParameters& map);
-orbit::ProjectionView GlobeView(const graphics::GlobeParameters& globe);
+orbit::ProjectionView SmallMapView(const views::MapParameters& map);
+orbit::ProjectionView LargeMapView(const views::MapParameters& map);
+orbit::ProjectionView GlobeView(const views::GlobeParameters& globe);
 
 }  // namespace orb::mapmaker

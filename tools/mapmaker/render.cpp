@@ -121,7 +121,7 @@ void DrawMap(platform::Canvas& canvas, const orbit::ProjectionView& view, const 
   }
 }
 
-void DrawGlobe(platform::Canvas& canvas, const graphics::GlobeParameters& globe,
+void DrawGlobe(platform::Canvas& canvas, const views::GlobeParameters& globe,
                const LandMask& land, const std::vector<Polyline>& coast) {
   const ImageRect rect = GlobeImageRect(globe);
   const Clip image{rect.left, rect.top, rect.left + rect.width - 1, rect.top + rect.height - 1};

@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "graphics/view_parameters.h"
 #include "land_data.h"
 #include "land_mask.h"
 #include "orbit/projection.h"
 #include "platform/gfx/canvas.h"
+#include "views/view_parameters.h"
 
 namespace orb::mapmaker {
 
@@ -19,7 +19,7 @@ void DrawMap(platform::Canvas& canvas, const orbit::ProjectionView& view, const 
              const std::vector<Polyline>& coast);
 
 // The Earth's disc of a globe view on black, over the globe's image rectangle.
-void DrawGlobe(platform::Canvas& canvas, const graphics::GlobeParameters& globe,
+void DrawGlobe(platform::Canvas& canvas, const views::GlobeParameters& globe,
                const LandMask& land, const std::vector<Polyline>& coast);
 
 }  // namespace orb::mapmaker

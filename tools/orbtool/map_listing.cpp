@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "catalogue_commands.h"
-#include "graphics/view_parameters.h"
 #include "platform/display/cp437.h"
 #include "platform/dos/dos_file.h"
 #include "platform/gfx/image.h"
+#include "views/view_parameters.h"
 
 namespace orb::tools {
 namespace {
@@ -53,7 +53,7 @@ double Rounded(double value) {
 
 std::string Shown(const std::string& cp437) { return platform::Cp437ToUtf8(cp437); }
 
-Json MapFields(const graphics::MapParameters& m) {
+Json MapFields(const views::MapParameters& m) {
   return Json{{"name", Shown(m.name)},
               {"top", m.top},
               {"left", m.left},
@@ -70,7 +70,7 @@ Json MapFields(const graphics::MapParameters& m) {
               {"scale_px", Rounded(m.scale_px)}};
 }
 
-Json GlobeFields(const graphics::GlobeParameters& g) {
+Json GlobeFields(const views::GlobeParameters& g) {
   return Json{{"name", Shown(g.name)},
               {"top", g.top},
               {"left", g.left},
@@ -139,29 +139,29 @@ void AddRecord(Listing& listing, Kind kind, int n) {
   const std::string digit = std::to_string(n);
   switch (kind) {
     case Kind::kSmallMap:
-      file = graphics::SmallMapParameterFile(n);
+      file = views::SmallMapParameterFile(n);
       kind_name = "small map";
       images = {"MAP" + digit + ".IMG"};
       break;
     case Kind::kLargeMap:
-      file = graphics::LargeMapParameterFile(n);
+      file = views::LargeMapParameterFile(n);
       kind_name = "large map";
       images = {"MAP" + digit + ".MGT", "MAP" + digit + ".MGB"};
       break;
     case Kind::kCloseGlobe:
-      file = graphics::GlobeCParameterFile(n);
+      file = views::GlobeCParameterFile(n);
       kind_name = "CGLOBE view";
       images = {"CGLOBE" + digit + ".IMG"};
       break;
     case Kind::kFarGlobe:
-      file = graphics::GlobeFParameterFile(n);
+      file = views::GlobeFParameterFile(n);
       kind_name = "FGLOBE view";
       images = {"FGLOBE" + digit + ".IMG"};
       break;
   }
   const bool is_map = kind == Kind::kSmallMap || kind == Kind::kLargeMap;
   const std::size_t record_bytes =
-      is_map ? graphics::kMapParametersBytes : graphics::kGlobeParametersBytes;
+      is_map ? views::kMapParametersBytes : views::kGlobeParametersBytes;
   Json record{{"file", file}, {"kind", kind_name}, {"number", n}};
   const FileRead read = ReadNamed(listing.directory, file);
   if (!read.exists) {
@@ -182,16 +182,16 @@ void AddRecord(Listing& listing, Kind kind, int n) {
   record["status"] = "ok";
   bool usable = true;
   if (is_map) {
-    const graphics::MapParameters map = graphics::DecodeMapParameters(read.bytes.data());
+    const views::MapParameters map = views::DecodeMapParameters(read.bytes.data());
     record["fields"] = MapFields(map);
-    usable = graphics::Usable(map);
+    usable = views::Usable(map);
     if (usable && kind == Kind::kLargeMap && n == 0) {
       listing.buffer_bytes = platform::gfx::ImageBytes(map.width + 1, map.height / 2 + 1);
     }
   } else {
-    const graphics::GlobeParameters globe = graphics::DecodeGlobeParameters(read.bytes.data());
+    const views::GlobeParameters globe = views::DecodeGlobeParameters(read.bytes.data());
     record["fields"] = GlobeFields(globe);
-    usable = graphics::Usable(globe);
+    usable = views::Usable(globe);
   }
   if (!usable) {
     // The program refuses it at start-up with the read-past-end error: its scale is zero or
@@ -222,11 +222,11 @@ std::string Text(const Json& value) {
 void PrintText(std::ostream& out, const Listing& listing, const std::string& directory) {
   out << directory << ": map directory, image buffer ";
   if (listing.buffer_bytes) {
-    out << *listing.buffer_bytes << " bytes (from " << graphics::LargeMapParameterFile(0) << ")\n";
+    out << *listing.buffer_bytes << " bytes (from " << views::LargeMapParameterFile(0) << ")\n";
   } else if (listing.large_0_damaged) {
-    out << "unknown (" << graphics::LargeMapParameterFile(0) << " is damaged)\n";
+    out << "unknown (" << views::LargeMapParameterFile(0) << " is damaged)\n";
   } else {
-    out << "unknown (no " << graphics::LargeMapParameterFile(0) << ")\n";
+    out << "unknown (no " << views::LargeMapParameterFile(0) << ")\n";
   }
   for (const Json& record : listing.records) {
     out << "\n" << Text(record["file"]) << "  " << Text(record["kind"]) << " "
@@ -270,18 +270,18 @@ int ListMaps(const std::string& directory, bool json, std::ostream& out, std::os
   const Json large_0 = listing.records.back();
   listing.large_0_damaged = large_0["status"] == "damaged";
   listing.records = Json::array();
-  for (int n = 0; n < graphics::kMapCount; ++n) AddRecord(listing, Kind::kSmallMap, n);
+  for (int n = 0; n < views::kMapCount; ++n) AddRecord(listing, Kind::kSmallMap, n);
   listing.records.push_back(large_0);
-  for (int n = 1; n < graphics::kMapCount; ++n) AddRecord(listing, Kind::kLargeMap, n);
-  for (int n = 0; n < graphics::kGlobeCount; ++n) AddRecord(listing, Kind::kCloseGlobe, n);
-  for (int n = 0; n < graphics::kGlobeCount; ++n) AddRecord(listing, Kind::kFarGlobe, n);
+  for (int n = 1; n < views::kMapCount; ++n) AddRecord(listing, Kind::kLargeMap, n);
+  for (int n = 0; n < views::kGlobeCount; ++n) AddRecord(listing, Kind::kCloseGlobe, n);
+  for (int n = 0; n < views::kGlobeCount; ++n) AddRecord(listing, Kind::kFarGlobe, n);
 
   int present = 0;
   for (const Json& record : listing.records) present += record["status"] != "missing" ? 1 : 0;
   if (present == 0) {
     listing.problems.push_back(": holds no map or globe record");
   } else if (!listing.buffer_bytes) {
-    listing.problems.push_back(": no usable " + graphics::LargeMapParameterFile(0) +
+    listing.problems.push_back(": no usable " + views::LargeMapParameterFile(0) +
                                ": the image buffer cannot be sized, so no picture can be shown");
   }
   if (json) {

@@ -12,9 +12,12 @@
 
 namespace orb::platform {
 
-// Text: the 80x25 cells. Graphics: the 640x350 canvas (the text screen stays underneath and
-// comes back unchanged when the mode returns to text).
-enum class ScreenMode { kText, kGraphics };
+// Thrown to end the run from deep inside (a fatal drive error, the end of a key script); the
+// program object catches it and returns the exit code.
+struct ProgramExit {
+  int exit_code = 0;
+  bool keep_text = false;  // the screen holds a message that must stay readable
+};
 
 // The text cursor as it is to be shown; never shown in graphics mode.
 struct TextCursor {

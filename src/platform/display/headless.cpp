@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "platform/display/cp437.h"
+#include "platform/dos/fd_io.h"
 #include "platform/gfx/png.h"
 #include "platform/keys/key_queue.h"
-#include "platform/platform.h"
 
 namespace orb::platform {
 namespace {
@@ -168,17 +168,7 @@ bool WriteScreenSnapshot(const TextScreen& screen, const std::string& dir, const
     if (length < 0 || static_cast<std::size_t>(length) >= sizeof path) return false;
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    bool ok = true;
-    while (size > 0) {
-      const ssize_t n = ::write(fd, data, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = false;
-        break;
-      }
-      data += n;
-      size -= static_cast<std::size_t>(n);
-    }
+    const bool ok = WriteAll(fd, data, size);
     return ::close(fd) == 0 && ok;
   };
   const bool text_ok = write_file("txt", text, text_size);
@@ -192,19 +182,7 @@ bool WriteCanvasSnapshot(const Canvas& canvas, const std::string& dir, const std
   const std::string path = (dir.empty() ? std::string(".") : dir) + "/" + name + ".png";
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  const std::uint8_t* data = png.data();
-  std::size_t size = png.size();
-  bool ok = true;
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  const bool ok = WriteAll(fd, png.data(), png.size());
   return ::close(fd) == 0 && ok;
 }
 
@@ -315,8 +293,7 @@ bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& 
   }
   char buffer[65536];
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = RetryInterrupted([&] { return ::read(fd, buffer, sizeof buffer); });
     if (got < 0) {
       error = "cannot read key script " + path + ": " + std::strerror(errno);
       ::close(fd);

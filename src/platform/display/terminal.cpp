@@ -26,7 +26,7 @@
 #include "platform/display/term_output.h"
 #include "platform/display/term_sixel.h"
 #include "platform/display/term_symbols.h"
-#include "platform/platform.h"
+#include "platform/dos/fd_io.h"
 
 namespace orb::platform {
 namespace {
@@ -107,15 +107,8 @@ struct SignalRestore {
 };
 constinit SignalRestore signal_restore{};
 
-void WriteAllRaw(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
+// Best effort from a signal handler: what cannot be written is lost.
+void WriteAllRaw(int fd, const char* data, std::size_t size) { (void)WriteAll(fd, data, size); }
 
 // Async-signal-safe: the leave sequence and the saved line mode.
 void RestoreTerminalNow() {

@@ -13,6 +13,7 @@
 
 #include "platform/display/cp437.h"
 #include "platform/display/terminal.h"
+#include "platform/dos/fd_io.h"
 #include "platform/gfx/bitmap_faces.h"
 
 namespace orb::platform {
@@ -166,14 +167,6 @@ class WindowDisplay final : public Display {
     }
     reason = "no display: " + reason;
     return false;
-  }
-
-  static void WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-      const ssize_t n = ::write(fd, text.data(), text.size());
-      if (n <= 0) return;
-      text.remove_prefix(static_cast<std::size_t>(n));
-    }
   }
 
   void Close() {

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dos/fd_io.h"
+
 namespace orb::platform {
 namespace {
 // DOS editors end a text file with Ctrl+Z; reading stops there.
@@ -469,12 +471,11 @@ int DosFile::ReadRecord(std::uint8_t* record) {
   if (Eof()) return doserr::kReadPastEnd;
   std::size_t done = 0;
   while (done < record_size_) {
-    const ssize_t n = ::pread(fd_, record + done, record_size_ - done,
-                              static_cast<off_t>(position_bytes_ + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return DosErrorFromErrno(errno);
-    }
+    const ssize_t n = RetryInterrupted([&] {
+      return ::pread(fd_, record + done, record_size_ - done,
+                     static_cast<off_t>(position_bytes_ + done));
+    });
+    if (n < 0) return DosErrorFromErrno(errno);
     if (n == 0) return doserr::kReadPastEnd;
     done += static_cast<std::size_t>(n);
   }
@@ -486,17 +487,12 @@ int DosFile::WriteRecord(const std::uint8_t* record) {
   if (fd_ < 0) return doserr::kFileNotOpen;
   if (!writing_) return doserr::kNotOpenForOutput;
   if (int f = Fault(FileStep::kWrite)) return f;
-  std::size_t done = 0;
-  while (done < record_size_) {
-    const ssize_t n = ::write(fd_, record + done, record_size_ - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      // The record is written whole or not at all, so a retry rewrites the same record.
-      (void)::ftruncate(fd_, static_cast<off_t>(position_bytes_));
-      (void)::lseek(fd_, static_cast<off_t>(position_bytes_), SEEK_SET);
-      return DosErrorFromErrno(errno);
-    }
-    done += static_cast<std::size_t>(n);
+  if (!WriteAll(fd_, record, record_size_)) {
+    const int error = errno;
+    // The record is written whole or not at all, so a retry rewrites the same record.
+    (void)::ftruncate(fd_, static_cast<off_t>(position_bytes_));
+    (void)::lseek(fd_, static_cast<off_t>(position_bytes_), SEEK_SET);
+    return DosErrorFromErrno(error);
   }
   written_.append(reinterpret_cast<const char*>(record), record_size_);
   position_bytes_ += record_size_;
@@ -513,11 +509,8 @@ int DosFile::FillBuffer() const {
   if (at_end_) return 0;
   char chunk[4096];
   for (;;) {
-    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return DosErrorFromErrno(errno);
-    }
+    const ssize_t n = RetryInterrupted([&] { return ::read(fd_, chunk, sizeof chunk); });
+    if (n < 0) return DosErrorFromErrno(errno);
     if (n == 0) {
       at_end_ = true;
       return 0;
@@ -571,32 +564,6 @@ int DosFile::ReadLine(std::string& line, std::size_t max_chars) {
   return 0;
 }
 
-int DosFile::RewriteText() {
-  record_size_ = 1;
-  return OpenForWriting();
-}
-
-int DosFile::WriteText(std::string_view text) {
-  if (fd_ < 0) return doserr::kFileNotOpen;
-  if (!writing_) return doserr::kNotOpenForOutput;
-  if (int f = Fault(FileStep::kWrite)) return f;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      // As with records: the text is written whole or not at all.
-      (void)::ftruncate(fd_, static_cast<off_t>(position_bytes_));
-      (void)::lseek(fd_, static_cast<off_t>(position_bytes_), SEEK_SET);
-      return DosErrorFromErrno(errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  written_.append(text);
-  position_bytes_ += text.size();
-  return 0;
-}
-
 namespace {
 
 // Makes a finished rename durable; a directory that cannot be synced is no error.
@@ -609,18 +576,6 @@ void SyncDirectoryOf(const std::string& path) {
   ::close(fd);
 }
 
-int WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return DosErrorFromErrno(errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -631,7 +586,8 @@ int DosFile::Commit() {
   if (commit_pending_) {
     // The previous attempt removed its temporary file: write the bytes out again.
     if (int e = CreateTemp()) return e;
-    if (int e = WriteAll(fd_, written_)) {
+    if (!WriteAll(fd_, written_)) {
+      const int e = DosErrorFromErrno(errno);
       DiscardTemp();
       return e;
     }

@@ -139,8 +139,6 @@ class DosFile {
   int ResetText();
   int ReadLine(std::string& line, std::size_t max_chars = 255);
   bool EofText() const;
-  int RewriteText();
-  int WriteText(std::string_view text);
 
   // Ends reading, or commits a rewrite. A failed commit leaves the old file whole and the
   // rewrite pending: calling Close again repeats the commit with the same bytes.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/dos_file.h"
+#include "platform/dos/fd_io.h"
 
 namespace orb::platform {
 
@@ -69,21 +70,18 @@ int StartProgram(std::string_view file_name, const std::vector<std::string>& arg
   ::close(exec_fds[1]);
   char buffer[4096];
   for (;;) {
-    const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
-    if (n > 0) {
-      if (output.size() < (1u << 20)) output.append(buffer, static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    break;
+    const ssize_t n =
+        RetryInterrupted([&] { return ::read(pipe_fds[0], buffer, sizeof buffer); });
+    if (n <= 0) break;
+    if (output.size() < (1u << 20)) output.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(pipe_fds[0]);
   int exec_errno = 0;
-  const ssize_t got = ::read(exec_fds[0], &exec_errno, sizeof exec_errno);
+  const ssize_t got =
+      RetryInterrupted([&] { return ::read(exec_fds[0], &exec_errno, sizeof exec_errno); });
   ::close(exec_fds[0]);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  RetryInterrupted([&] { return ::waitpid(pid, &status, 0); });
   if (WIFEXITED(status)) exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) exit_code = 128 + WTERMSIG(status);
   if (got == static_cast<ssize_t>(sizeof exec_errno)) {

@@ -21,6 +21,10 @@ struct TextRun {
   std::uint64_t fingerprint = 0;
 };
 
+// Text: the 80x25 cells. Graphics: the 640x350 canvas (the text screen stays underneath and
+// comes back unchanged when the mode returns to text).
+enum class ScreenMode { kText, kGraphics };
+
 class Canvas {
  public:
   static constexpr int kWidth = 640;

@@ -254,19 +254,9 @@ void Graphics::ClearDevice() {
   FillScreenRect(0, 0, Canvas::kWidth - 1, Canvas::kHeight - 1, 0);
 }
 
-void Graphics::ClearViewport() {
-  if (!Ready()) return;
-  FillScreenRect(viewport_.x1, viewport_.y1, viewport_.x2, viewport_.y2, 0);
-}
-
 void Graphics::PutPixel(int x, int y, int colour) {
   if (!Ready()) return;
   Plot(x, y, colour);
-}
-
-int Graphics::GetPixel(int x, int y) const {
-  if (!Ready()) return 0;
-  return canvas_.Pixel(x + viewport_.x1, y + viewport_.y1);
 }
 
 void Graphics::Line(int x1, int y1, int x2, int y2) {
@@ -476,6 +466,17 @@ void Graphics::PutImage(int x, int y, const std::uint8_t* image, PutMode mode) {
     }
   }
   if (changed) canvas_.Touch();
+}
+
+void DrawPanelBox(Graphics& graphics, int thickness, int pattern, int border_colour,
+                  int fill_colour, int x, int y, int width, int height) {
+  graphics.SetLineStyle(LineStyle::kSolid,
+                        thickness == static_cast<int>(Thickness::kThick) ? Thickness::kThick
+                                                                          : Thickness::kNormal);
+  graphics.SetFillStyle(pattern, fill_colour);
+  graphics.Bar(x, y, x + width, y + height);
+  graphics.SetColor(border_colour);
+  graphics.Rectangle(x, y, x + width, y + height);
 }
 
 }  // namespace orb::platform::gfx

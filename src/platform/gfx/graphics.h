@@ -41,7 +41,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/display/display.h"
 #include "platform/gfx/canvas.h"
 
 namespace orb::platform::gfx {
@@ -166,9 +165,7 @@ class Graphics {
 
   // --- Drawing (viewport coordinates) ---
   void ClearDevice();    // the whole canvas to colour 0, viewport reset to the screen
-  void ClearViewport();  // the viewport to colour 0
   void PutPixel(int x, int y, int colour);
-  int GetPixel(int x, int y) const;
   void Line(int x1, int y1, int x2, int y2);
   void Rectangle(int x1, int y1, int x2, int y2);
   void Bar(int x1, int y1, int x2, int y2);
@@ -237,5 +234,10 @@ class Graphics {
   std::shared_ptr<TextCache> text_cache_;
   TextInk last_text_ink_;
 };
+
+// A filled box with its border, as the screens' panels are drawn: the fill pattern and colour
+// over x..x + width, y..y + height, then a solid border of the thickness (1 or 3) around it.
+void DrawPanelBox(Graphics& graphics, int thickness, int pattern, int border_colour,
+                  int fill_colour, int x, int y, int width, int height);
 
 }  // namespace orb::platform::gfx

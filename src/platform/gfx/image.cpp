@@ -33,23 +33,6 @@ void EncodeImage(const Canvas& canvas, int x, int y, int width, int height, std:
   }
 }
 
-std::uint8_t ImagePixel(const std::uint8_t* image, int column, int row) {
-  const ImageExtent extent = ImageExtentOf(image);
-  if (column < 0 || row < 0 || column >= extent.width || row >= extent.height) return 0;
-  const std::size_t plane_bytes = static_cast<std::size_t>((extent.width + 7) / 8);
-  const std::uint8_t* row_in =
-      image + kImageHeaderBytes + static_cast<std::size_t>(row) * kPlanes * plane_bytes;
-  const std::size_t byte = static_cast<std::size_t>(column / 8);
-  const unsigned bit = 0x80U >> (column % 8);
-  std::uint8_t colour = 0;
-  for (int plane = 0; plane < kPlanes; ++plane) {
-    if (row_in[static_cast<std::size_t>(plane) * plane_bytes + byte] & bit) {
-      colour = static_cast<std::uint8_t>(colour | (1U << plane));
-    }
-  }
-  return colour;
-}
-
 bool ImageFits(std::span<const std::uint8_t> image) {
   if (image.size() < kImageHeaderBytes) return false;
   const ImageExtent extent = ImageExtentOf(image.data());

@@ -38,9 +38,6 @@ ImageExtent ImageExtentOf(const std::uint8_t* image);
 // holds ImageBytes(width, height) bytes. Pixels outside the canvas capture as colour 0.
 void EncodeImage(const Canvas& canvas, int x, int y, int width, int height, std::uint8_t* out);
 
-// The colour of pixel (column, row) of an image (0 outside its extent).
-std::uint8_t ImagePixel(const std::uint8_t* image, int column, int row);
-
 // Whether image holds a whole image: its header and every row its extent needs.
 bool ImageFits(std::span<const std::uint8_t> image);
 

@@ -1,5 +1,5 @@
 // The canvas as a PNG picture: 640x350 (or any rectangle of it), an indexed PNG with the 16
-// EGA colours as its palette, and back.
+// EGA colours as its palette.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +19,5 @@ std::vector<std::uint8_t> EncodePng(const Canvas& canvas, int x = 0, int y = 0,
 // width x height colours 0-15, row by row, encoded the same way.
 std::vector<std::uint8_t> EncodePng(const std::vector<std::uint8_t>& pixels, int width,
                                     int height);
-
-// Reads a PNG of at most the canvas's size into the canvas's top-left corner, each pixel as the
-// EGA colour nearest to it (the colours of an EncodePng picture exactly). False (with the reason) when the bytes are
-// not a readable PNG or the picture is larger than the canvas.
-bool DecodePng(const std::vector<std::uint8_t>& png, Canvas& canvas, int& width, int& height,
-               std::string& error);
 
 }  // namespace orb::platform::gfx

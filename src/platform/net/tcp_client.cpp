@@ -16,6 +16,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/dos/fd_io.h"
+
 namespace orb::platform::net {
 namespace {
 
@@ -160,12 +162,12 @@ NetStatus TcpClient::Send(std::string_view bytes, int timeout_ms, const std::ato
   }
   const Steady::time_point deadline = Steady::now() + std::chrono::milliseconds(timeout_ms);
   while (!bytes.empty()) {
-    const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const ssize_t n =
+        RetryInterrupted([&] { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); });
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       if (!WaitFor(POLLOUT, RemainingMs(deadline), stop)) {
         error = "the peer takes nothing";
@@ -194,7 +196,7 @@ NetStatus TcpClient::ReadLine(std::string& line, int timeout_ms, const std::atom
       return NetStatus::kOk;
     }
     char buffer[512];
-    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    const ssize_t n = RetryInterrupted([&] { return ::recv(fd_, buffer, sizeof buffer, 0); });
     if (n > 0) {
       input_.append(buffer, static_cast<std::size_t>(n));
       // A peer that never ends its line cannot fill the memory.
@@ -208,7 +210,6 @@ NetStatus TcpClient::ReadLine(std::string& line, int timeout_ms, const std::atom
       error = "connection closed by the peer";
       return NetStatus::kClosed;
     }
-    if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       if (!WaitFor(POLLIN, RemainingMs(deadline), stop)) {
         error = "no answer";
@@ -232,13 +233,12 @@ bool TcpClient::PeerClosed() {
   if (fd_ < 0) return false;
   char buffer[512];
   for (;;) {
-    const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    const ssize_t n = RetryInterrupted([&] { return ::recv(fd_, buffer, sizeof buffer, 0); });
     if (n > 0) {
       if (input_.size() < 65536) input_.append(buffer, static_cast<std::size_t>(n));
       continue;
     }
     if (n == 0) return true;
-    if (errno == EINTR) continue;
     return errno != EAGAIN && errno != EWOULDBLOCK;
   }
 }

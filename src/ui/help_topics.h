@@ -1,6 +1,7 @@
-// The help topic of every screen, list and field that answers F1. Standalone and header-only
-// (nothing beyond <array>), so that any subsystem, the core's menus included, can name its
-// topics without linking the help viewer.
+// The help topic of every screen, list and field that answers F1. Header-only and standalone
+// (nothing beyond <array>): it sits with the keys and windows, so every screen names its topics
+// without including the help viewer. The numbers keep their help:: names (help::kTopic...), as
+// they are the viewer's page numbers.
 #pragma once
 
 #include <array>

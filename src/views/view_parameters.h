@@ -1,5 +1,6 @@
-// The map and globe description records (62 and 52 bytes, field by field), their tables and
-// their loading from the map directory.
+// The map and globe catalogue: the description records (62 and 52 bytes, field by field), their
+// four tables and their loading from the map directory. Data only: the configuration screens
+// read the names, the graphics track draws from the records.
 #pragma once
 
 #include <array>
@@ -13,9 +14,7 @@ namespace orb::core {
 struct Core;
 }
 
-namespace orb::graphics {
-
-struct GraphicsState;
+namespace orb::views {
 
 inline constexpr std::size_t kMapParametersBytes = 62;
 inline constexpr std::size_t kGlobeParametersBytes = 52;
@@ -49,17 +48,25 @@ struct GlobeParameters {
   std::int16_t height = 0;
   std::int16_t image_top = 0;  // where the image is put
   std::int16_t image_left = 0;
-  std::int16_t unused_28 = 0;  // read, not used
+  std::int16_t unused_28 = 0;  // offsets 28 and 30: read and kept, not used
   std::int16_t unused_30 = 0;
   float central_longitude_deg = 0.0F;  // positive west; a 4-byte IEEE single in the file
   std::int16_t centre_x = 0;   // screen position of the Earth's centre
   std::int16_t centre_y = 0;
-  Real6 unused_40 = 0.0;       // read, not used
+  Real6 unused_40 = 0.0;       // offset 40: read and kept, not used
   Real6 scale_km_per_px = 0.0;
 };
 
 using MapTable = std::array<MapParameters, kMapCount>;
 using GlobeTable = std::array<GlobeParameters, kGlobeCount>;
+
+// The four tables as loaded at start-up (and again when the map directory changes).
+struct ViewCatalogue {
+  MapTable SmallMapTable{};    // "MAP" n ".PRM", n = 0..7
+  MapTable LargeMapTable{};    // "MAP" n ".BMP", n = 0..7
+  GlobeTable GlobeTableC{};    // "cglobe" n ".prm", n = 0..3
+  GlobeTable GlobeTableF{};    // "fglobe" n ".prm", n = 0..3
+};
 
 void EncodeMapParameters(const MapParameters& map, std::uint8_t* out);
 MapParameters DecodeMapParameters(const std::uint8_t* in);
@@ -81,13 +88,13 @@ void ResetGlobeParameters(GlobeParameters& globe);
 // file leaves its entry absent. File errors, and damaged records (read-past-end, as a record cut
 // short), go through the error dialog with retry; ESC there stops the loading, the entries not
 // yet read staying as reset.
-void LoadViewParameters(core::Core& core, GraphicsState& graphics);
+void LoadViewParameters(core::Core& core, ViewCatalogue& views);
 
 // True when one of the entries 1..7 (maps) or 1..3 (globes) has a name; entry 0 is not counted.
-bool AnySmallMap(const GraphicsState& graphics);
-bool AnyLargeMap(const GraphicsState& graphics);
-bool AnyGlobeC(const GraphicsState& graphics);
-bool AnyGlobeF(const GraphicsState& graphics);
+bool AnySmallMap(const ViewCatalogue& views);
+bool AnyLargeMap(const ViewCatalogue& views);
+bool AnyGlobeC(const ViewCatalogue& views);
+bool AnyGlobeF(const ViewCatalogue& views);
 
 // The parameter file names ("MAP3.PRM", "MAP3.BMP", "cglobe1.prm", "fglobe1.prm"), without path.
 std::string SmallMapParameterFile(int n);
@@ -95,4 +102,4 @@ std::string LargeMapParameterFile(int n);
 std::string GlobeCParameterFile(int n);
 std::string GlobeFParameterFile(int n);
 
-}  // namespace orb::graphics
+}  // namespace orb::views

@@ -1,4 +1,4 @@
-#include "graphics/view_parameters.h"
+#include "views/view_parameters.h"
 
 #include <bit>
 #include <cmath>
@@ -6,12 +6,11 @@
 #include "core/core.h"
 #include "core/files.h"
 #include "core/record_codec.h"
-#include "graphics/graphics.h"
 #include "platform/dos/dos_file.h"
 #include "ui/error_dialog.h"
 #include "ui/text_utils.h"
 
-namespace orb::graphics {
+namespace orb::views {
 namespace {
 
 constexpr std::size_t kNameCapacity = 15;
@@ -191,44 +190,44 @@ std::string LargeMapParameterFile(int n) { return "MAP" + std::to_string(n) + ".
 std::string GlobeCParameterFile(int n) { return "cglobe" + std::to_string(n) + ".prm"; }
 std::string GlobeFParameterFile(int n) { return "fglobe" + std::to_string(n) + ".prm"; }
 
-void LoadViewParameters(core::Core& core, GraphicsState& graphics) {
+void LoadViewParameters(core::Core& core, ViewCatalogue& views) {
   core.ui.AbortRequested = false;
-  for (auto* table : {&graphics.SmallMapTable, &graphics.LargeMapTable}) {
+  for (auto* table : {&views.SmallMapTable, &views.LargeMapTable}) {
     for (MapParameters& entry : *table) ResetMapParameters(entry);
   }
-  for (auto* table : {&graphics.GlobeTableC, &graphics.GlobeTableF}) {
+  for (auto* table : {&views.GlobeTableC, &views.GlobeTableF}) {
     for (GlobeParameters& entry : *table) ResetGlobeParameters(entry);
   }
   const std::string& path = core.defaults.map_path;
   for (int n = 0; n < kMapCount; ++n) {
     if (!LoadEntry<kMapParametersBytes>(core, path + SmallMapParameterFile(n),
-                                        graphics.SmallMapTable[n], &DecodeMapParameters)) {
+                                        views.SmallMapTable[n], &DecodeMapParameters)) {
       return;
     }
   }
   for (int n = 0; n < kMapCount; ++n) {
     if (!LoadEntry<kMapParametersBytes>(core, path + LargeMapParameterFile(n),
-                                        graphics.LargeMapTable[n], &DecodeMapParameters)) {
+                                        views.LargeMapTable[n], &DecodeMapParameters)) {
       return;
     }
   }
   for (int n = 0; n < kGlobeCount; ++n) {
     if (!LoadEntry<kGlobeParametersBytes>(core, path + GlobeCParameterFile(n),
-                                          graphics.GlobeTableC[n], &DecodeGlobeParameters)) {
+                                          views.GlobeTableC[n], &DecodeGlobeParameters)) {
       return;
     }
   }
   for (int n = 0; n < kGlobeCount; ++n) {
     if (!LoadEntry<kGlobeParametersBytes>(core, path + GlobeFParameterFile(n),
-                                          graphics.GlobeTableF[n], &DecodeGlobeParameters)) {
+                                          views.GlobeTableF[n], &DecodeGlobeParameters)) {
       return;
     }
   }
 }
 
-bool AnySmallMap(const GraphicsState& graphics) { return AnyNamed(graphics.SmallMapTable); }
-bool AnyLargeMap(const GraphicsState& graphics) { return AnyNamed(graphics.LargeMapTable); }
-bool AnyGlobeC(const GraphicsState& graphics) { return AnyNamed(graphics.GlobeTableC); }
-bool AnyGlobeF(const GraphicsState& graphics) { return AnyNamed(graphics.GlobeTableF); }
+bool AnySmallMap(const ViewCatalogue& views) { return AnyNamed(views.SmallMapTable); }
+bool AnyLargeMap(const ViewCatalogue& views) { return AnyNamed(views.LargeMapTable); }
+bool AnyGlobeC(const ViewCatalogue& views) { return AnyNamed(views.GlobeTableC); }
+bool AnyGlobeF(const ViewCatalogue& views) { return AnyNamed(views.GlobeTableF); }
 
-}  // namespace orb::graphics
+}  // namespace orb::views
