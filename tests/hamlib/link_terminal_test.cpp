@@ -38,15 +38,7 @@ class LinkInTmux : public ::testing::Test {
                                                 testing::ShellQuote(testing::Orb21Program()) +
                                                 " --display=terminal " +
                                                 options + "; echo ORB21 ENDED"));
-    ASSERT_TRUE(session_.WaitForScreen("TRACK")) << session_.Capture();
-    session_.SendKeys("t");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    session_.SendKeys("Down Enter");
-    for (int k = 0; k < 3; ++k) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      session_.SendKeys("Enter");
-    }
-    ASSERT_TRUE(session_.WaitForScreen("PRESS ESC TO END TRACKING")) << session_.Capture();
+    ASSERT_TRUE(session_.EnterTextTrack()) << session_.Capture();
   }
   // Azimuth and elevation as the track shows them (the line below their headings), the
   // elevation as a rotator takes it.

@@ -84,6 +84,18 @@ bool TmuxSession::WaitForFormat(const std::string& format, const std::string& va
   return WaitUntil([&] { return Format(format) == value; });
 }
 
+bool TmuxSession::EnterTextTrack() {
+  if (!WaitForScreen("TRACK")) return false;
+  SendKeys("t");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  SendKeys("Down Enter");
+  for (int k = 0; k < 3; ++k) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SendKeys("Enter");
+  }
+  return WaitForScreen("PRESS ESC TO END TRACKING");
+}
+
 int TmuxSession::Tmux(const std::string& arguments) {
   return std::system(Command(arguments).c_str());
 }

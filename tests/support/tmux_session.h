@@ -44,6 +44,9 @@ class TmuxSession {
   bool WaitForScreen(const std::string& text,
                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
   bool WaitForFormat(const std::string& format, const std::string& value);
+  // From orb21's main menu into TRACK > TEXT with the set-up's first choices; true once the
+  // track runs.
+  bool EnterTextTrack();
   // Any other tmux command; its exit status.
   int Tmux(const std::string& arguments);
 

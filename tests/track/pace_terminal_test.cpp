@@ -38,15 +38,7 @@ class TrackInTmux : public ::testing::Test {
     ASSERT_TRUE(session_.Start(dir_.Path(), "TZ=UTC " + environment + " " +
                                                 testing::ShellQuote(testing::Orb21Program()) +
                                                 " --display=terminal " + options));
-    ASSERT_TRUE(session_.WaitForScreen("TRACK")) << session_.Capture();
-    session_.SendKeys("t");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    session_.SendKeys("Down Enter");
-    for (int k = 0; k < 3; ++k) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      session_.SendKeys("Enter");
-    }
-    ASSERT_TRUE(session_.WaitForScreen("PRESS ESC TO END TRACKING")) << session_.Capture();
+    ASSERT_TRUE(session_.EnterTextTrack()) << session_.Capture();
     ASSERT_TRUE(WaitUntil([&] { return Time() > 0; })) << session_.Capture();
   }
   long long Time() { return ShownTrackTime(session_.Capture()); }
