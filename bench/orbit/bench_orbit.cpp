@@ -111,7 +111,7 @@ std::vector<StepArguments> RecordArguments(const Orbit& o) {
   Real6 revolution = 0.0;
   std::vector<StepArguments> steps(kSteps);
   const TimeRecord epoch{sat.epoch_year, sat.epoch_day};
-  const double e = sat.eccentricity;
+  const double e = sat.eccentricity.ToDouble();
   for (int i = 0; i < kSteps; ++i) {
     const TimeRecord t = StepTime(i);
     GroundPoint point;

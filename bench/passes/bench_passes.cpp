@@ -65,9 +65,9 @@ PassRequest Request(const WorkingObserver& observer, const WorkingSatellite& s) 
   PassRequest r;
   r.start_day = PassDay(TimeRecord{2026, 356.0});
   r.end_day = r.start_day + kDays;
-  r.minimum_elevation_rad = observer.minimum_elevation_rad;
+  r.minimum_elevation_rad = observer.minimum_elevation_rad.ToDouble();
   r.observer_radius_km = ObserverRadiusKm(station);
-  r.bounds = PassBoundsFor(s.mean_motion_rev_per_day, s.eccentricity);
+  r.bounds = PassBoundsFor(s.mean_motion_rev_per_day.ToDouble(), s.eccentricity.ToDouble());
   return r;
 }
 

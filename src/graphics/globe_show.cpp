@@ -40,7 +40,8 @@ void ShowGlobe(core::Core& core, const GraphicsState& graphics, double latitude_
     g.Circle(x, y, kStationRadius);
   }
   for (const core::ObserverRecord& observer : core.observers) {
-    if (GlobePoint(projection, observer.latitude_deg, observer.longitude_deg, x, y)) {
+    if (GlobePoint(projection, observer.latitude_deg.ToDouble(), observer.longitude_deg.ToDouble(),
+                   x, y)) {
       g.PutPixel(x, y, kGlobeObserverColour);
     }
   }

@@ -52,11 +52,11 @@ orbit::TimeBase GraphicsTrack::Base() const {
 }
 
 double GraphicsTrack::ObserverLatitudeDeg() const {
-  return observation::Degrees(env_.shared.CurrentObserver.latitude_rad);
+  return observation::Degrees(env_.shared.CurrentObserver.latitude_rad.ToDouble());
 }
 
 double GraphicsTrack::ObserverLongitudeDeg() const {
-  return observation::Degrees(env_.shared.CurrentObserver.longitude_rad);
+  return observation::Degrees(env_.shared.CurrentObserver.longitude_rad.ToDouble());
 }
 
 void GraphicsTrack::ComputeStationRecord() {
@@ -451,8 +451,9 @@ void GraphicsTrack::RedrawPicture() {
       if (picture) env_.pictures.ShowLargeMap(lat, lon);
       break;
     case TrackDisplay::kSmallMap:
-      DrawMinElevationRing(Pieces(),
-                           observation::Degrees(env_.shared.CurrentObserver.minimum_elevation_rad));
+      DrawMinElevationRing(
+          Pieces(),
+          observation::Degrees(env_.shared.CurrentObserver.minimum_elevation_rad.ToDouble()));
       if (picture) env_.pictures.ShowSmallMap(lat, lon);
       break;
   }

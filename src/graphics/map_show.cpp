@@ -24,8 +24,8 @@ void MarkMapPoints(core::Core& core, const ShownView& view, double latitude_deg,
     g.Circle(x, y, kStationRadius);
   }
   for (const core::ObserverRecord& observer : core.observers) {
-    orbit::MapProject(projection, observer.latitude_deg, WestLongitude(observer.longitude_deg), x,
-                      y);
+    orbit::MapProject(projection, observer.latitude_deg.ToDouble(),
+                      WestLongitude(observer.longitude_deg.ToDouble()), x, y);
     if (x != 0 && y != 0) g.PutPixel(x, y, kMapObserverColour);
   }
 }

@@ -81,7 +81,7 @@ void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
   if (!AnySatellite(slots)) return;
   gfx::Graphics& g = context.graphics;
   const double distance = context.factors.distance_display.ToDouble();
-  const double m = observation::Degrees(observer.minimum_elevation_rad);
+  const double m = observation::Degrees(observer.minimum_elevation_rad.ToDouble());
   for (int j = 1; j <= 8; ++j) {
     const auto i = static_cast<std::size_t>(j - 1);
     if (slots[i].name.empty()) continue;

@@ -266,8 +266,8 @@ void DrawMinElevationRing(const PieceContext& c, double minimum_elevation_deg) {
 }
 
 std::string StationPositionText(const orbit::WorkingObserver& observer) {
-  const double latitude_deg = observation::Degrees(observer.latitude_rad);
-  const double longitude_deg = observation::Degrees(observer.longitude_rad);
+  const double latitude_deg = observation::Degrees(observer.latitude_rad.ToDouble());
+  const double longitude_deg = observation::Degrees(observer.longitude_rad.ToDouble());
   return AngleText(latitude_deg, " N", " S", " LAT") + "  " +
          AngleText(longitude_deg, " W", " E", " LON");
 }
@@ -280,7 +280,7 @@ void DrawStationPanel(const PieceContext& c, const orbit::WorkingObserver& obser
   g.SetColor(c.colors.title_fg);
   Text(c, 527, 175, "S T A T I O N", kStationStrip);
 
-  DrawMinElevationRing(c, observation::Degrees(observer.minimum_elevation_rad));
+  DrawMinElevationRing(c, observation::Degrees(observer.minimum_elevation_rad.ToDouble()));
 
   SmallText(g, 4, HorizontalJustify::kCentre, VerticalJustify::kTop);
   g.SetColor(c.colors.data_fg);

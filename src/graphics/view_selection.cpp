@@ -54,8 +54,8 @@ int GlobeFor(const GlobeTable& set, double west_longitude_deg) {
 
 AutoChoice AutoMapChoice(const MapTable& small_maps, const orbit::ProjectionView& view,
                          int shown_map, const orbit::GroundPoint& point) {
-  const double lon = observation::WestLongitudeDeg(point.longitude_rad);
-  const double lat = observation::Degrees(point.latitude_rad);
+  const double lon = observation::WestLongitudeDeg(point.longitude_rad.ToDouble());
+  const double lat = observation::Degrees(point.latitude_rad.ToDouble());
   const bool inside = view.east_edge_deg.ToDouble() < lon && lon < view.west_edge_deg.ToDouble() &&
                       view.south_edge_deg.ToDouble() < lat && lat < view.north_edge_deg.ToDouble();
   AutoChoice choice;
@@ -66,7 +66,7 @@ AutoChoice AutoMapChoice(const MapTable& small_maps, const orbit::ProjectionView
 
 AutoChoice AutoGlobeChoice(const GlobeTable& set, const orbit::ProjectionView& view,
                            int shown_globe, const orbit::GroundPoint& point) {
-  const double lon = observation::WestLongitudeDeg(point.longitude_rad);
+  const double lon = observation::WestLongitudeDeg(point.longitude_rad.ToDouble());
   const bool near = LongitudeDistance(lon, view.central_longitude_deg) <= 90.0;
   AutoChoice choice;
   choice.wanted = GlobeFor(set, lon);

@@ -7,18 +7,18 @@ Observation Describe(const orbit::GroundPoint& point, const orbit::SatelliteStat
                      const orbit::WorkingObserver& observer) {
   Observation o;
   o.point = point;
-  o.latitude_deg = Degrees(point.latitude_rad);
-  o.west_longitude_deg = WestLongitudeDeg(point.longitude_rad);
+  o.latitude_deg = Degrees(point.latitude_rad.ToDouble());
+  o.west_longitude_deg = WestLongitudeDeg(point.longitude_rad.ToDouble());
   o.azimuth_rad = look.azimuth_rad;
   o.elevation_rad = look.elevation_rad;
-  o.azimuth_deg = Degrees(look.azimuth_rad);
-  o.elevation_deg = Degrees(look.elevation_rad);
+  o.azimuth_deg = Degrees(look.azimuth_rad.ToDouble());
+  o.elevation_deg = Degrees(look.elevation_rad.ToDouble());
   o.range_km = look.range_km;
   o.range_rate_km_s = look.range_rate_km_s;
-  o.visible = Visible(look.elevation_rad, observer);
-  const double base_mhz = satellite.base_frequency_mhz;
+  o.visible = Visible(look.elevation_rad.ToDouble(), observer);
+  const double base_mhz = satellite.base_frequency_mhz.ToDouble();
   o.has_frequency = base_mhz > 0.0;
-  o.frequency_mhz = orbit::DopplerFrequency(base_mhz, look.range_rate_km_s);
+  o.frequency_mhz = orbit::DopplerFrequency(base_mhz, look.range_rate_km_s.ToDouble());
   return o;
 }
 
@@ -26,10 +26,10 @@ SatelliteModel ChooseModel(OrbitModel model, const std::vector<orbit::sgp4::Elem
                            const orbit::WorkingSatellite& satellite) {
   SatelliteModel chosen;
   if (model != OrbitModel::kSgp4) return chosen;
-  const double number = satellite.catalogue_number;
+  const double number = satellite.catalogue_number.ToDouble();
   for (const orbit::sgp4::ElementSet& set : sets) {
     if (static_cast<double>(set.catalogue_number) != number ||
-        !orbit::sgp4::SameEpoch(set, satellite.epoch_year, satellite.epoch_day)) {
+        !orbit::sgp4::SameEpoch(set, satellite.epoch_year, satellite.epoch_day.ToDouble())) {
       continue;
     }
     orbit::sgp4::PreparedSet prepared{set, {}};

@@ -8,8 +8,8 @@
 namespace orb::orbit {
 
 void ComputeStation(const WorkingObserver& observer, StationRecord& station) {
-  const double lat = observer.latitude_rad;
-  const double lon = observer.longitude_rad;
+  const double lat = observer.latitude_rad.ToDouble();
+  const double lon = observer.longitude_rad.ToDouble();
   const double cos_lat = std::cos(lat);
   const double sin_lat = std::sin(lat);
   station.cos_latitude = cos_lat;
@@ -44,7 +44,7 @@ void ComputeLookAngles(const EarthFixedPosition& satellite, const StationRecord&
   const double range_km = std::sqrt(rho_x * rho_x + rho_y * rho_y + rho_z * rho_z);
   state.range_km = range_km;
 
-  const double previous_range_km = state.previous_range_km;
+  const double previous_range_km = state.previous_range_km.ToDouble();
   const double elapsed_days = DaysBetween(time, state.previous_time);
   if (previous_range_km == 0.0 || elapsed_days == 0.0) {
     state.range_rate_km_s = 0.0;
@@ -54,10 +54,10 @@ void ComputeLookAngles(const EarthFixedPosition& satellite, const StationRecord&
   state.previous_time = time;
   state.previous_range_km = state.range_km;  // the stored value, copied
 
-  const double cos_lat = station.cos_latitude;
-  const double sin_lat = station.sin_latitude;
-  const double cos_lon = station.cos_longitude;
-  const double sin_east = station.sin_east_longitude;
+  const double cos_lat = station.cos_latitude.ToDouble();
+  const double sin_lat = station.sin_latitude.ToDouble();
+  const double cos_lon = station.cos_longitude.ToDouble();
+  const double sin_east = station.sin_east_longitude.ToDouble();
   const double up = sin_lat * rho_z + cos_lat * sin_east * rho_y + cos_lat * cos_lon * rho_x;
   const double north = cos_lat * rho_z - sin_lat * cos_lon * rho_x - sin_lat * sin_east * rho_y;
   const double east = cos_lon * rho_y - sin_east * rho_x;

@@ -271,7 +271,7 @@ class Searcher {
 }  // namespace
 
 double PassDay(const TimeRecord& utc) {
-  return DaysBetween(utc.year, utc.day, 2000, 1.0);
+  return DaysBetween(utc.year, utc.day.ToDouble(), 2000, 1.0);
 }
 
 TimeRecord PassTimeRecord(double pass_day) {
@@ -349,22 +349,23 @@ LookAngleFunction SecularLookAngles(const WorkingSatellite& satellite,
                               TimeBase::kUtc, station, orbit, point, state) != OrbitStatus::kOk) {
       return false;
     }
-    look.elevation_rad = state.elevation_rad;
-    look.azimuth_rad = state.azimuth_rad;
-    look.range_km = state.range_km;
+    look.elevation_rad = state.elevation_rad.ToDouble();
+    look.azimuth_rad = state.azimuth_rad.ToDouble();
+    look.range_km = state.range_km.ToDouble();
     look.range_rate_km_s = with_range_rate ? static_cast<double>(state.range_rate_km_s) : 0.0;
     return true;
   };
 }
 
 double ObserverRadiusKm(const StationRecord& station) {
-  const double x = station.x_km, y = station.y_km, z = station.z_km;
+  const double x = station.x_km.ToDouble(), y = station.y_km.ToDouble(),
+               z = station.z_km.ToDouble();
   return std::sqrt(x * x + y * y + z * z);
 }
 
 EarthFixedPosition PositionFromLookAngles(const WorkingObserver& observer,
                                           const StationRecord& station, const LookAngles& look) {
-  const double lat = observer.latitude_rad;
+  const double lat = observer.latitude_rad.ToDouble();
   const double east = -static_cast<double>(observer.longitude_rad);
   const double up = look.range_km * std::sin(look.elevation_rad);
   const double horizontal = look.range_km * std::cos(look.elevation_rad);
@@ -372,9 +373,9 @@ EarthFixedPosition PositionFromLookAngles(const WorkingObserver& observer,
   const double eastward = horizontal * std::sin(look.azimuth_rad);
   const double cl = std::cos(lat), sl = std::sin(lat), ce = std::cos(east), se = std::sin(east);
   EarthFixedPosition p;
-  p.x_km = station.x_km + cl * ce * up - sl * ce * north - se * eastward;
-  p.y_km = station.y_km + cl * se * up - sl * se * north + ce * eastward;
-  p.z_km = station.z_km + sl * up + cl * north;
+  p.x_km = station.x_km.ToDouble() + cl * ce * up - sl * ce * north - se * eastward;
+  p.y_km = station.y_km.ToDouble() + cl * se * up - sl * se * north + ce * eastward;
+  p.z_km = station.z_km.ToDouble() + sl * up + cl * north;
   return p;
 }
 

@@ -28,10 +28,10 @@ double MercatorOrdinate(double latitude_deg) {
 
 void MapProject(const ProjectionView& view, double latitude_deg, double west_longitude_deg,
                 std::int16_t& x, std::int16_t& y) {
-  const double west = view.west_edge_deg;
-  const double east = view.east_edge_deg;
-  const double north = view.north_edge_deg;
-  const double south = view.south_edge_deg;
+  const double west = view.west_edge_deg.ToDouble();
+  const double east = view.east_edge_deg.ToDouble();
+  const double north = view.north_edge_deg.ToDouble();
+  const double south = view.south_edge_deg.ToDouble();
   if (!(south < latitude_deg && latitude_deg < north && east < west_longitude_deg &&
         west_longitude_deg < west)) {
     x = 0;
@@ -58,7 +58,7 @@ void GlobeProject(const ProjectionView& view, double latitude_deg, double east_l
   const float up = r * std::sin(lat);
   const float towards_viewer = rho * std::cos(d);
   const float q = std::sqrt(across * across + up * up);
-  const double scale = view.globe_scale_km_per_px;
+  const double scale = view.globe_scale_km_per_px.ToDouble();
   x = Wrap16(std::int64_t{view.centre_x} - detail::RoundToInt32(across / scale));
   y = Wrap16(std::int64_t{view.centre_y} - detail::RoundToInt32(kGlobeAspect * up / scale));
   visible = (towards_viewer >= 0.0F || q > kEarthRadiusKm) &&

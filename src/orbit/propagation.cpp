@@ -23,10 +23,16 @@ struct Elements {
 };
 
 Elements Read(const WorkingSatellite& s) {
-  return Elements{s.epoch_year,          s.epoch_day,         s.decay_rate,
-                  s.inclination_rad,     s.right_ascension_rad, s.eccentricity,
-                  s.argument_of_perigee_rad, s.mean_anomaly_rad, s.mean_motion_rev_per_day,
-                  s.revolution_number};
+  return Elements{s.epoch_year,
+                  s.epoch_day.ToDouble(),
+                  s.decay_rate.ToDouble(),
+                  s.inclination_rad.ToDouble(),
+                  s.right_ascension_rad.ToDouble(),
+                  s.eccentricity.ToDouble(),
+                  s.argument_of_perigee_rad.ToDouble(),
+                  s.mean_anomaly_rad.ToDouble(),
+                  s.mean_motion_rev_per_day.ToDouble(),
+                  s.revolution_number.ToDouble()};
 }
 
 OrbitStatus Check(double mean_motion, double eccentricity) {
@@ -41,11 +47,11 @@ OrbitStatus Check(double mean_motion, double eccentricity) {
 TimeRecord ToUtc(const TimeRecord& time, TimeBase time_base, const WorkingObserver& observer,
                  double& utc_day) {
   TimeRecord utc = time;
-  utc_day = time.day;
+  utc_day = time.day.ToDouble();
   if (time_base == TimeBase::kLocal) {
     utc.day = utc_day - static_cast<double>(observer.time_zone_days);
     NormaliseTime(utc);
-    utc_day = utc.day;
+    utc_day = utc.day.ToDouble();
   }
   return utc;
 }
@@ -55,7 +61,7 @@ void DeriveShape(double mean_motion, double eccentricity, OrbitState& orbit) {
   orbit.semi_major_axis_km = Power(kSemiMajorAxisFactor / (mean_motion * mean_motion), kOneThird);
   const double s = 1.0 - eccentricity * eccentricity;
   orbit.sqrt_one_minus_e2 = std::sqrt(s);
-  const double a_km = orbit.semi_major_axis_km;
+  const double a_km = orbit.semi_major_axis_km.ToDouble();
   orbit.drift_deg_per_day = kDriftDegPerDay * Power(kEarthRadiusKm / a_km, kDriftExponent) / (s * s);
   orbit.derived_mean_motion = mean_motion;
   orbit.derived_eccentricity = eccentricity;
@@ -101,7 +107,7 @@ const char* OrbitStatusText(OrbitStatus status) {
 }
 
 OrbitStatus CheckOrbitElements(const WorkingSatellite& satellite) {
-  return Check(satellite.mean_motion_rev_per_day, satellite.eccentricity);
+  return Check(satellite.mean_motion_rev_per_day.ToDouble(), satellite.eccentricity.ToDouble());
 }
 
 OrbitStatus PrepareOrbit(const WorkingSatellite& satellite, const WorkingObserver& observer,
@@ -165,9 +171,10 @@ OrbitStatus ComputeSatelliteState(Real6 valid_revolution, Real6& revolution,
 
   const double e = el.eccentricity;
   KeplerSolution kepler;
-  if (!SolveKepler(orbit.mean_anomaly_rad, e, kepler)) return OrbitStatus::kNoConvergence;
+  if (!SolveKepler(orbit.mean_anomaly_rad.ToDouble(), e, kepler))
+    return OrbitStatus::kNoConvergence;
 
-  const double a_km = orbit.semi_major_axis_km;
+  const double a_km = orbit.semi_major_axis_km.ToDouble();
   const double x_km = a_km * (kepler.cos_e - e);
   const double y_km = a_km * static_cast<double>(orbit.sqrt_one_minus_e2) * kepler.sin_e;
   const double r_km = a_km * kepler.d;

@@ -25,8 +25,9 @@ class Real6 {
 
   Bytes ToBytes() const;
   void ToBytes(std::uint8_t* out) const;
+  // A double becomes a Real6 implicitly; the way back is named (or a static_cast).
   double ToDouble() const { return value_; }
-  operator double() const { return value_; }  // NOLINT(google-explicit-constructor)
+  explicit operator double() const { return value_; }
 
   // True when the value given had to saturate (NaN, infinity or too large).
   bool Saturated() const { return saturated_; }

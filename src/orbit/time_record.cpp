@@ -24,7 +24,7 @@ constexpr double kHundredthsPerDay = 8640000.0;
 // up to midnight is carried into the next day and, on the last day, into the next year.
 void SplitDay(const TimeRecord& time, int& year, double& whole, std::int64_t& hundredths) {
   year = time.year;
-  const double d = time.day;
+  const double d = time.day.ToDouble();
   whole = std::trunc(d);
   const double fraction = d - whole;
   hundredths = fraction == fraction
@@ -101,7 +101,7 @@ void TimeRecordToDate(const TimeRecord& time, CalendarTime& date) {
 }
 
 void NormaliseTime(TimeRecord& time) {
-  const double d = time.day;
+  const double d = time.day.ToDouble();
   if (!IsLeapYear(time.year) && d >= 366.0) {
     time.day = d - 365.0;
     time.year = static_cast<std::int16_t>(time.year + 1);
@@ -130,7 +130,7 @@ void StepMonth(TimeRecord& time, bool up) {
 }
 
 double DaysBetween(const TimeRecord& a, const TimeRecord& b) {
-  return DaysBetween(a.year, a.day, b.year, b.day);
+  return DaysBetween(a.year, a.day.ToDouble(), b.year, b.day.ToDouble());
 }
 
 double DaysBetween(int a_year, double a_day, int b_year, double b_day) {

@@ -19,7 +19,7 @@ ObserverField NumberField(int row, int clear, int edit_width, int width, int dec
                           double (*limit)(double typed, const ui::Ui&),
                           std::string_view accepted = "0123456789+-.") {
   auto format = [=](const ObserverRecord& r, const ui::Ui&) {
-    return ui::Fixed(r.*member, width, decimals);
+    return ui::Fixed((r.*member).ToDouble(), width, decimals);
   };
   return {.column = 3,
           .row = row,
@@ -58,13 +58,13 @@ double LimitMinimumElevation(double deg, const ui::Ui&) {
 
 // Typed in the measure shown, stored in metres; -400 to 30000 in the measure shown.
 double LimitHeight(double shown, const ui::Ui& ui) {
-  const double entry = ui.factors.height_entry;
+  const double entry = ui.factors.height_entry.ToDouble();
   return std::clamp(shown * entry, -400.0 * entry, 30000.0 * entry);
 }
 
 ObserverField HeightField() {
   auto format = [](const ObserverRecord& r, const ui::Ui& ui) {
-    return ui::Fixed(r.height_m * ui.factors.height_display, 8, 2);
+    return ui::Fixed(r.height_m.ToDouble() * ui.factors.height_display.ToDouble(), 8, 2);
   };
   ObserverField field = NumberField(20, 8, 8, 8, 2, help::kTopicObserverHeight,
                                     &ObserverRecord::height_m, &LimitHeight);

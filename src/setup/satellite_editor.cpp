@@ -41,17 +41,19 @@ SatelliteField MakeField(const RealField& f) {
           .help_topic = f.help_topic,
           .shown =
               [f](const ObjectRecord& r, const ui::Ui&) {
-                return ui::Fixed(r.*f.member, f.shown_width, f.shown_decimals);
+                return ui::Fixed((r.*f.member).ToDouble(), f.shown_width, f.shown_decimals);
               },
-          .edited = [f](const ObjectRecord& r,
-                        const ui::Ui&) { return ui::Fixed(r.*f.member, f.edit_width, f.decimals); },
+          .edited =
+              [f](const ObjectRecord& r, const ui::Ui&) {
+                return ui::Fixed((r.*f.member).ToDouble(), f.edit_width, f.decimals);
+              },
           .store =
               [f](ObjectRecord& r, const std::string& text, const ui::Ui&) {
                 // Compared once stored, so the limits meet the value the record holds.
                 r.*f.member = FieldNumber(text);
-                const double stored = r.*f.member;
-                if (stored < Real6(f.lower)) r.*f.member = f.below;
-                if (stored > Real6(f.upper)) r.*f.member = f.above;
+                const double stored = (r.*f.member).ToDouble();
+                if (stored < Real6(f.lower).ToDouble()) r.*f.member = f.below;
+                if (stored > Real6(f.upper).ToDouble()) r.*f.member = f.above;
               }};
 }
 

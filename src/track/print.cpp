@@ -25,8 +25,8 @@ void PageHeadings(const PrintSettings& settings, PrintState& state,
   const core::SystemDefaults& d = settings.defaults;
   const ui::ConversionFactors& f = settings.factors;
   const orbit::WorkingObserver& o = observer;
-  const double lat = observation::Degrees(o.latitude_rad);
-  const double lon = observation::Degrees(o.longitude_rad);
+  const double lat = observation::Degrees(o.latitude_rad.ToDouble());
+  const double lon = observation::Degrees(o.longitude_rad.ToDouble());
   const std::string distance = d.metric ? "(KM)" : "(MI)";
   Line(settings, state, d.cpi12_on);
   Line(settings, state, ui::CentreText("      Orbital predictions from  ORBITEER 2.1", 96));
@@ -40,11 +40,12 @@ void PageHeadings(const PrintSettings& settings, PrintState& state,
   Line(settings, state,
        "      LAT: " + Fixed(std::fabs(lat), 6, 2) + (lat > 0 ? " N" : " S") +
            "              LON: " + Fixed(std::fabs(lon), 7, 2) + (lon > 0 ? " W" : " E") +
-           "      HEIGHT: " + Fixed(o.height_m * f.height_display, 8, 1) +
+           "      HEIGHT: " + Fixed(o.height_m.ToDouble() * f.height_display.ToDouble(), 8, 1) +
            (d.metric ? " (Meters) ABOVE MSL" : " (FT) ABOVE MSL"));
   Line(settings, state,
-       "      MINIMUM  ELEV.: " + Fixed(observation::Degrees(o.minimum_elevation_rad), 4, 1) +
-           "           TIME ZONE: " + Fixed(o.time_zone_days * 24.0, 3, 0));
+       "      MINIMUM  ELEV.: " +
+           Fixed(observation::Degrees(o.minimum_elevation_rad.ToDouble()), 4, 1) +
+           "           TIME ZONE: " + Fixed(o.time_zone_days.ToDouble() * 24.0, 3, 0));
   Line(settings, state, "");
   Line(settings, state,
        "      " + d.bold_on +
@@ -87,7 +88,7 @@ void PrintPredictionPoint(const PrintSettings& settings, const TrackShared& shar
                                ", " + Width(when.year, 4);
       Line(settings, state, d.bold_on);
       Line(settings, state, "      " + ui::PadRight(date, 18));
-      Line(settings, state, "      REV # " + Fixed(point.revolution, 5, 0) + d.bold_off);
+      Line(settings, state, "      REV # " + Fixed(point.revolution.ToDouble(), 5, 0) + d.bold_off);
       state.line_counter += 3;
     }
     std::string line = std::string(20, ' ') + TwoDigits(when.hour) + ":" + TwoDigits(when.minute) +
@@ -95,7 +96,7 @@ void PrintPredictionPoint(const PrintSettings& settings, const TrackShared& shar
     if (above) {
       line += d.bold_on + "  " + Fixed(seen.elevation_deg, 6, 1) + "  " +
               Fixed(seen.azimuth_deg, 6, 1) + "  " +
-              Fixed(seen.range_km * f.distance_display, 6, 0) + d.bold_off;
+              Fixed(seen.range_km.ToDouble() * f.distance_display.ToDouble(), 6, 0) + d.bold_off;
     } else {
       line += std::string(24, ' ');
     }
@@ -103,7 +104,7 @@ void PrintPredictionPoint(const PrintSettings& settings, const TrackShared& shar
     line += "    " + Fixed(std::fabs(lat), 5, 1) + (lat < 0 ? " S" : " N");
     const double lon = seen.west_longitude_deg;
     line += "  " + Fixed(std::fabs(lon), 6, 1) + (lon < 0 ? " E" : " W");
-    line += "  " + Fixed(point.altitude_km * f.distance_display, 6, 0);
+    line += "  " + Fixed(point.altitude_km.ToDouble() * f.distance_display.ToDouble(), 6, 0);
     if (above) {
       line += "  " + d.bold_on + Fixed(seen.frequency_mhz, 11, 6) + d.bold_off;
     }

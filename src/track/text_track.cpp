@@ -113,14 +113,16 @@ void TextTrackRun::DrawScreen() {
     screen_.GotoXY(column, row);
     screen_.Write(text);
   };
-  const double lat = observation::Degrees(o.latitude_rad);
-  const double lon = observation::Degrees(o.longitude_rad);
+  const double lat = observation::Degrees(o.latitude_rad.ToDouble());
+  const double lon = observation::Degrees(o.longitude_rad.ToDouble());
   const std::string lat_text = ui::Fixed(lat, 5, 2) + (lat < 0 ? "S" : "N");
   const std::string lon_text = ui::Fixed(lon, 6, 2) + (lon < 0 ? "E" : "W");
-  const std::string zone_text = ui::Fixed(o.time_zone_days * 24.0, 3, 0);
-  const std::string elevation_text = ui::Fixed(observation::Degrees(o.minimum_elevation_rad), 5, 2);
-  const std::string height_text = ui::Fixed(o.height_m * ui_.factors.height_display, 5, 0) +
-                                  (metric ? " METERS" : " FEET");
+  const std::string zone_text = ui::Fixed(o.time_zone_days.ToDouble() * 24.0, 3, 0);
+  const std::string elevation_text =
+      ui::Fixed(observation::Degrees(o.minimum_elevation_rad.ToDouble()), 5, 2);
+  const std::string height_text =
+      ui::Fixed(o.height_m.ToDouble() * ui_.factors.height_display.ToDouble(), 5, 0) +
+      (metric ? " METERS" : " FEET");
   centred(1, c.Title(), "CURRENT TRACKING DATA FOR " + satellite_.name);
   centred(2, c.Title(), "CURRENT OBSERVATION POINT: " + shared_.CurrentObserver.description);
   centred(3, c.Title(),
@@ -208,15 +210,15 @@ void TextTrackRun::WaitForPace() {
 
 void TextTrackRun::ShowValues() {
   const ui::ColorSet& c = ui_.colors;
-  const double distance = ui_.factors.distance_display;
+  const double distance = ui_.factors.distance_display.ToDouble();
   const std::uint8_t value = c.Highlight();
   const observation::Observation& o = observation_;
-  At(5, 10, value, 7, ui::Fixed(o.point.revolution, 5, 0));
+  At(5, 10, value, 7, ui::Fixed(o.point.revolution.ToDouble(), 5, 0));
   const double lat = o.latitude_deg;
   At(5, 12, value, 6, ui::Fixed(std::fabs(lat), 6, 2) + (lat >= 0 ? " N" : " S"));
   const double lon = o.west_longitude_deg;
   At(30, 12, value, 9, ui::Fixed(std::fabs(lon), 7, 2) + (lon > 0 ? " W" : " E"));
-  At(55, 12, value, 6, ui::Fixed(o.point.altitude_km * distance, 6, 0));
+  At(55, 12, value, 6, ui::Fixed(o.point.altitude_km.ToDouble() * distance, 6, 0));
   At(5, 16, value, 6);
   At(30, 16, value, 6);
   At(55, 16, value, 7);
@@ -225,8 +227,8 @@ void TextTrackRun::ShowValues() {
   if (o.visible) {
     At(5, 16, value, 0, ui::Fixed(o.azimuth_deg, 6, 2));
     At(30, 16, value, 0, ui::Fixed(o.elevation_deg, 6, 2));
-    At(55, 16, value, 0, ui::Fixed(o.range_km * distance, 6, 0));
-    At(15, 18, value, 0, ui::Fixed(o.range_rate_km_s * distance, 5, 1));
+    At(55, 16, value, 0, ui::Fixed(o.range_km.ToDouble() * distance, 6, 0));
+    At(15, 18, value, 0, ui::Fixed(o.range_rate_km_s.ToDouble() * distance, 5, 1));
     if (o.has_frequency) At(40, 18, value, 0, ui::Fixed(o.frequency_mhz, 11, 6));
   }
   DrawDateFields(o.point.time);

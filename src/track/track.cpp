@@ -15,11 +15,11 @@ orbit::WorkingSatellite WorkingCopy(const core::ObjectRecord& r) {
   s.epoch_year = r.epoch_year;
   s.epoch_day = r.epoch_day;
   s.decay_rate = r.decay_rate;
-  s.inclination_rad = r.inclination_deg * orbit::RadiansPerDegree;
-  s.right_ascension_rad = r.right_ascension_deg * orbit::RadiansPerDegree;
+  s.inclination_rad = r.inclination_deg.ToDouble() * orbit::RadiansPerDegree;
+  s.right_ascension_rad = r.right_ascension_deg.ToDouble() * orbit::RadiansPerDegree;
   s.eccentricity = r.eccentricity;
-  s.argument_of_perigee_rad = r.argument_of_perigee_deg * orbit::RadiansPerDegree;
-  s.mean_anomaly_rad = r.mean_anomaly_deg * orbit::RadiansPerDegree;
+  s.argument_of_perigee_rad = r.argument_of_perigee_deg.ToDouble() * orbit::RadiansPerDegree;
+  s.mean_anomaly_rad = r.mean_anomaly_deg.ToDouble() * orbit::RadiansPerDegree;
   s.mean_motion_rev_per_day = r.mean_motion_rev_per_day;
   s.revolution_number = r.revolution_number;
   s.base_frequency_mhz = r.base_frequency_mhz;
@@ -29,10 +29,10 @@ orbit::WorkingSatellite WorkingCopy(const core::ObjectRecord& r) {
 orbit::WorkingObserver WorkingCopy(const core::ObserverRecord& r) {
   orbit::WorkingObserver o;
   o.description = r.description;
-  o.longitude_rad = r.longitude_deg * orbit::RadiansPerDegree;
-  o.latitude_rad = r.latitude_deg * orbit::RadiansPerDegree;
-  o.time_zone_days = r.time_zone_h / 24.0;
-  o.minimum_elevation_rad = r.minimum_elevation_deg * orbit::RadiansPerDegree;
+  o.longitude_rad = r.longitude_deg.ToDouble() * orbit::RadiansPerDegree;
+  o.latitude_rad = r.latitude_deg.ToDouble() * orbit::RadiansPerDegree;
+  o.time_zone_days = r.time_zone_h.ToDouble() / 24.0;
+  o.minimum_elevation_rad = r.minimum_elevation_deg.ToDouble() * orbit::RadiansPerDegree;
   o.height_m = r.height_m;
   return o;
 }

@@ -64,7 +64,7 @@ TEST(SettingsFiles, ExistingFilesAreReadAndSetTheFactors) {
   core::ReadColorSet(h.core);
   EXPECT_EQ(h.core.defaults.data_path, "DATA\\");
   EXPECT_EQ(h.Ui().factors.height_display.ToDouble(), RoundToReal6(3.2808));
-  EXPECT_EQ(1000.0 * h.Ui().factors.height_display, 1000.0 * RoundToReal6(3.2808));
+  EXPECT_EQ(1000.0 * h.Ui().factors.height_display.ToDouble(), 1000.0 * RoundToReal6(3.2808));
   EXPECT_EQ(h.Ui().factors.distance_display.ToDouble(), RoundToReal6(0.62137));
   EXPECT_EQ(h.Ui().colors.screen, 1);
   EXPECT_EQ(ReadBytes("SYSTEM.DEF").size(), 500u);  // read, not rewritten
@@ -73,7 +73,7 @@ TEST(SettingsFiles, ExistingFilesAreReadAndSetTheFactors) {
 TEST(SettingsFiles, ShortSystemDefIsReadPastEndAndEscKeepsTheStartUpValues) {
   CoreHarness h("settings_short", "snap=first Enter snap=second Esc");
   WriteBytes("SYSTEM.DEF", ByteString(462, 1));
-  const double distance_before = h.Ui().factors.distance_display;
+  const double distance_before = h.Ui().factors.distance_display.ToDouble();
   core::ReadSystemDefaults(h.core);
   EXPECT_TRUE(h.ScriptUsedUp());  // asked twice: Enter retried the read
   for (const char* snap : {"first", "second"}) {

@@ -56,16 +56,16 @@ std::vector<core::ObjectRecord> Satellites() {
 reference::Elements ElementsOf(const core::ObjectRecord& s) {
   reference::Elements e;
   e.epoch_year = s.epoch_year;
-  e.epoch_day = s.epoch_day;
-  e.decay_rate = s.decay_rate;
-  e.inclination_deg = s.inclination_deg;
-  e.raan_deg = s.right_ascension_deg;
-  e.eccentricity = s.eccentricity;
-  e.arg_perigee_deg = s.argument_of_perigee_deg;
-  e.mean_anomaly_deg = s.mean_anomaly_deg;
-  e.mean_motion = s.mean_motion_rev_per_day;
-  e.revolution_number = s.revolution_number;
-  e.base_frequency_mhz = s.base_frequency_mhz;
+  e.epoch_day = s.epoch_day.ToDouble();
+  e.decay_rate = s.decay_rate.ToDouble();
+  e.inclination_deg = s.inclination_deg.ToDouble();
+  e.raan_deg = s.right_ascension_deg.ToDouble();
+  e.eccentricity = s.eccentricity.ToDouble();
+  e.arg_perigee_deg = s.argument_of_perigee_deg.ToDouble();
+  e.mean_anomaly_deg = s.mean_anomaly_deg.ToDouble();
+  e.mean_motion = s.mean_motion_rev_per_day.ToDouble();
+  e.revolution_number = s.revolution_number.ToDouble();
+  e.base_frequency_mhz = s.base_frequency_mhz.ToDouble();
   return e;
 }
 

@@ -435,11 +435,15 @@ TEST(GraphicsTrack, AutomapShowsTheRegionUnderTheSelectedSatellite) {
   // printing and AUTOMAP go on; each run ends at another point of the orbits.
   const core::ObjectRecord iss = LowOrbit("ISS");
   reference::Elements e;
-  e.epoch_year = iss.epoch_year, e.epoch_day = iss.epoch_day, e.decay_rate = iss.decay_rate;
-  e.inclination_deg = iss.inclination_deg, e.raan_deg = iss.right_ascension_deg;
-  e.eccentricity = iss.eccentricity, e.arg_perigee_deg = iss.argument_of_perigee_deg;
-  e.mean_anomaly_deg = iss.mean_anomaly_deg, e.mean_motion = iss.mean_motion_rev_per_day;
-  e.revolution_number = iss.revolution_number;
+  e.epoch_year = iss.epoch_year, e.epoch_day = iss.epoch_day.ToDouble(),
+  e.decay_rate = iss.decay_rate.ToDouble();
+  e.inclination_deg = iss.inclination_deg.ToDouble(),
+  e.raan_deg = iss.right_ascension_deg.ToDouble();
+  e.eccentricity = iss.eccentricity.ToDouble(),
+  e.arg_perigee_deg = iss.argument_of_perigee_deg.ToDouble();
+  e.mean_anomaly_deg = iss.mean_anomaly_deg.ToDouble(),
+  e.mean_motion = iss.mean_motion_rev_per_day.ToDouble();
+  e.revolution_number = iss.revolution_number.ToDouble();
   const reference::Site site{0.1, 51.5, 0, -90, 20};
   const auto expected =
       reference::Predict(e, site, reference::FromCalendar(2026, 12, 22, 12, 0, 3, 0),
@@ -485,11 +489,15 @@ TEST(GraphicsTrack, AutomapOnTheGlobeKeepsAViewUntilThePointIsMoreThan90DegreesA
   const char* names[4] = {"ZERO", "EUROPE", "AMERICA", "ASIA"};
   const core::ObjectRecord iss = LowOrbit("ISS");
   reference::Elements e;
-  e.epoch_year = iss.epoch_year, e.epoch_day = iss.epoch_day, e.decay_rate = iss.decay_rate;
-  e.inclination_deg = iss.inclination_deg, e.raan_deg = iss.right_ascension_deg;
-  e.eccentricity = iss.eccentricity, e.arg_perigee_deg = iss.argument_of_perigee_deg;
-  e.mean_anomaly_deg = iss.mean_anomaly_deg, e.mean_motion = iss.mean_motion_rev_per_day;
-  e.revolution_number = iss.revolution_number;
+  e.epoch_year = iss.epoch_year, e.epoch_day = iss.epoch_day.ToDouble(),
+  e.decay_rate = iss.decay_rate.ToDouble();
+  e.inclination_deg = iss.inclination_deg.ToDouble(),
+  e.raan_deg = iss.right_ascension_deg.ToDouble();
+  e.eccentricity = iss.eccentricity.ToDouble(),
+  e.arg_perigee_deg = iss.argument_of_perigee_deg.ToDouble();
+  e.mean_anomaly_deg = iss.mean_anomaly_deg.ToDouble(),
+  e.mean_motion = iss.mean_motion_rev_per_day.ToDouble();
+  e.revolution_number = iss.revolution_number.ToDouble();
   // Point 0 is the step whose poll gives F4; AUTOMAP acts from point 2 on.
   const auto points = reference::Predict(e, {0.1, 51.5, 0, -90, 20},
                                          reference::FromCalendar(2026, 12, 22, 12, 0, 4, 0),

@@ -163,8 +163,8 @@ struct GlobeDrawing : Drawing {
     const auto i = static_cast<std::size_t>(slot - 1);
     std::int16_t x = 0, y = 0;
     bool visible = false;
-    const double lat = observation::Degrees(points[i].latitude_rad);
-    const double lon = observation::WestLongitudeDeg(points[i].longitude_rad);
+    const double lat = observation::Degrees(points[i].latitude_rad.ToDouble());
+    const double lon = observation::WestLongitudeDeg(points[i].longitude_rad.ToDouble());
     orbit::GlobeProject(globe, lat, -lon, orbit::kEarthRadiusKm, x, y, visible);
     EXPECT_TRUE(visible);
     return {x, y};

@@ -54,8 +54,9 @@ TEST(GroundPointDegrees, LongitudeAbove180IsEast) {
   orbit::GroundPoint p;
   p.longitude_rad = 200.0 * orbit::RadiansPerDegree;
   p.latitude_rad = -0.5;
-  EXPECT_NEAR(observation::WestLongitudeDeg(p.longitude_rad), -160.0, 1e-9);
-  EXPECT_NEAR(observation::Degrees(p.latitude_rad), -0.5 * orbit::DegreesPerRadian, 1e-9);
+  EXPECT_NEAR(observation::WestLongitudeDeg(p.longitude_rad.ToDouble()), -160.0, 1e-9);
+  EXPECT_NEAR(observation::Degrees(p.latitude_rad.ToDouble()), -0.5 * orbit::DegreesPerRadian,
+              1e-9);
 }
 
 }  // namespace

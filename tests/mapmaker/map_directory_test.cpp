@@ -237,10 +237,11 @@ TEST(MapDirectoryTest, PicturesSitInTheirScreenLayouts) {
       EXPECT_GE(map->y_offset, 1);
       EXPECT_LE(map->x_offset + map->area_width, map->width - 1);
       EXPECT_LE(map->y_offset + map->area_height, map->height - 1);
-      EXPECT_LT(map->east_deg, map->west_deg);
-      EXPECT_LT(map->south_deg, map->north_deg);
-      const double rows = map->scale_px * (orbit::MercatorOrdinate(map->north_deg) -
-                                           orbit::MercatorOrdinate(map->south_deg));
+      EXPECT_LT(map->east_deg.ToDouble(), map->west_deg.ToDouble());
+      EXPECT_LT(map->south_deg.ToDouble(), map->north_deg.ToDouble());
+      const double rows =
+          map->scale_px.ToDouble() * (orbit::MercatorOrdinate(map->north_deg.ToDouble()) -
+                                      orbit::MercatorOrdinate(map->south_deg.ToDouble()));
       EXPECT_NEAR(rows, map->area_height, 0.01);
     }
   }
@@ -258,7 +259,7 @@ TEST(MapDirectoryTest, PicturesSitInTheirScreenLayouts) {
       // The image holds the whole disc and lies inside the frame.
       const auto image = ReadBytes(kMaps / (far ? FarGlobeImageFile(n) : CloseGlobeImageFile(n)));
       const auto extent = platform::gfx::ImageExtentOf(image.data());
-      const double radius = orbit::kEarthRadiusKm / globe.scale_km_per_px;
+      const double radius = orbit::kEarthRadiusKm / globe.scale_km_per_px.ToDouble();
       EXPECT_LE(globe.image_left, globe.centre_x - radius);
       EXPECT_GE(globe.image_left + extent.width - 1, globe.centre_x + radius);
       EXPECT_LE(globe.image_top, globe.centre_y - 0.78 * radius);

@@ -24,10 +24,10 @@ struct Fixture {
 TEST(Observation, VisibleOnlyStrictlyAboveTheMinimumElevation) {
   Fixture f;
   f.observer.minimum_elevation_rad = 10.0 * orbit::RadiansPerDegree;
-  const double minimum = f.observer.minimum_elevation_rad;
+  const double minimum = f.observer.minimum_elevation_rad.ToDouble();
   // The stored neighbours of the minimum (a 6-byte real keeps 39 fraction bits).
-  const double above = Real6(minimum * (1.0 + 0x1p-39));
-  const double below = Real6(minimum * (1.0 - 0x1p-39));
+  const double above = Real6(minimum * (1.0 + 0x1p-39)).ToDouble();
+  const double below = Real6(minimum * (1.0 - 0x1p-39)).ToDouble();
   ASSERT_GT(above, minimum);
   ASSERT_LT(below, minimum);
   struct Case {
@@ -54,7 +54,7 @@ TEST(Observation, VisibleOnlyStrictlyAboveTheMinimumElevation) {
 TEST(Observation, AnApproachingSatelliteIsHeardAboveItsFrequency) {
   Fixture f;
   f.satellite.base_frequency_mhz = 145.8;
-  const double base = f.satellite.base_frequency_mhz;  // as stored
+  const double base = f.satellite.base_frequency_mhz.ToDouble();  // as stored
   struct Case {
     double range_rate_km_s;  // positive: receding
     double shift_mhz;
@@ -109,13 +109,13 @@ TEST(Observation, StepsGiveWhatTheOrbitComputationGives) {
               orbit::OrbitStatus::kOk);
     EXPECT_EQ(o.point.latitude_rad, point.latitude_rad);
     EXPECT_EQ(o.point.revolution, point.revolution);
-    EXPECT_EQ(o.azimuth_deg, look.azimuth_rad * orbit::DegreesPerRadian);
+    EXPECT_EQ(o.azimuth_deg, look.azimuth_rad.ToDouble() * orbit::DegreesPerRadian);
     EXPECT_EQ(o.range_km, look.range_km);
     EXPECT_EQ(o.range_rate_km_s, look.range_rate_km_s);
     EXPECT_EQ(o.range_rate_km_s.ToDouble() == 0.0, step == 0) << "no range rate before a range";
     EXPECT_TRUE(o.visible);
-    EXPECT_EQ(o.frequency_mhz,
-              orbit::DopplerFrequency(satellite.base_frequency_mhz, look.range_rate_km_s));
+    EXPECT_EQ(o.frequency_mhz, orbit::DopplerFrequency(satellite.base_frequency_mhz.ToDouble(),
+                                                       look.range_rate_km_s.ToDouble()));
     time.day = time.day.ToDouble() + 10.0 / 86400.0;
   }
 }

@@ -33,14 +33,14 @@ TEST(ComputeStationTest, RadiusAndGeocentricLatitude) {
     SCOPED_TRACE(testing::Message() << c.lat_deg << " N " << c.lon_w_deg << " W");
     StationRecord st;
     ComputeStation(Observer(c.lat_deg, c.lon_w_deg, c.height_m), st);
-    const double x = st.x_km, y = st.y_km, z = st.z_km;
+    const double x = st.x_km.ToDouble(), y = st.y_km.ToDouble(), z = st.z_km.ToDouble();
     EXPECT_NEAR(std::sqrt(x * x + y * y + z * z), c.radius_km, 1e-6);
     EXPECT_NEAR(std::atan2(z, std::hypot(x, y)) * 180 / kPi, c.geocentric_lat_deg, 0.005);
     if (std::hypot(x, y) > 1.0) {  // west longitude: y (towards 90 deg east) is -sin(lon west)
       EXPECT_NEAR(std::atan2(-y, x) * 180 / kPi, c.lon_w_deg, 1e-9);
     }
-    EXPECT_NEAR(st.cos_latitude, std::cos(c.lat_deg * RadiansPerDegree), 1e-11);
-    EXPECT_NEAR(st.sin_east_longitude, -std::sin(c.lon_w_deg * RadiansPerDegree), 1e-11);
+    EXPECT_NEAR(st.cos_latitude.ToDouble(), std::cos(c.lat_deg * RadiansPerDegree), 1e-11);
+    EXPECT_NEAR(st.sin_east_longitude.ToDouble(), -std::sin(c.lon_w_deg * RadiansPerDegree), 1e-11);
   }
   StationRecord st;
   ComputeStation(Observer(45.0, 0.0), st);
@@ -52,7 +52,7 @@ TEST(LookAnglesTest, OverheadSatellite) {
   ComputeStation(Observer(0.0, 0.0), st);
   SatelliteState state;
   ComputeLookAngles({6378.16 + 800.0, 0.0, 0.0}, st, TimeRecord{1990, 1.0}, state);
-  EXPECT_NEAR(state.range_km, 800.0, 1e-7);  // the station's place is stored rounded
+  EXPECT_NEAR(state.range_km.ToDouble(), 800.0, 1e-7);  // the station's place is stored rounded
   EXPECT_EQ(static_cast<double>(state.elevation_rad), RoundToReal6(HalfPi));
   EXPECT_EQ(static_cast<double>(state.azimuth_rad), RoundToReal6(HalfPi));  // north, east both 0
   EXPECT_EQ(static_cast<double>(state.range_rate_km_s), 0.0);  // first step
@@ -77,8 +77,8 @@ TEST(LookAnglesTest, DirectionsFromTheEquator) {
     SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.z);
     SatelliteState state;
     ComputeLookAngles({c.x, c.y, c.z}, st, TimeRecord{1990, 1.0}, state);
-    EXPECT_NEAR(state.azimuth_rad * DegreesPerRadian, c.az_deg, 1e-8);
-    EXPECT_NEAR(state.elevation_rad * DegreesPerRadian, c.el_deg, 1e-8);
+    EXPECT_NEAR(state.azimuth_rad.ToDouble() * DegreesPerRadian, c.az_deg, 1e-8);
+    EXPECT_NEAR(state.elevation_rad.ToDouble() * DegreesPerRadian, c.el_deg, 1e-8);
   }
 }
 
@@ -88,7 +88,7 @@ TEST(LookAnglesTest, RangeRate) {
   SatelliteState state;
   const TimeRecord t0{1990, 50.0};
   ComputeLookAngles({7000.0, 0.0, 0.0}, st, t0, state);
-  const double r0 = state.range_km;
+  const double r0 = state.range_km.ToDouble();
   EXPECT_EQ(static_cast<double>(state.range_rate_km_s), 0.0);  // previous range 0
   EXPECT_EQ(static_cast<double>(state.previous_range_km), r0);
   EXPECT_EQ(static_cast<double>(state.previous_time.day), 50.0);
@@ -98,11 +98,11 @@ TEST(LookAnglesTest, RangeRate) {
   EXPECT_EQ(static_cast<double>(state.range_rate_km_s), 0.0);
 
   // Ten seconds later, 50 km further away.
-  const double r1 = state.range_km;
+  const double r1 = state.range_km.ToDouble();
   TimeRecord t1{1990, 50.0 + 10.0 / 86400.0};
   ComputeLookAngles({7200.0, 0.0, 0.0}, st, t1, state);
   const double elapsed_s = DaysBetween(t1, t0) * 86400.0;
-  EXPECT_NEAR(state.range_rate_km_s, (state.range_km - r1) / elapsed_s, 1e-9);
+  EXPECT_NEAR(state.range_rate_km_s.ToDouble(), (state.range_km.ToDouble() - r1) / elapsed_s, 1e-9);
   EXPECT_GT(static_cast<double>(state.range_rate_km_s), 0.0);  // receding
 
   // Across a year end the time difference is still the right one.

@@ -100,7 +100,7 @@ double SubSatelliteLongitudeDeg(const WorkingSatellite& satellite, const TimeRec
   EXPECT_EQ(ComputeSatelliteState(kRederiveEveryStep, revolution, anywhere, satellite, time,
                                   TimeBase::kUtc, station, orbit, point, state),
             OrbitStatus::kOk);
-  return point.longitude_rad * DegreesPerRadian;
+  return point.longitude_rad.ToDouble() * DegreesPerRadian;
 }
 
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
@@ -119,7 +119,7 @@ TEST_P(PassSearchAgainstScan, SameTimesWithinASecond) {
   PassRequest request;
   request.start_day = PassDay(TimeRecord{c.year, c.day});
   request.end_day = request.start_day + c.days;
-  request.minimum_elevation_rad = observer.minimum_elevation_rad;
+  request.minimum_elevation_rad = observer.minimum_elevation_rad.ToDouble();
   request.observer_radius_km = ObserverRadiusKm(station);
   request.bounds = PassBoundsFor(c.elements.mean_motion, c.elements.eccentricity);
   const LookAngleFunction look = SecularLookAngles(satellite, observer);
@@ -191,7 +191,7 @@ TEST(PassSearchTest, GeostationaryNeverSetsOrNeverRises) {
                                   TimeRecord{2026, 100.0}, TimeBase::kUtc, station, orbit, point,
                                   state),
             OrbitStatus::kOk);
-  const double below_deg = point.longitude_rad * DegreesPerRadian;
+  const double below_deg = point.longitude_rad.ToDouble() * DegreesPerRadian;
   for (const bool opposite : {false, true}) {
     SCOPED_TRACE(opposite ? "other side" : "below it");
     const WorkingObserver observer = Observer(40.0, below_deg + (opposite ? 180.0 : 0.0), 5.0);
@@ -199,7 +199,7 @@ TEST(PassSearchTest, GeostationaryNeverSetsOrNeverRises) {
     PassRequest request;
     request.start_day = PassDay(TimeRecord{2026, 100.0});
     request.end_day = request.start_day + 7.0;
-    request.minimum_elevation_rad = observer.minimum_elevation_rad;
+    request.minimum_elevation_rad = observer.minimum_elevation_rad.ToDouble();
     request.observer_radius_km = ObserverRadiusKm(station);
     request.bounds = PassBoundsFor(geo.mean_motion, geo.eccentricity);
     int calls = 0;

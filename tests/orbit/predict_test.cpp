@@ -133,12 +133,20 @@ class Reference {
  public:
   Reference(const core::ObjectRecord& s, const core::ObserverRecord& o, bool local)
       : local_(local) {
-    const auto rad = [](double deg) { return Round6(deg * kStoredRadiansPerDegree); };
-    el_ = {s.epoch_year, s.epoch_day, s.decay_rate, rad(s.inclination_deg),
-           rad(s.right_ascension_deg), s.eccentricity, rad(s.argument_of_perigee_deg),
-           rad(s.mean_anomaly_deg), s.mean_motion_rev_per_day, s.revolution_number,
-           s.base_frequency_mhz};
-    place_ = {rad(o.longitude_deg), rad(o.latitude_deg), Round6(o.time_zone_h / 24.0), o.height_m};
+    const auto rad = [](Real6 deg) { return Round6(deg.ToDouble() * kStoredRadiansPerDegree); };
+    el_ = {s.epoch_year,
+           s.epoch_day.ToDouble(),
+           s.decay_rate.ToDouble(),
+           rad(s.inclination_deg),
+           rad(s.right_ascension_deg),
+           s.eccentricity.ToDouble(),
+           rad(s.argument_of_perigee_deg),
+           rad(s.mean_anomaly_deg),
+           s.mean_motion_rev_per_day.ToDouble(),
+           s.revolution_number.ToDouble(),
+           s.base_frequency_mhz.ToDouble()};
+    place_ = {rad(o.longitude_deg), rad(o.latitude_deg), Round6(o.time_zone_h.ToDouble() / 24.0),
+              o.height_m.ToDouble()};
     const double phi = place_.lat;
     const double radius = place_.height_m / 1000.0 +
                           6378.16 * (0.9983236 + 0.0016764 * std::cos(2 * phi));

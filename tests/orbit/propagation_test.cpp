@@ -51,12 +51,12 @@ TEST(PrepareOrbitTest, SemiMajorAxisAndDriftFor14Point2RevolutionsPerDay) {
   ASSERT_EQ(PrepareOrbit(Circular(14.2, 0.0), WorkingObserver{}, TimeRecord{1990, 100.0},
                          TimeBase::kUtc, orbit),
             OrbitStatus::kOk);
-  EXPECT_NEAR(orbit.semi_major_axis_km, 7203.44, 0.005);
-  EXPECT_NEAR(orbit.semi_major_axis_km, std::cbrt(7.5369793e13 / (14.2 * 14.2)), 1e-6);
+  EXPECT_NEAR(orbit.semi_major_axis_km.ToDouble(), 7203.44, 0.005);
+  EXPECT_NEAR(orbit.semi_major_axis_km.ToDouble(), std::cbrt(7.5369793e13 / (14.2 * 14.2)), 1e-6);
   EXPECT_NEAR(orbit.drift_deg_per_day, 6.499, 0.0005);
-  EXPECT_DOUBLE_EQ(orbit.sqrt_one_minus_e2, 1.0);
+  EXPECT_DOUBLE_EQ(orbit.sqrt_one_minus_e2.ToDouble(), 1.0);
   EXPECT_EQ(static_cast<double>(orbit.semi_major_axis_km),
-            RoundToReal6(orbit.semi_major_axis_km));
+            RoundToReal6(orbit.semi_major_axis_km.ToDouble()));
 }
 
 // The node and perigee of a derived orbit: the perigee from Pz = sin i sin w, Qz = sin i cos w,
@@ -67,8 +67,8 @@ struct NodeAndPerigee {
 };
 NodeAndPerigee Angles(const OrbitState& o) {
   const double w = std::atan2(static_cast<double>(o.pz), static_cast<double>(o.qz));
-  const double nx = o.px * std::cos(w) - o.qx * std::sin(w);
-  const double ny = o.py * std::cos(w) - o.qy * std::sin(w);
+  const double nx = o.px.ToDouble() * std::cos(w) - o.qx.ToDouble() * std::sin(w);
+  const double ny = o.py.ToDouble() * std::cos(w) - o.qy.ToDouble() * std::sin(w);
   return {std::atan2(ny, nx), w};
 }
 
@@ -121,9 +121,9 @@ TEST(PrepareOrbitTest, LocalTimeIsTakenBackToUtc) {
   ASSERT_EQ(PrepareOrbit(sat, obs, TimeRecord{1990, 101.5}, TimeBase::kUtc, utc), OrbitStatus::kOk);
   TimeRecord local_time{1990, static_cast<double>(101.5) - 5.0 / 24.0};
   ASSERT_EQ(PrepareOrbit(sat, obs, local_time, TimeBase::kLocal, local), OrbitStatus::kOk);
-  EXPECT_NEAR(local.px, utc.px, 1e-9);
-  EXPECT_NEAR(local.qy, utc.qy, 1e-9);
-  EXPECT_NEAR(local.pz, utc.pz, 1e-9);
+  EXPECT_NEAR(local.px.ToDouble(), utc.px.ToDouble(), 1e-9);
+  EXPECT_NEAR(local.qy.ToDouble(), utc.qy.ToDouble(), 1e-9);
+  EXPECT_NEAR(local.pz.ToDouble(), utc.pz.ToDouble(), 1e-9);
 }
 
 TEST(SolveKeplerTest, CircularOrbitEndsAfterTheFirstPass) {
@@ -216,7 +216,7 @@ TEST(CheckOrbitElementsTest, ElementsOutsideTheModel) {
       EXPECT_EQ(static_cast<double>(revolution), 77.0);
       EXPECT_EQ(static_cast<double>(point.altitude_km), 123.0);
     } else {
-      EXPECT_TRUE(std::isfinite(point.latitude_rad));
+      EXPECT_TRUE(std::isfinite(point.latitude_rad.ToDouble()));
     }
   }
 }
@@ -247,7 +247,7 @@ TEST(ComputeSatelliteStateTest, CircularOrbitStaysAtItsRadius) {
     SCOPED_TRACE(day);
     const Step s = RunStep(sat, {}, TimeRecord{1990, day});
     ASSERT_EQ(s.status, OrbitStatus::kOk);
-    EXPECT_NEAR(s.point.altitude_km, a_km - 6378.16, 1e-8);
+    EXPECT_NEAR(s.point.altitude_km.ToDouble(), a_km - 6378.16, 1e-8);
   }
 }
 
@@ -258,9 +258,9 @@ TEST(ComputeSatelliteStateTest, AtEpochTheRevolutionNumberIsTheStoredOne) {
   EXPECT_EQ(static_cast<double>(at_epoch.revolution), 1234.0);
   EXPECT_EQ(static_cast<double>(at_epoch.point.revolution), 1234.0);
   const Step later = RunStep(sat, {}, TimeRecord{1990, 110.0});
-  EXPECT_NEAR(later.point.revolution, 1234.0 + 142.0 + 1e-4 * 100.0, 1e-6);
+  EXPECT_NEAR(later.point.revolution.ToDouble(), 1234.0 + 142.0 + 1e-4 * 100.0, 1e-6);
   const Step earlier = RunStep(sat, {}, TimeRecord{1990, 99.0});
-  EXPECT_NEAR(earlier.point.revolution, 1234.0 - 14.2 + 1e-4, 1e-6);
+  EXPECT_NEAR(earlier.point.revolution.ToDouble(), 1234.0 - 14.2 + 1e-4, 1e-6);
 }
 
 TEST(ComputeSatelliteStateTest, AtEpochThePositionIsThatOfTheElements) {
@@ -271,8 +271,8 @@ TEST(ComputeSatelliteStateTest, AtEpochThePositionIsThatOfTheElements) {
   ASSERT_EQ(s.status, OrbitStatus::kOk);
   double theta = YearStartSiderealAngle(1990) + 1.0027379 * 100.0;
   theta = TwoPi * (theta - std::trunc(theta));
-  EXPECT_NEAR(s.point.longitude_rad, theta, 1e-9);
-  EXPECT_NEAR(s.point.latitude_rad, 0.0, 1e-12);
+  EXPECT_NEAR(s.point.longitude_rad.ToDouble(), theta, 1e-9);
+  EXPECT_NEAR(s.point.latitude_rad.ToDouble(), 0.0, 1e-12);
 }
 
 TEST(ComputeSatelliteStateTest, ValidRevolutionNumberSkipsTheDerivation) {
@@ -304,7 +304,7 @@ TEST(ComputeSatelliteStateTest, ValidRevolutionNumberSkipsTheDerivation) {
                         state2);
   EXPECT_EQ(static_cast<double>(rev2), static_cast<double>(rev));
   EXPECT_NE(static_cast<double>(kept.latitude_rad), static_cast<double>(rederived.latitude_rad));
-  EXPECT_NEAR(kept.latitude_rad, rederived.latitude_rad, 0.05);
+  EXPECT_NEAR(kept.latitude_rad.ToDouble(), rederived.latitude_rad.ToDouble(), 0.05);
   // The caller's orbit state is not changed by the step.
   EXPECT_EQ(static_cast<double>(orbit_at_epoch.mean_anomaly_rad), 0.0);
 }
@@ -319,9 +319,9 @@ TEST(ComputeSatelliteStateTest, LocalTimeGivesThePointInLocalTime) {
   ASSERT_EQ(local.status, OrbitStatus::kOk);
   EXPECT_EQ(utc.point.time.year, 1990);
   EXPECT_EQ(local.point.time.year, 1991);  // carried over the year end
-  EXPECT_NEAR(local.point.time.day, 365.95 + 2.0 / 24.0 - 365.0, 1e-9);
-  EXPECT_NEAR(local.point.longitude_rad, utc.point.longitude_rad, 1e-8);
-  EXPECT_NEAR(local.state.elevation_rad, utc.state.elevation_rad, 1e-8);
+  EXPECT_NEAR(local.point.time.day.ToDouble(), 365.95 + 2.0 / 24.0 - 365.0, 1e-9);
+  EXPECT_NEAR(local.point.longitude_rad.ToDouble(), utc.point.longitude_rad.ToDouble(), 1e-8);
+  EXPECT_NEAR(local.state.elevation_rad.ToDouble(), utc.state.elevation_rad.ToDouble(), 1e-8);
 }
 
 TEST(ComputeSatelliteStateTest, UnsolvableKeplerStepsReportAndWriteNothing) {
@@ -349,7 +349,8 @@ TEST(ComputeSatelliteStateTest, UnsolvableKeplerStepsReportAndWriteNothing) {
       ASSERT_EQ(static_cast<double>(point.altitude_km), -1.0);
     } else {
       ASSERT_EQ(status, OrbitStatus::kOk);
-      ASSERT_TRUE(std::isfinite(point.altitude_km) && std::isfinite(state.azimuth_rad));
+      ASSERT_TRUE(std::isfinite(point.altitude_km.ToDouble()) &&
+                  std::isfinite(state.azimuth_rad.ToDouble()));
     }
   }
   EXPECT_GT(failures, 0);

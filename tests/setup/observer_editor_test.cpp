@@ -150,8 +150,12 @@ TEST_P(ObserverLimits, StoresTheFieldRuleAndShowsIt) {
   const auto saved = SavedObservers();
   ASSERT_EQ(saved.size(), 1u);
   const core::ObserverRecord& r = saved[0];
-  const double values[] = {
-      0, r.longitude_deg, r.latitude_deg, r.time_zone_h, r.minimum_elevation_deg, r.height_m};
+  const double values[] = {0,
+                           r.longitude_deg.ToDouble(),
+                           r.latitude_deg.ToDouble(),
+                           r.time_zone_h.ToDouble(),
+                           r.minimum_elevation_deg.ToDouble(),
+                           r.height_m.ToDouble()};
   ExpectStored(values[c.field - 1], c.stored);
 }
 
@@ -196,12 +200,12 @@ TEST(ObserverEditor, UnchangedFieldsStoreTheValuesShown) {
   const auto saved = SavedObservers();
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0].description, "HOME");
-  ExpectStored(saved[0].longitude_deg, 1.2346);
-  ExpectStored(saved[0].latitude_deg, 52.1235);
-  ExpectStored(saved[0].minimum_elevation_deg, 5.6);
+  ExpectStored(saved[0].longitude_deg.ToDouble(), 1.2346);
+  ExpectStored(saved[0].latitude_deg.ToDouble(), 52.1235);
+  ExpectStored(saved[0].minimum_elevation_deg.ToDouble(), 5.6);
   // 100 m shown as 328.08 ft, stored back as 328.08 x 0.3048: slightly less than before.
-  ExpectStored(saved[0].height_m, 328.08 * 0.3048);
-  EXPECT_LT(saved[0].height_m, 100.0);
+  ExpectStored(saved[0].height_m.ToDouble(), 328.08 * 0.3048);
+  EXPECT_LT(saved[0].height_m.ToDouble(), 100.0);
 }
 
 TEST(ObserverEditor, AVisitedEasternLongitudeKeepsItsFourDecimals) {
@@ -211,7 +215,7 @@ TEST(ObserverEditor, AVisitedEasternLongitudeKeepsItsFourDecimals) {
   EXPECT_EQ(Shown(SnapLines(dir.Path(), "s"), kLongitude), "-151.2093");
   const auto saved = SavedObservers();
   ASSERT_EQ(saved.size(), 1u);
-  ExpectStored(saved[0].longitude_deg, -151.2093);
+  ExpectStored(saved[0].longitude_deg.ToDouble(), -151.2093);
 }
 
 TEST(ObserverEditor, EscInAFieldKeepsTheOldValueAndSaves) {
@@ -220,7 +224,7 @@ TEST(ObserverEditor, EscInAFieldKeepsTheOldValueAndSaves) {
   ASSERT_EQ(RunHeadless(kObserverEditor + "Down \"99\" Esc Esc \"q\""), 0);
   const auto saved = SavedObservers();
   ASSERT_EQ(saved.size(), 1u);
-  ExpectStored(saved[0].longitude_deg, 10);
+  ExpectStored(saved[0].longitude_deg.ToDouble(), 10);
 }
 
 TEST(ObserverEditor, RemovingTheOnlyObserverLeavesABlankOne) {
@@ -283,8 +287,8 @@ TEST(ObserverEditor, PagingWrapsAndKeepsTheField) {
   const auto saved = SavedObservers();
   ASSERT_EQ(saved.size(), 2u);
   EXPECT_EQ(saved[0].description, "A");
-  ExpectStored(saved[0].latitude_deg, 45);
-  ExpectStored(saved[1].latitude_deg, 52);
+  ExpectStored(saved[0].latitude_deg.ToDouble(), 45);
+  ExpectStored(saved[1].latitude_deg.ToDouble(), 52);
 }
 
 TEST(ObserverEditor, FunctionKeysAfterTypingDoNothing) {
@@ -333,7 +337,7 @@ TEST(ObserverEditor, EqualDescriptionsBothSurviveTheSort) {
   std::vector<double> same_longitudes;
   for (const auto& r : saved) {
     names.push_back(r.description);
-    if (r.description == "SAME") same_longitudes.push_back(r.longitude_deg);
+    if (r.description == "SAME") same_longitudes.push_back(r.longitude_deg.ToDouble());
   }
   EXPECT_EQ(names, (std::vector<std::string>{"ALPHA", "SAME", "SAME", "ZED"}));
   std::sort(same_longitudes.begin(), same_longitudes.end());
@@ -348,7 +352,7 @@ TEST(ObserverEditor, HelpOnAFieldStaysOnIt) {
   ASSERT_EQ(RunHeadless(kObserverEditor + "Down Down F1 Esc \"33\" Enter" + kLeaveAndQuit), 0);
   const auto saved = SavedObservers();
   ASSERT_EQ(saved.size(), 1u);
-  ExpectStored(saved[0].latitude_deg, 33);
+  ExpectStored(saved[0].latitude_deg.ToDouble(), 33);
 }
 
 TEST(ObserverEditor, SavedFileListsTheValuesShown) {

@@ -40,29 +40,29 @@ std::string Shown(const std::vector<std::string>& lines, int field) {
 double FieldValue(const core::ObjectRecord& r, int field) {
   switch (field) {
     case 2:
-      return r.catalogue_number;
+      return r.catalogue_number.ToDouble();
     case 3:
       return r.epoch_year;
     case 4:
-      return r.epoch_day;
+      return r.epoch_day.ToDouble();
     case 5:
-      return r.decay_rate;
+      return r.decay_rate.ToDouble();
     case 6:
-      return r.inclination_deg;
+      return r.inclination_deg.ToDouble();
     case 7:
-      return r.right_ascension_deg;
+      return r.right_ascension_deg.ToDouble();
     case 8:
-      return r.eccentricity;
+      return r.eccentricity.ToDouble();
     case 9:
-      return r.argument_of_perigee_deg;
+      return r.argument_of_perigee_deg.ToDouble();
     case 10:
-      return r.mean_anomaly_deg;
+      return r.mean_anomaly_deg.ToDouble();
     case 11:
-      return r.mean_motion_rev_per_day;
+      return r.mean_motion_rev_per_day.ToDouble();
     case 12:
-      return r.revolution_number;
+      return r.revolution_number.ToDouble();
     case 13:
-      return r.base_frequency_mhz;
+      return r.base_frequency_mhz.ToDouble();
     default:
       return 0;
   }
@@ -198,9 +198,9 @@ TEST(SatelliteEditor, VisitedFieldsTakeThePrecisionTheyAreEditedWith) {
             0);
   const auto saved = SavedObjects();
   ASSERT_EQ(saved.size(), 1u);
-  ExpectStored(saved[0].epoch_day, 355.123456789);
-  ExpectStored(saved[0].mean_motion_rev_per_day, 15.12345679);
-  ExpectStored(saved[0].inclination_deg, 51.64);  // not visited: kept as it was
+  ExpectStored(saved[0].epoch_day.ToDouble(), 355.123456789);
+  ExpectStored(saved[0].mean_motion_rev_per_day.ToDouble(), 15.12345679);
+  ExpectStored(saved[0].inclination_deg.ToDouble(), 51.64);  // not visited: kept as it was
 }
 
 TEST(SatelliteEditor, DecayRateAndFrequencyAreShownNarrowerThanEdited) {
@@ -237,7 +237,7 @@ TEST(SatelliteEditor, NamesAreTenCharactersAndEqualNamesBothSurviveTheSort) {
   std::vector<double> same_numbers;
   for (const auto& o : saved) {
     names.push_back(o.name);
-    if (o.name == "SAME") same_numbers.push_back(o.catalogue_number);
+    if (o.name == "SAME") same_numbers.push_back(o.catalogue_number.ToDouble());
   }
   EXPECT_EQ(names, (std::vector<std::string>{"AO-7", "METEOR M2A", "SAME", "SAME", "ZARYA"}));
   std::sort(same_numbers.begin(), same_numbers.end());

@@ -135,7 +135,7 @@ class PassesCommandTest : public ::testing::Test {
     orbit::ComputeSatelliteState(orbit::kRederiveEveryStep, revolution, o, s,
                                  orbit::TimeRecord{2026, 355.0}, orbit::TimeBase::kUtc, station,
                                  orbit, point, state);
-    return point.longitude_rad * orbit::DegreesPerRadian;
+    return point.longitude_rad.ToDouble() * orbit::DegreesPerRadian;
   }
 
   std::vector<std::string> Args(std::vector<std::string> more) const {
@@ -254,7 +254,7 @@ TEST_F(PassesCommandTest, LocalTimesAgreeWithAScanInLocalTime) {
                                            orbit::TimeBase::kLocal, station, orbit, point, state),
               orbit::OrbitStatus::kOk);
     const double at = Seconds("2026-12-31T00:00:00") + i;
-    const bool above = state.elevation_rad >= o.minimum_elevation_rad;
+    const bool above = state.elevation_rad.ToDouble() >= o.minimum_elevation_rad.ToDouble();
     if (above && !up) aos.push_back(at);
     if (!above && up) los.push_back(last_up);
     if (above) last_up = at;

@@ -203,12 +203,12 @@ TEST(CompareModels, LookAnglesAgreeWithinTheReportedDistance) {
                                        at, orbit::TimeBase::kUtc, station, orbit_state, p2, s2),
         orbit::OrbitStatus::kOk);
     EXPECT_DOUBLE_EQ(static_cast<double>(revolution1), static_cast<double>(revolution2));
-    const double az1 = s1.azimuth_rad, el1 = s1.elevation_rad;
-    const double az2 = s2.azimuth_rad, el2 = s2.elevation_rad;
+    const double az1 = s1.azimuth_rad.ToDouble(), el1 = s1.elevation_rad.ToDouble();
+    const double az2 = s2.azimuth_rad.ToDouble(), el2 = s2.elevation_rad.ToDouble();
     const double cos_sep = std::sin(el1) * std::sin(el2) +
                            std::cos(el1) * std::cos(el2) * std::cos(az1 - az2);
     const double separation = std::acos(std::min(1.0, cos_sep));
-    const double nearer_km = std::min<double>(s1.range_km, s2.range_km);
+    const double nearer_km = std::min(s1.range_km.ToDouble(), s2.range_km.ToDouble());
     EXPECT_LE(std::sin(separation), distance_km / nearer_km * 1.001 + 1e-9) << lon_deg;
     EXPECT_NEAR(static_cast<double>(s1.range_km), static_cast<double>(s2.range_km),
                 distance_km * 1.001 + 1e-6);

@@ -105,16 +105,16 @@ TEST_P(AgreementTest, PrintedFastTrackEqualsTheFormulas) {
 
   reference::Elements e;
   e.epoch_year = sat.epoch_year;
-  e.epoch_day = sat.epoch_day;
-  e.decay_rate = sat.decay_rate;
-  e.inclination_deg = sat.inclination_deg;
-  e.raan_deg = sat.right_ascension_deg;
-  e.eccentricity = sat.eccentricity;
-  e.arg_perigee_deg = sat.argument_of_perigee_deg;
-  e.mean_anomaly_deg = sat.mean_anomaly_deg;
-  e.mean_motion = sat.mean_motion_rev_per_day;
-  e.revolution_number = sat.revolution_number;
-  e.base_frequency_mhz = sat.base_frequency_mhz;
+  e.epoch_day = sat.epoch_day.ToDouble();
+  e.decay_rate = sat.decay_rate.ToDouble();
+  e.inclination_deg = sat.inclination_deg.ToDouble();
+  e.raan_deg = sat.right_ascension_deg.ToDouble();
+  e.eccentricity = sat.eccentricity.ToDouble();
+  e.arg_perigee_deg = sat.argument_of_perigee_deg.ToDouble();
+  e.mean_anomaly_deg = sat.mean_anomaly_deg.ToDouble();
+  e.mean_motion = sat.mean_motion_rev_per_day.ToDouble();
+  e.revolution_number = sat.revolution_number.ToDouble();
+  e.base_frequency_mhz = sat.base_frequency_mhz.ToDouble();
   reference::Site s{c.lon_w, c.lat, c.tz_h, -90, 120};
   // The clock starts at 12:00:00.00 (UTC, and the machine's local time in these tests); the
   // first point is computed there, printing starts with the second.

@@ -84,8 +84,8 @@ class Models {
             orbit::TimeBase::kUtc, station, orbit_state, point, state) != orbit::OrbitStatus::kOk) {
       return false;
     }
-    look.az_deg = Degrees(state.azimuth_rad);
-    look.el_deg = Degrees(state.elevation_rad);
+    look.az_deg = Degrees(state.azimuth_rad.ToDouble());
+    look.el_deg = Degrees(state.elevation_rad.ToDouble());
     look.lat_deg = Degrees(static_cast<double>(point.latitude_rad));
     look.lon_w_deg = Degrees(static_cast<double>(point.longitude_rad));
     return true;

@@ -62,8 +62,8 @@ views::MapParameters MapFor(const Region& region, int left, int top, int width, 
   map.east_deg = -region.east_lon_east_deg;
   map.north_deg = region.north_deg;
   map.south_deg = region.south_deg;
-  map.scale_px = map.area_height / (orbit::MercatorOrdinate(map.north_deg) -
-                                    orbit::MercatorOrdinate(map.south_deg));
+  map.scale_px = map.area_height / (orbit::MercatorOrdinate(map.north_deg.ToDouble()) -
+                                    orbit::MercatorOrdinate(map.south_deg.ToDouble()));
   return map;
 }
 
@@ -104,7 +104,7 @@ MapDirectoryLayout StandardLayout() {
 }
 
 double GlobeRadiusPx(const views::GlobeParameters& globe) {
-  return orbit::kEarthRadiusKm / globe.scale_km_per_px;
+  return orbit::kEarthRadiusKm / globe.scale_km_per_px.ToDouble();
 }
 
 ImageRect GlobeImageRect(const views::GlobeParameters& globe) {

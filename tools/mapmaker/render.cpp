@@ -33,10 +33,10 @@ struct MapGeometry {
 };
 
 MapGeometry GeometryOf(const orbit::ProjectionView& view) {
-  return {view.west_edge_deg,
-          view.east_edge_deg,
-          view.south_edge_deg,
-          view.map_scale,
+  return {view.west_edge_deg.ToDouble(),
+          view.east_edge_deg.ToDouble(),
+          view.south_edge_deg.ToDouble(),
+          view.map_scale.ToDouble(),
           view.left + view.x_offset + view.area_width,
           view.top + view.y_offset + view.area_height,
           view.area_width};
@@ -89,7 +89,7 @@ void DrawMap(platform::Canvas& canvas, const orbit::ProjectionView& view, const 
     for (int row = area.y1; row <= area.y2; ++row) canvas.SetPixel(x, row, kGraticuleColour);
   }
   for (double lat = -90.0 + kGraticuleStepDeg; lat < 90.0; lat += kGraticuleStepDeg) {
-    if (!(g.south < lat && lat < view.north_edge_deg)) continue;
+    if (!(g.south < lat && lat < view.north_edge_deg.ToDouble())) continue;
     int x = 0, y = 0;
     MapPixel(view, g, lat, 0.0, x, y);
     for (int column = area.x1; column <= area.x2; ++column) canvas.SetPixel(column, y, kGraticuleColour);
@@ -103,7 +103,7 @@ void DrawMap(platform::Canvas& canvas, const orbit::ProjectionView& view, const 
     for (std::size_t i = 1; i < line.size(); ++i) {
       const double lat_low = std::min(line[i - 1].lat_deg, line[i].lat_deg);
       const double lat_high = std::max(line[i - 1].lat_deg, line[i].lat_deg);
-      if (lat_high < g.south - 1.0 || lat_low > view.north_edge_deg + 1.0) continue;
+      if (lat_high < g.south - 1.0 || lat_low > view.north_edge_deg.ToDouble() + 1.0) continue;
       const double west_a = -line[i - 1].lon_east_deg;
       double west_b = -line[i].lon_east_deg;
       if (west_b - west_a > 180.0) west_b -= 360.0;
@@ -125,7 +125,7 @@ void DrawGlobe(platform::Canvas& canvas, const views::GlobeParameters& globe,
                const LandMask& land, const std::vector<Polyline>& coast) {
   const ImageRect rect = GlobeImageRect(globe);
   const Clip image{rect.left, rect.top, rect.left + rect.width - 1, rect.top + rect.height - 1};
-  const double scale = globe.scale_km_per_px;
+  const double scale = globe.scale_km_per_px.ToDouble();
   const double radius_km = orbit::kEarthRadiusKm;
   const double central_deg = globe.central_longitude_deg;
   const auto on_disc = [&](int x, int y) {

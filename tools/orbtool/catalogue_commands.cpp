@@ -95,27 +95,27 @@ using Entry = std::vector<Field>;
 
 std::vector<Field> ObjectFields(const core::ObjectRecord& r) {
   return {TextField("name", r.name),
-          RealField("catalogue_number", r.catalogue_number),
+          RealField("catalogue_number", r.catalogue_number.ToDouble()),
           IntField("epoch_year", r.epoch_year),
-          RealField("epoch_day", r.epoch_day),
-          RealField("decay_rate", r.decay_rate),
-          RealField("inclination_deg", r.inclination_deg),
-          RealField("right_ascension_deg", r.right_ascension_deg),
-          RealField("eccentricity", r.eccentricity),
-          RealField("argument_of_perigee_deg", r.argument_of_perigee_deg),
-          RealField("mean_anomaly_deg", r.mean_anomaly_deg),
-          RealField("mean_motion_rev_per_day", r.mean_motion_rev_per_day),
-          RealField("revolution_number", r.revolution_number),
-          RealField("base_frequency_mhz", r.base_frequency_mhz)};
+          RealField("epoch_day", r.epoch_day.ToDouble()),
+          RealField("decay_rate", r.decay_rate.ToDouble()),
+          RealField("inclination_deg", r.inclination_deg.ToDouble()),
+          RealField("right_ascension_deg", r.right_ascension_deg.ToDouble()),
+          RealField("eccentricity", r.eccentricity.ToDouble()),
+          RealField("argument_of_perigee_deg", r.argument_of_perigee_deg.ToDouble()),
+          RealField("mean_anomaly_deg", r.mean_anomaly_deg.ToDouble()),
+          RealField("mean_motion_rev_per_day", r.mean_motion_rev_per_day.ToDouble()),
+          RealField("revolution_number", r.revolution_number.ToDouble()),
+          RealField("base_frequency_mhz", r.base_frequency_mhz.ToDouble())};
 }
 
 std::vector<Field> ObserverFields(const core::ObserverRecord& r) {
   return {TextField("description", r.description),
-          RealField("longitude_w_deg", r.longitude_deg),
-          RealField("latitude_deg", r.latitude_deg),
-          RealField("time_zone_h", r.time_zone_h),
-          RealField("min_elevation_deg", r.minimum_elevation_deg),
-          RealField("height_m", r.height_m)};
+          RealField("longitude_w_deg", r.longitude_deg.ToDouble()),
+          RealField("latitude_deg", r.latitude_deg.ToDouble()),
+          RealField("time_zone_h", r.time_zone_h.ToDouble()),
+          RealField("min_elevation_deg", r.minimum_elevation_deg.ToDouble()),
+          RealField("height_m", r.height_m.ToDouble())};
 }
 
 std::vector<Field> SettingsFields(const core::SystemDefaults& d) {

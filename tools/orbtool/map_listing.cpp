@@ -63,11 +63,11 @@ Json MapFields(const views::MapParameters& m) {
               {"x_offset", m.x_offset},
               {"area_height", m.area_height},
               {"area_width", m.area_width},
-              {"west_deg", Rounded(m.west_deg)},
-              {"east_deg", Rounded(m.east_deg)},
-              {"north_deg", Rounded(m.north_deg)},
-              {"south_deg", Rounded(m.south_deg)},
-              {"scale_px", Rounded(m.scale_px)}};
+              {"west_deg", Rounded(m.west_deg.ToDouble())},
+              {"east_deg", Rounded(m.east_deg.ToDouble())},
+              {"north_deg", Rounded(m.north_deg.ToDouble())},
+              {"south_deg", Rounded(m.south_deg.ToDouble())},
+              {"scale_px", Rounded(m.scale_px.ToDouble())}};
 }
 
 Json GlobeFields(const views::GlobeParameters& g) {
@@ -83,8 +83,8 @@ Json GlobeFields(const views::GlobeParameters& g) {
               {"central_longitude_w_deg", Rounded(g.central_longitude_deg)},
               {"centre_x", g.centre_x},
               {"centre_y", g.centre_y},
-              {"unused_40", Rounded(g.unused_40)},
-              {"scale_km_per_px", Rounded(g.scale_km_per_px)}};
+              {"unused_40", Rounded(g.unused_40.ToDouble())},
+              {"scale_km_per_px", Rounded(g.scale_km_per_px.ToDouble())}};
 }
 
 struct Listing {

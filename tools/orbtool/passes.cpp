@@ -408,7 +408,7 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
   }
 
   const orbit::WorkingObserver observer = track::WorkingCopy(*place);
-  const double zone_days = observer.time_zone_days;
+  const double zone_days = observer.time_zone_days.ToDouble();
   const TimeFormat format{options.local ? zone_days : 0.0};
   const double start_day = *start - format.shift_days;
   const double end_day = end - format.shift_days;
@@ -422,7 +422,7 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
                  : static_cast<double>(observer.minimum_elevation_rad);
   request.observer_radius_km = orbit::ObserverRadiusKm(station);
   const double shown_min_el_deg = min_el_deg ? *min_el_deg : Deg(request.minimum_elevation_rad);
-  const double latitude_rad = observer.latitude_rad;
+  const double latitude_rad = observer.latitude_rad.ToDouble();
   const double east_longitude_rad = -static_cast<double>(observer.longitude_rad);
 
   track::TrackShared model_choice;
@@ -450,8 +450,8 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
           << " days from the searched times; beyond " << Fixed(kElementAgeWarningDays, 0)
           << " days the predictions lose accuracy\n";
     }
-    request.bounds = orbit::PassBoundsFor(satellite.mean_motion_rev_per_day,
-                                          satellite.eccentricity);
+    request.bounds = orbit::PassBoundsFor(satellite.mean_motion_rev_per_day.ToDouble(),
+                                          satellite.eccentricity.ToDouble());
     const observation::SatelliteModel model =
         observation::ChooseModel(options.model, model_choice.ElementSets, satellite);
     if (options.model == observation::OrbitModel::kSgp4 && !model.sgp4) {
@@ -476,7 +476,7 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
                                                           : found.passes[0].tca.elevation_rad)});
       if (found.passes.empty() || options.format == Format::kText) continue;
     }
-    const double base_mhz = satellite.base_frequency_mhz;
+    const double base_mhz = satellite.base_frequency_mhz.ToDouble();
     for (const orbit::Pass& pass : found.passes) {
       PassRow row;
       row.satellite = name;

@@ -202,10 +202,10 @@ std::string CsvRow(const observation::Observation& seen) {
 double DaysFromEpoch(const orbit::WorkingSatellite& satellite,
                      const orbit::WorkingObserver& observer, const orbit::TimeRecord& start,
                      orbit::TimeBase time_base, double span_days) {
-  double start_day = start.day;
-  if (time_base == orbit::TimeBase::kLocal) start_day -= observer.time_zone_days;
+  double start_day = start.day.ToDouble();
+  if (time_base == orbit::TimeBase::kLocal) start_day -= observer.time_zone_days.ToDouble();
   const double first = orbit::DaysBetween(start.year, start_day, satellite.epoch_year,
-                                          satellite.epoch_day);
+                                          satellite.epoch_day.ToDouble());
   return std::max(std::fabs(first), std::fabs(first + span_days));
 }
 

@@ -198,7 +198,7 @@ namespace {
 // way, so the difference is the models' own).
 void PointPosition(const orbit::GroundPoint& p, double xyz[3]) {
   const double r = static_cast<double>(p.altitude_km) + orbit::kEarthRadiusKm;
-  const double lat = p.latitude_rad;
+  const double lat = p.latitude_rad.ToDouble();
   const double lon_east = -static_cast<double>(p.longitude_rad);
   xyz[0] = r * std::cos(lat) * std::cos(lon_east);
   xyz[1] = r * std::cos(lat) * std::sin(lon_east);

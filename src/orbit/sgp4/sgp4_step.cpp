@@ -30,11 +30,11 @@ bool SameEpoch(const ElementSet& set, int epoch_year, double epoch_day) {
 }
 
 double MinutesSinceEpoch(const ElementSet& set, const TimeRecord& utc) {
-  return DaysBetween(utc.year, utc.day, set.epoch_year, set.epoch_day) * kMinutesPerDay;
+  return DaysBetween(utc.year, utc.day.ToDouble(), set.epoch_year, set.epoch_day) * kMinutesPerDay;
 }
 
 EarthFixedPosition TemeToEarthFixed(const TemeState& teme, const TimeRecord& utc) {
-  const double utc_day = utc.day;
+  const double utc_day = utc.day.ToDouble();
   double theta = YearStartSiderealAngle(utc.year) + kSiderealRevPerDay * utc_day;
   theta = TwoPi * (theta - std::trunc(theta));
   const double cos_theta = std::cos(theta);
@@ -62,8 +62,8 @@ Sgp4Status ComputeSgp4SatelliteState(const PreparedSet& prepared, Real6& revolut
   const double r_km = std::sqrt(teme.x_km * teme.x_km + teme.y_km * teme.y_km +
                                 teme.z_km * teme.z_km);
   const double dt_days = DaysBetween(utc, TimeRecord{satellite.epoch_year, satellite.epoch_day});
-  const double n = satellite.mean_motion_rev_per_day;
-  const double decay = satellite.decay_rate;
+  const double n = satellite.mean_motion_rev_per_day.ToDouble();
+  const double decay = satellite.decay_rate.ToDouble();
   const Real6 step_revolution =
       static_cast<double>(satellite.revolution_number) + n * dt_days + decay * dt_days * dt_days;
 
@@ -103,9 +103,9 @@ LookAngleFunction Sgp4LookAngles(const PreparedSet& prepared, const WorkingSatel
                                   state) != Sgp4Status::kOk) {
       return false;
     }
-    look.elevation_rad = state.elevation_rad;
-    look.azimuth_rad = state.azimuth_rad;
-    look.range_km = state.range_km;
+    look.elevation_rad = state.elevation_rad.ToDouble();
+    look.azimuth_rad = state.azimuth_rad.ToDouble();
+    look.range_km = state.range_km.ToDouble();
     look.range_rate_km_s = with_range_rate ? static_cast<double>(state.range_rate_km_s) : 0.0;
     return true;
   };
