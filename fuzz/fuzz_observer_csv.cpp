@@ -15,8 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const elements::ObserverRow& row : rows) {
     const core::ObserverRecord& r = row.record;
     fuzz::Require(!r.description.empty() && r.description.size() <= 30, "description");
-    fuzz::Require(r.latitude_deg >= -90 && r.latitude_deg <= 90, "latitude");
-    fuzz::Require(r.minimum_elevation_deg >= 0 && r.minimum_elevation_deg <= 89, "elevation");
+    const double latitude = r.latitude_deg.ToDouble();
+    const double minimum_elevation = r.minimum_elevation_deg.ToDouble();
+    fuzz::Require(latitude >= -90 && latitude <= 90, "latitude");
+    fuzz::Require(minimum_elevation >= 0 && minimum_elevation <= 89, "elevation");
   }
   return 0;
 }
