@@ -22,35 +22,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/xvfb_server.h"
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr unsigned long kOpeningRed = 0xAA0000;  // the opening screen's background
-
-pid_t StartXvfb(std::string& display) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    close(fds[0]);
-    const int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, 2);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  char ch = 0;
-  while (read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
-  close(fds[0]);
-  display = number.empty() ? "" : ":" + number;
-  return pid;
-}
 
 // The top-level window named ORB21, or 0.
 Window FindOrb21(Display* x) {
@@ -89,12 +68,11 @@ int main(int argc, char** argv) {
     std::printf("window start-up: skipped (no Xvfb)\n");
     return 0;
   }
-  std::string display;
-  const pid_t xvfb = StartXvfb(display);
-  Display* x = display.empty() ? nullptr : XOpenDisplay(display.c_str());
+  const orb::testing::XvfbServer server;  // the tests' own server, on a display of its own
+  const std::string& display = server.Name();
+  Display* x = server.Up() ? XOpenDisplay(display.c_str()) : nullptr;
   if (!x) {
     std::printf("window start-up: skipped (Xvfb does not start)\n");
-    if (xvfb > 0) kill(xvfb, SIGTERM);
     return 0;
   }
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -160,8 +138,6 @@ int main(int argc, char** argv) {
     }
   }
   XCloseDisplay(x);
-  kill(xvfb, SIGTERM);
-  waitpid(xvfb, nullptr, 0);
   fs::remove_all(dir);
 
   if (first_frame_ms.empty()) {
