@@ -61,6 +61,13 @@ RefTime Normalised(RefTime t) {
   return t;
 }
 
+RefTime After(const RefTime& start, double days) {
+  RefTime t{start.year, start.day + days};
+  while (t.day >= YearLength(t.year) + 1.0) t.day -= YearLength(t.year++);
+  while (t.day < 1.0) t.day += YearLength(--t.year);
+  return Normalised({t.year, Round6(t.day)});
+}
+
 RefTime FromDate(int y, int mo, int d, int h, int mi, int s, int hh) {
   double day = d;
   for (int m = 1; m < mo; ++m) day += MonthLength(y, m);
@@ -361,12 +368,15 @@ TEST_F(PredictTest, AgreesWithTheReference) {
       {"LOW", "TOKYO", "1996-02-29T12:00:00", 120, 500, false},  // four years from the epoch
       {"POLAR", "EAST SOUTH", "1992-06-15T06:30:00", 45, 600, false},
   };
+  for (const bool track_steps : {false, true})
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.sat << " from " << c.observer << " at " << c.start
-                                    << " step " << c.step_s << (c.local ? " local" : " UTC"));
+                                    << " step " << c.step_s << (c.local ? " local" : " UTC")
+                                    << (track_steps ? " track steps" : ""));
     std::vector<std::string> args =
         Args(c.sat, c.observer, c.start, std::to_string(c.step_s), std::to_string(c.count));
     if (c.local) args.push_back("--local");
+    if (track_steps) args.push_back("--track-steps");
     const Result r = Predict(args);
     ASSERT_EQ(r.code, 0) << r.err;
     const std::vector<std::string> lines = Split(r.out, '\n');
@@ -382,7 +392,8 @@ TEST_F(PredictTest, AgreesWithTheReference) {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, hh = 0;
     const int parsed = std::sscanf(c.start, "%d-%d-%dT%d:%d:%d.%d", &y, &mo, &d, &h, &mi, &s, &hh);
     ASSERT_GE(parsed, 6);
-    RefTime t = FromDate(y, mo, d, h, mi, s, hh);
+    const RefTime start = FromDate(y, mo, d, h, mi, s, hh);
+    RefTime t = start;
     const double step_days = Round6(c.step_s / 86400.0);
     ref.Step(Normalised({t.year, Round6(t.day - step_days)}));  // the first row's range rate
     for (int i = 0; i < c.count; ++i) {
@@ -405,7 +416,10 @@ TEST_F(PredictTest, AgreesWithTheReference) {
       EXPECT_NEAR(std::stod(f[11]), want.range_rate_km_s, 1e-6);
       EXPECT_NEAR(std::stod(f[12]), want.doppler_mhz, 1e-6);
       if (::testing::Test::HasFailure()) return;  // the first differing row says enough
-      t = Normalised({t.year, Round6(t.day + step_days)});
+      // Track steps add the stored step to the stored day; else row i is at start + i x step,
+      // its day rounded once.
+      t = track_steps ? Normalised({t.year, Round6(t.day + step_days)})
+                      : After(start, (i + 1.0) * c.step_s / 86400.0);
     }
   }
 }
@@ -590,6 +604,87 @@ TEST_F(PredictTest, SatellitesByNameWithoutCaseOrTrailingBlanksAndByNumber) {
   const Result none = Predict(Args("39445", "GREENWICH", "1992-03-01T00:00:00", "60", "5"));
   EXPECT_EQ(none.code, 1);
   EXPECT_NE(none.err.find("no satellite named \"39445\""), std::string::npos) << none.err;
+}
+
+// Reads the table as it is written, row by row: the seconds of each row's date and time, and
+// how many rows were not one second after the row before.
+class SecondsChecker : public std::streambuf {
+ public:
+  long long rows = 0, misses = 0;
+  std::string first, last;
+
+ protected:
+  int overflow(int c) override {
+    if (c == EOF) return 0;
+    if (c != '\n') {
+      line_.push_back(static_cast<char>(c));
+      return c;
+    }
+    if (!header_seen_) {
+      header_seen_ = true;
+    } else {
+      const std::vector<std::string> f = Split(line_, ',');
+      int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+      if (f.size() < 4 || std::sscanf((f[2] + " " + f[3]).c_str(), "%d-%d-%d %d:%d:%d", &y,
+                                      &mo, &d, &h, &mi, &sec) != 6) {
+        ++misses;
+      } else {
+        const RefTime t = FromDate(y, mo, d, h, mi, sec, 0);
+        const long long seconds =
+            std::llround(DaysFrom({1990, 1.0}, t) * 86400.0);  // whole seconds from 1990
+        if (rows > 0 && seconds != previous_ + 1) ++misses;
+        previous_ = seconds;
+      }
+      if (rows == 0) first = f.size() >= 4 ? f[2] + " " + f[3] : line_;
+      last = f.size() >= 4 ? f[2] + " " + f[3] : line_;
+      ++rows;
+    }
+    line_.clear();
+    return c;
+  }
+
+ private:
+  std::string line_;
+  bool header_seen_ = false;
+  long long previous_ = 0;
+};
+
+TEST(PredictSteps, EveryRowIsTheStartPlusItsStepsToTheSecond) {
+  const fs::path dir = fs::temp_directory_path() / ("orb21_predict_week_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string error;
+  const core::ObjectTable satellites = {
+      Satellite("WEEK", 2026, 350.5, 1e-5, 51.6, 120.0, 0.0006, 90.0, 10.0, 15.5, 50000, 145.8)};
+  const core::ObserverTable places = {testing::Site("GREENWICH", 0.0, 51.48, 0, 0, 46)};
+  ASSERT_TRUE(core::SaveObjectTable((dir / "OBJECTS.DAT").string(), satellites, error)) << error;
+  ASSERT_TRUE(core::SaveObserverTable((dir / "OBSERVER.DAT").string(), places, error)) << error;
+  const auto run = [&dir](const std::string& count, bool track_steps) {
+    std::vector<std::string> args = {"--objects", (dir / "OBJECTS.DAT").string(), "--observers",
+                                     (dir / "OBSERVER.DAT").string(), "--sat", "WEEK",
+                                     "--observer", "GREENWICH", "--start",
+                                     "2026-12-22T00:00:00", "--step", "1", "--count", count};
+    if (track_steps) args.push_back("--track-steps");
+    SecondsChecker checker;
+    std::ostream out(&checker);
+    std::ostringstream err;
+    EXPECT_EQ(RunPredict(args, out, err), 0) << err.str();
+    return checker;
+  };
+  // Adding the step to the stored day repeats a second within the first thousand rows.
+  const SecondsChecker added = run("1000", true);
+  EXPECT_EQ(added.rows, 1000);
+  EXPECT_GT(added.misses, 0);
+  const SecondsChecker short_run = run("1000", false);
+  EXPECT_EQ(short_run.misses, 0);
+  EXPECT_EQ(short_run.last, "2026-12-22 00:16:39");
+  // A week of seconds ends on the exact second, every row one second after the one before.
+  const SecondsChecker week = run("604801", false);
+  EXPECT_EQ(week.rows, 604801);
+  EXPECT_EQ(week.misses, 0);
+  EXPECT_EQ(week.first, "2026-12-22 00:00:00");
+  EXPECT_EQ(week.last, "2026-12-29 00:00:00");
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 }  // namespace

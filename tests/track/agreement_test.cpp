@@ -121,15 +121,15 @@ TEST_P(AgreementTest, PrintedFastTrackEqualsTheFormulas) {
   const reference::Time start = reference::FromCalendar(2026, 12, 22, 12, 0, 0, 0);
   const auto expected = reference::Predict(e, s, start, reference::kDaysPerSecond,
                                            static_cast<int>(printed.size()) + 1, c.utc);
-  // orbtool predict --format=print prints the same lines from the same start and increment
-  // (the track's increment is the stored DaysPerSecond, given here in seconds).
+  // orbtool predict --format=print --track-steps prints the same lines from the same start and
+  // increment (the track's increment is the stored DaysPerSecond, given here in seconds).
   char step[64];
   std::snprintf(step, sizeof step, "%.17g", reference::kDaysPerSecond * 86400.0);
   const std::string orbtool = std::string(std::getenv("ORB21_BINARY_DIR")) + "/tools/orbtool/orbtool";
   const std::string command = "'" + orbtool + "' predict --objects OBJECTS.DAT --observers "
                               "OBSERVER.DAT --sat ISS --observer SITE --start 2026-12-22T12:00:00 "
                               "--step " + step + " --count " + std::to_string(printed.size() + 1) +
-                              " --format=print --codes=none --all" + (c.utc ? "" : " --local") +
+                              " --format=print --codes=none --all --track-steps" + (c.utc ? "" : " --local") +
                               " > orbtool.prn";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const auto track_lines = testing::PrintedPointLines(ReadFile(dir.Path() / "table.prn"));

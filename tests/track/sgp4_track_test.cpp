@@ -32,7 +32,7 @@ TEST_F(Sgp4TextTrack, PrintedAndShownLookAnglesAreSgp4s) {
 
   ExpectSgp4Rows(rows);
 
-  // orbtool predict --model=sgp4 prints the same lines for the same times.
+  // orbtool predict --model=sgp4 --track-steps prints the same lines for the same times.
   char step[64];
   std::snprintf(step, sizeof step, "%.17g", orbit::DaysPerSecond * 86400.0);
   const std::string command = "'" + Orbtool() +
@@ -40,7 +40,7 @@ TEST_F(Sgp4TextTrack, PrintedAndShownLookAnglesAreSgp4s) {
                               "OBSERVER.DAT --sat ISS --observer UNDER --start 2026-12-22T12:00:00 "
                               "--step " +
                               step + " --count " + std::to_string(rows.size() + 1) +
-                              " --format=print --codes=none --all --model=sgp4 > orbtool.prn";
+                              " --format=print --codes=none --all --model=sgp4 --track-steps > orbtool.prn";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::vector<std::string> track_lines = testing::PrintedPointLines(printed);
   const std::vector<std::string> tool_lines =

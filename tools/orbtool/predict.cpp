@@ -57,6 +57,7 @@ struct PredictOptions {
   bool print = false;         // --format=print: the printed table of the tracks
   bool control_codes = true;  // --codes=escp (the settings' printer codes) or none
   bool all_points = false;    // --all: every point, as "print all points" YES
+  bool track_steps = false;   // --track-steps: each time the previous one plus the step
   observation::OrbitModel model = observation::OrbitModel::kSecular;  // --model=secular|sgp4
 };
 
@@ -103,8 +104,10 @@ bool ParseArguments(const std::vector<Argument>& args, PredictOptions& options,
       error = "unknown argument \"" + arg.text + "\"";
       return false;
     }
-    if (arg.name == "--local" || arg.name == "--all") {
-      (arg.name == "--local" ? options.local : options.all_points) = true;
+    if (arg.name == "--local" || arg.name == "--all" || arg.name == "--track-steps") {
+      (arg.name == "--local" ? options.local
+       : arg.name == "--all" ? options.all_points
+                             : options.track_steps) = true;
       continue;
     }
     if (arg.name == "--model") {
@@ -209,6 +212,24 @@ double DaysFromEpoch(const orbit::WorkingSatellite& satellite,
   return std::max(std::fabs(first), std::fabs(first + span_days));
 }
 
+// The time offset_days after start, normalised: each row's time comes from the start, so the
+// rounding of the stored day never adds up from row to row.
+orbit::TimeRecord TimeAfter(const orbit::TimeRecord& start, double offset_days) {
+  constexpr double kDaysPerFourYears = 4 * 365.0 + 1.0;  // every fourth year is a leap year
+  double day = start.day.ToDouble() + offset_days;
+  const double cycles = std::floor((day - 1.0) / kDaysPerFourYears);
+  int year = start.year + 4 * static_cast<int>(cycles);
+  day -= cycles * kDaysPerFourYears;
+  const auto year_days = [](int y) { return orbit::IsLeapYear(y) ? 366.0 : 365.0; };
+  while (day >= 1.0 + year_days(year)) day -= year_days(year++);
+  while (day < 1.0) day += year_days(--year);
+  orbit::TimeRecord time;
+  time.year = static_cast<std::int16_t>(year);
+  time.day = day;
+  orbit::NormaliseTime(time);  // the stored day may round up to the next year's first day
+  return time;
+}
+
 }  // namespace
 
 std::string PredictUsage() {
@@ -216,9 +237,14 @@ std::string PredictUsage() {
          "                       NAME --start YYYY-MM-DDTHH:MM:SS[.hh] --step SECONDS\n"
          "                       --count N [--local] [--format=csv|print]\n"
          "                       [--codes=none|escp] [--all] [--model=secular|sgp4]\n"
+         "                       [--track-steps]\n"
          "  One CSV line per step of SECONDS (a decimal; negative runs backwards, at most\n"
-         "  a year), N lines (at most 1000000). The first line's range rate comes from a\n"
-         "  step before the start; longitudes are degrees west in -180..180.\n"
+         "  a year), N lines (at most 1000000); line i is at start + i x SECONDS, to the\n"
+         "  second over any span. The first line's range rate comes from a step before\n"
+         "  the start; longitudes are degrees west in -180..180.\n"
+         "  --track-steps: each time is the one before plus the step, as a track steps\n"
+         "  (its stored days add up their rounding), so --format=print gives a fast\n"
+         "  track's printout to the digit.\n"
          "  --sat: the satellite's name (case and trailing blanks do not matter), its\n"
          "  catalogue number, or the name before a part in brackets (ISS for \"ISS\n"
          "  (ZARYA)\") when only one satellite has it. --observer: the observer's\n"
@@ -350,7 +376,11 @@ int PredictCommand(const std::vector<Argument>& args, std::ostream& out_file, st
   }
   const ui::ConversionFactors factors = core::ConversionFactorsFor(defaults);
   const track::PrintSettings print_settings{defaults, factors, printer};
+  const orbit::TimeRecord start_time = time;
   for (long long i = 0; i < *count && !out.failed(); ++i) {
+    if (!options.track_steps) {
+      time = TimeAfter(start_time, static_cast<double>(i) * *step_seconds / orbit::kSecondsPerDay);
+    }
     observation::Observation seen;
     const orbit::OrbitStatus status =
         observation::Observe(track, satellite, observer, time, time_base, seen);
@@ -366,8 +396,10 @@ int PredictCommand(const std::vector<Argument>& args, std::ostream& out_file, st
     } else {
       out.Write(CsvRow(seen));
     }
-    time.day = static_cast<double>(time.day) + static_cast<double>(increment_days);
-    orbit::NormaliseTime(time);
+    if (options.track_steps) {
+      time.day = static_cast<double>(time.day) + static_cast<double>(increment_days);
+      orbit::NormaliseTime(time);
+    }
   }
   if (!out.Flush()) return OutputError(err, out);
   return kExitOk;

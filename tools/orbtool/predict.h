@@ -19,6 +19,7 @@ inline constexpr OptionSpec kPredictOptions[] = {
     {"--count", OptionForm::kValue},   {"--local", OptionForm::kFlag},
     {"--all", OptionForm::kFlag},      {"--model", OptionForm::kInline},
     {"--format", OptionForm::kValue},  {"--codes", OptionForm::kValue},
+    {"--track-steps", OptionForm::kFlag},
 };
 
 // args: everything after "predict", read against kPredictOptions. The table goes to out,
