@@ -20,6 +20,35 @@ bool FrequencyMatches(const FrequencyOption& f, const TleSet& set,
 
 }  // namespace
 
+std::size_t ReadElementSourceSkippingFaults(const ElementSource& source,
+                                            std::vector<TleSet>& sets, std::ostream& err,
+                                            bool with_notes) {
+  const std::string& file = source.label;
+  ElementParse parse;
+  ParseElementText(source.text, parse);
+  // Said as the strict import says them, each marked as skipped.
+  for (const TleError& e : parse.errors) {
+    err << file << ":" << e.line_number << ": " << e.message << " (skipped)\n";
+  }
+  if (parse.error_count > parse.errors.size()) {
+    err << file << ": " << parse.error_count << " "
+        << (parse.format == ElementFormat::kTle ? "bad lines" : "faults")
+        << " in all; the first " << parse.errors.size() << " are shown\n";
+  }
+  if (with_notes) {
+    for (const TleError& note : parse.notes) {
+      err << file << ":" << note.line_number << ": note: " << note.message << "\n";
+    }
+  }
+  std::size_t faults = parse.error_count;
+  if (parse.sets.empty() && parse.errors.empty()) {
+    err << file << ": holds no element sets (skipped)\n";
+    faults = 1;
+  }
+  sets = std::move(parse.sets);
+  return faults;
+}
+
 bool ParseElementSource(const ElementSource& source, std::vector<TleSet>& sets,
                         std::ostream& err, bool with_notes) {
   const std::string& file = source.label;
@@ -49,19 +78,44 @@ void RemoveLeftoverTempFiles(const std::vector<std::string>& files) {
 }
 
 bool ImportElementSources(const std::vector<ElementSource>& sources, const ImportRequest& request,
-                         std::ostream& out, std::ostream& err) {
+                          std::ostream& out, std::ostream& err, std::size_t* skipped) {
   const std::string& objects_path = request.objects_path;
   std::vector<FrequencyOption> frequencies = request.frequencies;
   std::vector<TleSet> sets;
+  std::vector<std::size_t> set_sources;  // the source of each set, by index
   bool bad = false;
-  for (const ElementSource& source : sources) {
+  std::size_t faults = 0;
+  for (std::size_t s = 0; s < sources.size(); ++s) {
     std::vector<TleSet> source_sets;
-    if (!ParseElementSource(source, source_sets, err)) bad = true;
+    if (request.strict) {
+      if (!ParseElementSource(sources[s], source_sets, err)) bad = true;
+    } else {
+      faults += ReadElementSourceSkippingFaults(sources[s], source_sets, err);
+    }
     sets.insert(sets.end(), source_sets.begin(), source_sets.end());
+    set_sources.insert(set_sources.end(), source_sets.size(), s);
   }
+  if (skipped) *skipped = faults;
   if (bad) {
     err << "orbtool: nothing written\n";
     return false;
+  }
+  if (sets.empty()) {
+    err << "orbtool: no element set to import; nothing written\n";
+    return false;
+  }
+  // A set that a later one of its catalogue number replaces.
+  std::unordered_map<long, std::size_t> last_of_number;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    const auto [place, fresh] = last_of_number.try_emplace(sets[i].catalogue_number, i);
+    if (fresh) continue;
+    const std::size_t before = place->second;
+    place->second = i;
+    if (request.dry_run) continue;
+    err << sources[set_sources[before]].label << ":" << sets[before].line_number
+        << ": note: the set of " << CatalogueNumberText(sets[i].catalogue_number)
+        << " given again at " << sources[set_sources[i]].label << ":" << sets[i].line_number
+        << " replaces this one\n";
   }
 
   core::ObjectTable table;
@@ -157,6 +211,12 @@ bool ImportElementSources(const std::vector<ElementSource>& sources, const Impor
   }
   out << objects_path << ": " << added << " added, " << updated << " updated, " << table.size()
       << " satellites\n";
+  if (faults > 0) {
+    out.flush();
+    err << "orbtool: " << sets.size() << (sets.size() == 1 ? " element set" : " element sets")
+        << " imported; " << faults << (faults == 1 ? " fault" : " faults")
+        << " skipped, as said above (--strict imports nothing then)\n";
+  }
   return true;
 }
 

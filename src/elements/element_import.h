@@ -21,6 +21,9 @@ struct ImportRequest {
   std::string objects_path;                   // the satellite file (created when missing)
   std::vector<FrequencyOption> frequencies;
   bool dry_run = false;  // every check of an import, nothing written
+  // Any fault in any source and nothing is written. Else a fault (a bad checksum or field, an
+  // entry that does not read) is a warning, that set is skipped and the others are imported.
+  bool strict = false;
 };
 
 // One text of element data and the name it is reported under (a file's path, a URL).
@@ -34,6 +37,12 @@ struct ElementSource {
 // the source. False when it is not element data to import.
 bool ParseElementSource(const ElementSource& source, std::vector<TleSet>& sets,
                         std::ostream& err, bool with_notes = true);
+// The same for an import that skips faults: each is said on err as a warning (the first
+// kMaxListedErrors, and how many in all), the sets that read are given. Gives the number of
+// faults (a source without element sets is one).
+std::size_t ReadElementSourceSkippingFaults(const ElementSource& source,
+                                            std::vector<TleSet>& sets, std::ostream& err,
+                                            bool with_notes = true);
 
 // Removes the leftovers of killed saves (platform::RemoveStaleTempFiles) in the directories of
 // the given files, before a command writes there.
@@ -41,9 +50,13 @@ void RemoveLeftoverTempFiles(const std::vector<std::string>& files);
 
 // Parses every source, then updates the satellite file and its side file of element sets in
 // place (a satellite of the same catalogue number gets the new elements and keeps its name and
-// frequency). Any bad source, an unused --freq or too many satellites: errors on err, nothing
-// written, false. The summary line goes to out.
+// frequency). Several sets of one catalogue number: they are applied in the order given (the
+// sources in order, each from its top), so the last one is kept, as if each had been imported
+// on its own; a note says which were replaced. A faulty set is skipped with a warning (see
+// ImportRequest::strict); skipped, when given, receives the number of faults skipped, and a
+// last line on err says so. No set to import, a fault with strict, an unused --freq or too many
+// satellites: errors on err, nothing written, false. The summary line goes to out.
 bool ImportElementSources(const std::vector<ElementSource>& sources, const ImportRequest& request,
-                          std::ostream& out, std::ostream& err);
+                          std::ostream& out, std::ostream& err, std::size_t* skipped = nullptr);
 
 }  // namespace orb::elements

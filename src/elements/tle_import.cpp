@@ -43,15 +43,17 @@ struct FieldReader {
   }
 };
 
-// Checks length, line number and checksum of an element line.
+// Checks length, line number and checksum of an element line. A longer line is read by its
+// first 69 characters (some files carry their own columns after them).
 bool CheckLine(std::string_view line, char number, int line_number,
                std::vector<TleError>& errors) {
   const std::string which = std::string("line ") + number;
-  if (line.size() != kLineLength) {
+  if (line.size() < kLineLength) {
     errors.push_back({line_number, which + " must be 69 characters long, not " +
                                        std::to_string(line.size())});
     return false;
   }
+  line = line.substr(0, kLineLength);
   if (line[0] != number || line[1] != ' ') {
     errors.push_back({line_number, which + " must start with \"" + number + " \""});
     return false;
@@ -76,9 +78,18 @@ bool IsElementLine(std::string_view line, char number) {
 
 bool ParseSet(std::string_view line1, int line1_number, std::string_view line2,
               int line2_number, TleSet& set, std::vector<TleError>& errors) {
-  const bool line1_ok = CheckLine(line1, '1', line1_number, errors);
-  const bool line2_ok = CheckLine(line2, '2', line2_number, errors);
-  if (!line1_ok || !line2_ok) return false;
+  // One fault per set: when both lines are bad, the first line's error says both.
+  std::vector<TleError> line_errors;
+  const bool line1_ok = CheckLine(line1, '1', line1_number, line_errors);
+  const bool line2_ok = CheckLine(line2, '2', line2_number, line_errors);
+  if (!line1_ok || !line2_ok) {
+    TleError fault = line_errors[0];
+    if (line_errors.size() > 1) fault.message += "; " + line_errors[1].message;
+    errors.push_back(std::move(fault));
+    return false;
+  }
+  line1 = line1.substr(0, kLineLength);
+  line2 = line2.substr(0, kLineLength);
   FieldReader one{line1, line1_number, errors};
   set.line_number = line1_number;
   set.line1 = std::string(line1);
@@ -191,7 +202,8 @@ bool ParseTleText(std::string_view text, std::vector<TleSet>& sets, std::vector<
     while (!raw.empty() && (raw.back() == '\r' || raw.back() == ' ' || raw.back() == '\t')) {
       raw.remove_suffix(1);
     }
-    if (Trim(raw).empty()) continue;
+    // Blank lines and comments ("# ...") are no part of any set.
+    if (Trim(raw).empty() || Trim(raw).front() == '#') continue;
     if (line1_number != 0) {
       if (!IsElementLine(raw, '2')) {
         errors.push_back({line1_number, "line 1 is not followed by its line 2"});

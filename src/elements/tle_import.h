@@ -37,9 +37,10 @@ struct TleError {
 // The checksum digit of columns 1-68: the digits summed, each minus sign counting 1, modulo 10.
 int TleChecksum(std::string_view line);
 
-// Parses every element set of a text; blank lines are skipped. False when any line is bad;
-// errors then lists the first bad lines (kMaxListedErrors of them) and error_count counts them
-// all.
+// Parses every element set of a text; blank lines and lines starting with '#' are skipped, an
+// element line longer than 69 characters is read by its first 69. False when any line is bad;
+// errors then lists the first bad lines (kMaxListedErrors of them, one per set) and error_count
+// counts them all. The sets that are good are given whatever the others hold.
 bool ParseTleText(std::string_view text, std::vector<TleSet>& sets, std::vector<TleError>& errors,
                   std::size_t& error_count);
 bool ParseTleText(std::string_view text, std::vector<TleSet>& sets, std::vector<TleError>& errors);

@@ -304,7 +304,8 @@ TEST(ElementFormats, ImportOfSixDigitNumbersUpdatesInPlace) {
   EXPECT_DOUBLE_EQ(table[1].epoch_day.ToDouble(), RoundToReal6(356.25));
 }
 
-// Faults in each form: the line of the field, the entry it is in, and nothing written.
+// Faults in each form: the line of the field, the entry it is in, and with --strict nothing
+// written.
 TEST(ElementFormats, FaultsInEveryFormAreReportedAtTheirLinesAndNothingIsWritten) {
   std::string json = Sample("stations.json");
   json.replace(json.find("\"INCLINATION\": 98.8731,"), 23, "");      // entry 2, missing
@@ -338,7 +339,7 @@ TEST(ElementFormats, FaultsInEveryFormAreReportedAtTheirLinesAndNothingIsWritten
     ASSERT_EQ(Import({"iss.tle", "--objects", "OBJECTS.DAT"}).code, kExitOk);
     const std::string before = Catalogue("OBJECTS.DAT");
     Write(c.file, c.text);
-    const Outcome r = Import({c.file, "--objects", "OBJECTS.DAT"});
+    const Outcome r = Import({c.file, "--objects", "OBJECTS.DAT", "--strict"});
     EXPECT_EQ(r.code, kExitBadInput);
     std::string expected;
     for (const std::string& e : c.errors) expected += e + "\n";
@@ -352,7 +353,7 @@ TEST(ElementFormats, ManyFaultsAreCountedAndTheFirstListed) {
   std::string entries;
   for (int i = 0; i < 30; ++i) entries += std::string(i ? "," : "") + "{\"NORAD_CAT_ID\": 1}";
   Write("many.json", "[" + entries + "]");
-  const Outcome r = Import({"many.json", "--objects", "OBJECTS.DAT"});
+  const Outcome r = Import({"many.json", "--objects", "OBJECTS.DAT", "--strict"});
   EXPECT_EQ(r.code, kExitBadInput);
   EXPECT_NE(r.err.find("many.json:1: entry 2 (1): EPOCH is missing\n"), std::string::npos);
   EXPECT_NE(r.err.find("many.json: 270 faults in all; the first 20 are shown\n"),
@@ -399,7 +400,7 @@ TEST(ElementFormats, AFileOfMixedFormsIsRefusedWhereTheSecondStarts) {
   Write("iss.json", Sample("spacetrack.json"));
   Write("rest.xml", xml);
   Write("mixed.tle", tle + json);
-  Outcome r = Import({"mixed.tle", "--objects", "OBJECTS.DAT"});
+  Outcome r = Import({"mixed.tle", "--objects", "OBJECTS.DAT", "--strict"});
   EXPECT_EQ(r.code, kExitBadInput);
   EXPECT_FALSE(fs::exists("OBJECTS.DAT"));
   r = Import({"iss.json", "rest.xml", "--objects", "OBJECTS.DAT"});

@@ -242,11 +242,13 @@ std::vector<Field> ObjectFieldsWithAge(const core::ObjectRecord& r,
 }  // namespace
 
 std::string CatalogueUsage() {
-  return "  orbtool import FILE... --objects PATH [--freq NAME=MHZ]...\n"
+  return "  orbtool import FILE... --objects PATH [--freq NAME=MHZ]... [--strict]\n"
          "      Reads element sets into the satellite file PATH (created when missing).\n"
          "      Each FILE holds one form, found from its text: two- and three-line sets\n"
          "      (an optional name line, with or without a leading \"0 \"; both checksums\n"
-         "      are checked), or the Orbit Mean-Elements Message (OMM) as the element\n"
+         "      are checked; blank lines and lines starting with # are skipped, and a\n"
+         "      line longer than 69 characters is read by its first 69), or the Orbit\n"
+         "      Mean-Elements Message (OMM) as the element\n"
          "      catalogues serve it: JSON (an array of objects, or one object), CSV (a\n"
          "      header row of the OMM names, quoted fields allowed) or XML (<ndm> of\n"
          "      <omm>, or one <omm>). OMM entries need NORAD_CAT_ID, EPOCH, MEAN_MOTION,\n"
@@ -257,16 +259,24 @@ std::string CatalogueUsage() {
          "      are kept; the side file of element sets (PATH with .TLE) holds an OMM\n"
          "      entry as the two lines of its values, to the lines' precision, and no set\n"
          "      for a number above 339999.\n"
-         "      A file that mixes forms is refused at the line where the second starts.\n"
+         "      A file that mixes forms is read up to the line where the second starts;\n"
+         "      the rest is a fault.\n"
          "      A satellite whose catalogue number is already there gets the new elements\n"
          "      and keeps its name and frequency. --freq sets the base frequency (MHz) of\n"
          "      every set NAME names: its catalogue number, its name or that name's\n"
          "      first 10 characters (case and trailing blanks do not matter), or the name\n"
          "      before a part in brackets (ISS for \"ISS (ZARYA)\"). Names are cut to the\n"
-         "      10 characters ORB21 keeps. Faults are reported as FILE:LINE (the first\n"
-         "      20, and how many in all), with the OMM field named, and nothing is\n"
-         "      written.\n"
-         "  orbtool import-tle FILE... --objects PATH [--freq NAME=MHZ]...\n"
+         "      10 characters ORB21 keeps. Several sets of one catalogue number: the last\n"
+         "      one given is kept (files in order, each from its top), as if imported\n"
+         "      one after another; a note names the replaced ones.\n"
+         "      A set with a fault (a bad checksum or field, an OMM entry that does not\n"
+         "      read) is skipped with a warning as FILE:LINE (the first 20, and how many\n"
+         "      in all), with the OMM field named, and the other sets are imported; a\n"
+         "      last line says how many were skipped. --strict: any fault and nothing is\n"
+         "      written. Nothing is written when no set is valid.\n"
+         "      Exit code 0: everything imported; 1: faults skipped, or nothing written;\n"
+         "      2: a usage error.\n"
+         "  orbtool import-tle FILE... --objects PATH [--freq NAME=MHZ]... [--strict]\n"
          "      The same command as orbtool import.\n"
          "  orbtool import-observers FILE --observers PATH\n"
          "      Reads observers from CSV with the header\n"
@@ -298,6 +308,10 @@ ImportOptionResult TakeImportOption(const Argument& arg, const std::string& comm
       return ImportOptionResult::kBad;
     }
     request.objects_path = value;
+    return ImportOptionResult::kTaken;
+  }
+  if (arg.name == "--strict") {
+    request.strict = true;
     return ImportOptionResult::kTaken;
   }
   if (arg.name == "--freq") {
@@ -350,7 +364,13 @@ int ImportCommand(std::string_view name, const std::vector<Argument>& args, std:
     err << "orbtool: nothing written\n";
     return kExitBadInput;
   }
-  return ImportElementSources(sources, request, out, err) ? kExitOk : kExitBadInput;
+  std::size_t skipped = 0;
+  const bool written = ImportElementSources(sources, request, out, err, &skipped);
+  return ImportExitCode(written, skipped);
+}
+
+int ImportExitCode(bool written, std::size_t skipped) {
+  return written && skipped == 0 ? kExitOk : kExitBadInput;
 }
 
 int ImportObserversCommand(const std::vector<Argument>& args, std::ostream& out,

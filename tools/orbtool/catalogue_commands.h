@@ -13,7 +13,8 @@
 namespace orb::tools {
 
 inline constexpr OptionSpec kImportOptions[] = {{"--objects", OptionForm::kValue},
-                                                {"--freq", OptionForm::kValue}};
+                                                {"--freq", OptionForm::kValue},
+                                                {"--strict", OptionForm::kFlag}};
 inline constexpr OptionSpec kImportObserversOptions[] = {{"--observers", OptionForm::kValue}};
 inline constexpr OptionSpec kListOptions[] = {
     {"--at", OptionForm::kValue}, {"--age", OptionForm::kFlag}, {"--json", OptionForm::kFlag}};
@@ -36,10 +37,14 @@ int RunList(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 enum class ImportOptionResult { kNotImportOption, kTaken, kBad };
 
-// Takes the option --objects PATH or --freq NAME=MHZ of import and fetch. kBad after saying why
+// Takes the option --objects PATH, --freq NAME=MHZ or --strict of import and fetch. kBad after saying why
 // on err, with the command's name ("orbtool import").
 ImportOptionResult TakeImportOption(const Argument& arg, const std::string& command,
                                     elements::ImportRequest& request, std::ostream& err);
+
+// The exit code of an import: 0 when everything was imported, 1 when faults were skipped or
+// nothing was written.
+int ImportExitCode(bool written, std::size_t skipped);
 
 // The usage lines of the catalogue commands, for orbtool --help.
 std::string CatalogueUsage();

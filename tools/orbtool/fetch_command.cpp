@@ -75,12 +75,14 @@ bool ParseArguments(const std::vector<Argument>& args, FetchOptions& options,
 }  // namespace
 
 std::string FetchUsage() {
-  return "  orbtool fetch URL... --objects PATH [--freq NAME=MHZ]...\n"
+  return "  orbtool fetch URL... --objects PATH [--freq NAME=MHZ]... [--strict]\n"
          "                [--min-interval DURATION] [--timeout SECONDS]\n"
          "      Downloads element data (http, https and file URLs) and imports it as\n"
-         "      import does: all URLs first, then one import; any failure leaves the\n"
-         "      satellite file as it was. Each URL's last download is kept with its ETag\n"
-         "      and Last-Modified in PATH's .FETCH directory (OBJECTS.DAT ->\n"
+         "      import does: all URLs first, then one import; a faulty set is skipped\n"
+         "      with a warning as import skips it (--strict: nothing written), any\n"
+         "      other failure leaves the satellite file as it was. Each URL's last\n"
+         "      download is kept with its ETag and Last-Modified in PATH's .FETCH\n"
+         "      directory (OBJECTS.DAT ->\n"
          "      OBJECTS.FETCH/), so a repeat asks the server only whether the data\n"
          "      changed and imports the kept copy when not. No URL is asked again within\n"
          "      the minimum interval (default 2h; such as 90m, 1h30m, 1d, 0): the kept\n"
@@ -119,7 +121,9 @@ int FetchCommandAt(const std::vector<Argument>& args, std::int64_t now_utc_s, st
     if (!already_said) err << kCommand << ": " << error << "\n";
     return kExitBadUsage;
   }
-  return FetchAndImport(options, now_utc_s, out, err) ? kExitOk : kExitBadInput;
+  std::size_t skipped = 0;
+  const bool written = FetchAndImport(options, now_utc_s, out, err, &skipped);
+  return ImportExitCode(written, skipped);
 }
 
 }  // namespace orb::tools

@@ -124,7 +124,14 @@ bool Obtain(Job& job, std::int64_t now_s, const FetchOptions& options,
   // An error page, a rate-limit notice or damaged data answered with 200: the kept copy and its
   // validators stay, so the next run within the interval imports that copy again.
   std::vector<TleSet> sets;
-  if (!ParseElementSource(ElementSource{job.shown, result.body}, sets, err, false)) {
+  // Without --strict a body that holds any good set is imported (its faults are said then).
+  std::ostringstream said;
+  const ElementSource source{job.shown, result.body};
+  const bool usable = options.import.strict
+                          ? ParseElementSource(source, sets, said, false)
+                          : (ReadElementSourceSkippingFaults(source, sets, said, false), !sets.empty());
+  if (!usable) {
+    err << said.str();
     SetAside(job, result.body, "not element data to import", cache_dir,
              now_s + options.min_interval_s, err);
     return false;
@@ -215,7 +222,7 @@ std::string DurationText(std::int64_t seconds) {
 }
 
 bool FetchAndImport(const FetchOptions& options, std::int64_t now_utc_s, std::ostream& out,
-                    std::ostream& err) {
+                    std::ostream& err, std::size_t* skipped) {
   std::string error;
   const std::string cache_dir = FetchCacheDirName(options.import.objects_path);
   std::vector<Job> jobs;
@@ -297,7 +304,7 @@ bool FetchAndImport(const FetchOptions& options, std::int64_t now_utc_s, std::os
   }
   std::vector<ElementSource> sources;
   for (const Job& job : jobs) sources.push_back(ElementSource{job.shown, job.text});
-  if (!ImportElementSources(sources, options.import, out, err)) {
+  if (!ImportElementSources(sources, options.import, out, err, skipped)) {
     keep_what_imports();
     return false;
   }

@@ -32,9 +32,11 @@ bool UrlIsUsable(const std::string& url, std::string& error);
 // Downloads every URL (or takes its kept copy within the interval), then imports them all in
 // one step; any failure leaves the satellite file as it was. now_utc_s (seconds since 1970
 // UTC) dates the requests and measures the interval. The import's summary goes to out, what
-// happened to each URL and every error to err. False when anything failed.
+// happened to each URL and every error to err. False when anything failed. A download with
+// faulty sets among good ones is imported without them (unless strict): skipped, when given,
+// receives the number of faults skipped.
 bool FetchAndImport(const FetchOptions& options, std::int64_t now_utc_s, std::ostream& out,
-                    std::ostream& err);
+                    std::ostream& err, std::size_t* skipped = nullptr);
 
 // "2h", "90m", "45s", "1d", "1h30m" or "0": seconds; nothing for anything else.
 std::optional<std::int64_t> ParseDuration(const std::string& text);
