@@ -1,9 +1,11 @@
 #include "elements/observer_import.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/display/cp437.h"
 #include "elements/text_fields.h"
+#include "ui/format.h"
 
 namespace orb::elements {
 namespace {
@@ -58,10 +60,27 @@ bool ParseRow(std::string_view line, int line_number, ObserverRow& row,
   double values[5] = {};
   for (int i = 0; i < 5; ++i) {
     const Column& column = kNumberColumns[i];
-    const std::optional<double> v = ParseDecimal(fields[static_cast<std::size_t>(i) + 1]);
+    std::string_view text = fields[static_cast<std::size_t>(i) + 1];
+    // The longitude as people write it too: "0.1E" is 0.1 degrees east, kept as -0.1.
+    double west_sign = 1.0;
+    const bool lettered = i == 0 && ui::TakeEastWestLetter(text, west_sign);
+    std::optional<double> v = ParseDecimal(text);
+    if (v && lettered) {
+      const std::string_view digits = Trim(text);
+      if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
+        errors.push_back({line_number, "longitude_w has both a sign and E or W"});
+        return false;
+      }
+      *v *= west_sign;
+    }
     if (!v) {
       errors.push_back({line_number, std::string(column.name) + " is not a number"});
       return false;
+    }
+    // A zone with a fraction of an hour may reach 14 (the Chatham Islands' 12.75, 13.75).
+    if (i == 2 && *v != std::floor(*v) && *v > column.high && *v <= 14.0) {
+      values[i] = *v;
+      continue;
     }
     if (*v < column.low || *v > column.high) {
       errors.push_back({line_number, std::string(column.name) + " must lie in " +

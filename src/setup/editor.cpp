@@ -133,5 +133,13 @@ void ShowRecordNumber(ui::Ui& ui, int column, bool right_aligned, std::size_t nu
   ui::ShowValue(ui, {column, 3, 3}, right_aligned ? ui::Width(n, 3) : std::to_string(n));
 }
 
+void BlankExtent(ui::Ui& ui, int column, int row, int extent) {
+  if (extent <= 0) return;
+  const std::uint8_t attr = ui.screen.TextAttr();
+  ui.screen.SetTextAttr(ui.colors.Normal());
+  ui::ShowValue(ui, {column, row, extent}, "");
+  ui.screen.SetTextAttr(attr);
+}
+
 }  // namespace detail
 }  // namespace orb::setup

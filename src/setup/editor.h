@@ -27,6 +27,10 @@ struct Field {
   int shown_clear = 1;  // blanks written before the value when a record becomes current
   int edit_clear = 1;   // blanks written before and after the value is edited
   int edit_width = 1;   // characters the field editor takes
+  // Columns a value may reach when it is longer than the cleared width (0: no more than that).
+  // Before a value is written they are blanked in N, as the window was drawn, so that a shorter
+  // value leaves nothing of a longer one.
+  int extent = 0;
   ui::CharSet accepted;
   int help_topic = 0;
   // The value as shown when the record becomes current.
@@ -103,6 +107,8 @@ namespace detail {
 void DrawEditorScreen(ui::Ui& ui, std::string_view title, const std::vector<ui::Label>& labels,
                       std::string_view keys_hint, std::string_view pages_hint);
 void ShowRecordNumber(ui::Ui& ui, int column, bool right_aligned, std::size_t number);
+// Blanks extent columns from (column, row) in N, the attribute left as it was; nothing for 0.
+void BlankExtent(ui::Ui& ui, int column, int row, int extent);
 }  // namespace detail
 
 template <typename Record>
@@ -125,6 +131,7 @@ void RunEditor(core::Core& core, std::vector<Record>& table, const EditorScreen<
     text.SetTextAttr(ui.colors.Highlight());
     detail::ShowRecordNumber(ui, screen.number_column, screen.number_right_aligned, current);
     for (const Field<Record>& f : screen.fields) {
+      detail::BlankExtent(ui, f.column, f.row, f.extent);
       ui::ShowValue(ui, {f.column, f.row, f.shown_clear}, f.shown(table[current - 1], ui));
     }
     bool leave_record = false;
@@ -136,11 +143,13 @@ void RunEditor(core::Core& core, std::vector<Record>& table, const EditorScreen<
       ui::SetCursorHidden(ui, false);
       text.SetTextAttr(ui.colors.DataEntry());
       std::string value = f.edited(record, ui);
+      detail::BlankExtent(ui, f.column, f.row, f.extent);
       ui::ShowValue(ui, {f.column, f.row, f.edit_clear}, "");
       ui::EditField(ui, value, f.edit_width, f.accepted, exit_command);
       if (exit_command == ui::cmd::kF1) core::ShowHelp(core, f.help_topic);
       // Every visit but ESC stores the value, so it keeps the precision it is shown with.
       if (!ui.AbortRequested) f.store(record, value, ui);
+      detail::BlankExtent(ui, f.column, f.row, f.extent);
       text.SetTextAttr(ui.colors.Highlight());
       ui::ShowValue(ui, {f.column, f.row, f.edit_clear}, f.edited(record, ui));
       ui::SetCursorHidden(ui, true);

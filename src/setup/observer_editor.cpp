@@ -1,5 +1,6 @@
 // SETUP OBSERVERS: the six fields of an observation point.
 #include <algorithm>
+#include <cmath>
 
 #include "core/files.h"
 #include "setup/editor.h"
@@ -39,6 +40,33 @@ double LimitLongitude(double deg, const ui::Ui&) {
   return std::clamp(deg, -180.0, 180.0);
 }
 
+// The longitude as typed: degrees west, or with a trailing E or W ("0.1E" is -0.1, "105.27W"
+// 105.27). A sign before a number with a letter makes no number (0), as any other bad text.
+void StoreLongitude(ObserverRecord& r, const std::string& text, const ui::Ui& ui) {
+  std::string_view number = text;
+  double west_sign = 1.0;
+  double degrees = 0.0;
+  if (ui::TakeEastWestLetter(number, west_sign)) {
+    const std::string_view digits = number.substr(std::min(number.find_first_not_of(' '),
+                                                           number.size()));
+    const bool signed_number = !digits.empty() && (digits[0] == '+' || digits[0] == '-');
+    degrees = signed_number ? 0.0 : west_sign * FieldNumber(number);
+  } else {
+    degrees = FieldNumber(text);
+  }
+  r.longitude_deg = LimitLongitude(degrees, ui);
+}
+
+ObserverField LongitudeField() {
+  // Edited 9 wide, the width it is shown in, so that an eastern longitude such as -151.2093
+  // can be typed and keeps its last decimal on a visit.
+  ObserverField field = NumberField(8, 9, 9, 8, 4, help::kTopicObserverLongitude,
+                                    &ObserverRecord::longitude_deg, &LimitLongitude,
+                                    "0123456789+-.EWew");
+  field.store = &StoreLongitude;
+  return field;
+}
+
 // Folded once: beyond +-270 the value stays outside +-90.
 double LimitLatitude(double deg, const ui::Ui&) {
   if (deg < -90.0) return deg + 180.0;
@@ -46,10 +74,29 @@ double LimitLatitude(double deg, const ui::Ui&) {
   return deg;
 }
 
+// Whole hours in -12..12 (13 is -11). A zone with a fraction of an hour is kept in -12..14,
+// where such zones are (12.75 and 13.75 in the Chatham Islands).
 double LimitTimeZone(double h, const ui::Ui&) {
+  const double high = h == std::floor(h) ? 12.0 : 14.0;
   while (h < -12.0) h += 24.0;
-  while (h > 12.0) h -= 24.0;
+  while (h > high) h -= 24.0;
   return h;
+}
+
+// The time zone: whole hours shown as 3 columns with no decimals, a zone of quarter or half
+// hours with its fraction (5.75, -3.5). Values as long as "-11.75" are typed and shown; the
+// columns beyond the three a whole hour takes are given back to the window when a shorter
+// value follows.
+ObserverField TimeZoneField() {
+  auto format = [](const ObserverRecord& r, const ui::Ui&) {
+    return ui::ZoneText(r.time_zone_h.ToDouble());
+  };
+  ObserverField field = NumberField(14, 3, 6, 3, 0, help::kTopicObserverTimeZone,
+                                    &ObserverRecord::time_zone_h, &LimitTimeZone);
+  field.extent = 6;
+  field.shown = format;
+  field.edited = format;
+  return field;
 }
 
 double LimitMinimumElevation(double deg, const ui::Ui&) {
@@ -106,14 +153,10 @@ void ObserverEditor(core::Core& core) {
                .edited = [](const ObserverRecord& r, const ui::Ui&) { return r.description; },
                .store = [](ObserverRecord& r, const std::string& text,
                            const ui::Ui&) { r.description = text.substr(0, 30); }},
-              // The longitude is edited 9 wide, the width it is shown in, so that an eastern
-              // longitude such as -151.2093 can be typed and keeps its last decimal on a visit.
-              NumberField(8, 9, 9, 8, 4, help::kTopicObserverLongitude,
-                          &ObserverRecord::longitude_deg, &LimitLongitude),
+              LongitudeField(),
               NumberField(11, 8, 8, 7, 4, help::kTopicObserverLatitude,
                           &ObserverRecord::latitude_deg, &LimitLatitude),
-              NumberField(14, 3, 3, 3, 0, help::kTopicObserverTimeZone,
-                          &ObserverRecord::time_zone_h, &LimitTimeZone, "0123456789+-"),
+              TimeZoneField(),
               NumberField(17, 4, 4, 4, 1, help::kTopicObserverMinElevation,
                           &ObserverRecord::minimum_elevation_deg, &LimitMinimumElevation),
               HeightField(),

@@ -45,7 +45,7 @@ void PageHeadings(const PrintSettings& settings, PrintState& state,
   Line(settings, state,
        "      MINIMUM  ELEV.: " +
            Fixed(observation::Degrees(o.minimum_elevation_rad.ToDouble()), 4, 1) +
-           "           TIME ZONE: " + Fixed(o.time_zone_days.ToDouble() * 24.0, 3, 0));
+           "           TIME ZONE: " + ui::ZoneText(o.time_zone_days.ToDouble() * 24.0));
   Line(settings, state, "");
   Line(settings, state,
        "      " + d.bold_on +

@@ -117,7 +117,7 @@ void TextTrackRun::DrawScreen() {
   const double lon = observation::Degrees(o.longitude_rad.ToDouble());
   const std::string lat_text = ui::Fixed(lat, 5, 2) + (lat < 0 ? "S" : "N");
   const std::string lon_text = ui::Fixed(lon, 6, 2) + (lon < 0 ? "E" : "W");
-  const std::string zone_text = ui::Fixed(o.time_zone_days.ToDouble() * 24.0, 3, 0);
+  const std::string zone_text = ui::ZoneText(o.time_zone_days.ToDouble() * 24.0);
   const std::string elevation_text =
       ui::Fixed(observation::Degrees(o.minimum_elevation_rad.ToDouble()), 5, 2);
   const std::string height_text =
