@@ -84,7 +84,8 @@ bool ParseRow(std::string_view line, int line_number, ObserverRow& row,
     }
     if (*v < column.low || *v > column.high) {
       errors.push_back({line_number, std::string(column.name) + " must lie in " +
-                                         Format(column.low) + ".." + Format(column.high)});
+                                         Format(column.low) + ".." + Format(column.high) +
+                                         (i == 2 ? " (to 14 with a fraction of an hour)" : "")});
       return false;
     }
     values[i] = *v;

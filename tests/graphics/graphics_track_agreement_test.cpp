@@ -172,7 +172,9 @@ INSTANTIATE_TEST_SUITE_P(Sites, GraphicsAgreementTest,
                          ::testing::Values(Case{"utc_metric", true, true, 74.0, 40.7, -5},
                                            Case{"local_metric", false, true, -151.2, -33.9, 10},
                                            Case{"utc_english", true, false, -151.2, -33.9, 10},
-                                           Case{"local_english", false, false, 74.0, 40.7, -5}),
+                                           Case{"local_english", false, false, 74.0, 40.7, -5},
+                                           Case{"local_quarter_hour_zone", false, true, -85.3,
+                                                27.7, 5.75}),
                          testing::CaseName());
 
 }  // namespace

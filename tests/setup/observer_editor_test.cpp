@@ -376,3 +376,81 @@ TEST(ObserverEditor, SavedFileListsTheValuesShown) {
 
 }  // namespace
 }  // namespace orb
+
+namespace orb {
+namespace {
+
+// Time zones of quarter and half hours, and longitudes written with E or W: typed into a blank
+// observer, what the field shows (read as wide as such values run) and what is saved.
+struct TypedCase {
+  const char* name;
+  int field;  // 2 longitude, 4 time zone
+  std::string typed;
+  double stored;
+  std::string shown;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
+class ObserverWorldForms : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(ObserverWorldForms, StoresAsTypedAndShowsIt) {
+  const TypedCase& c = GetParam();
+  ScratchDir dir("observer_world_forms");
+  std::string keys;
+  for (int i = 1; i < c.field; ++i) keys += "Down ";
+  keys += "\"" + c.typed + "\" Enter snap=s";
+  ASSERT_EQ(RunHeadless(kObserverEditor + keys + kLeaveAndQuit), 0);
+  const int row = c.field == 2 ? 8 : 14;
+  EXPECT_EQ(ValueAt(SnapLines(dir.Path(), "s"), 3, row, 12), c.shown);
+  const auto saved = SavedObservers();
+  ASSERT_EQ(saved.size(), 1u);
+  ExpectStored(c.field == 2 ? saved[0].longitude_deg.ToDouble() : saved[0].time_zone_h.ToDouble(),
+               c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ObserverWorldForms,
+    ::testing::Values(TypedCase{"zone_india", 4, "5.5", 5.5, "5.5"},
+                      TypedCase{"zone_newfoundland", 4, "-3.5", -3.5, "-3.5"},
+                      TypedCase{"zone_nepal", 4, "5.75", 5.75, "5.75"},
+                      TypedCase{"zone_chatham", 4, "12.75", 12.75, "12.75"},
+                      TypedCase{"zone_chatham_summer", 4, "13.75", 13.75, "13.75"},
+                      TypedCase{"zone_marquesas", 4, "-9.5", -9.5, "-9.5"},
+                      TypedCase{"zone_half_beyond_14", 4, "14.5", -9.5, "-9.5"},
+                      TypedCase{"zone_half_below_minus_12", 4, "-12.5", 11.5, "11.5"},
+                      TypedCase{"zone_whole_plus_sign", 4, "+5", 5, "  5"},
+                      TypedCase{"longitude_east", 2, "0.1E", -0.1, " -0.1000"},
+                      TypedCase{"longitude_east_lower_case", 2, "151.2093e", -151.2093,
+                                "-151.2093"},
+                      TypedCase{"longitude_west", 2, "105.27W", 105.27, "105.2700"},
+                      TypedCase{"longitude_west_lower_case", 2, "74w", 74, " 74.0000"},
+                      TypedCase{"longitude_east_beyond_180", 2, "200E", -180, "-180.0000"},
+                      TypedCase{"longitude_sign_and_letter", 2, "-0.1E", 0, "  0.0000"},
+                      TypedCase{"longitude_letter_alone", 2, "W", 0, "  0.0000"}),
+    testing::CaseName{});
+
+// A longer zone, then the whole-hour zone of the next observer: the row is as the whole-hour
+// zone alone leaves it, characters and colours, and a visit keeps 5.75 as it is.
+TEST(ObserverEditor, AQuarterHourZoneLeavesNothingBehindForTheNextObserver) {
+  ScratchDir dir("observer_zone_rows");
+  testing::WriteCatalogues({}, {testing::Site("A", -85.3, 27.7, 12.75, 5, 1300),
+                                testing::Site("B", 0, 51.5, 1, 5, 46)});
+  ASSERT_EQ(RunHeadless(kObserverEditor + "snap=a PgDn snap=b" + kLeaveAndQuit), 0);
+  testing::WriteCatalogues({}, {testing::Site("B", 0, 51.5, 1, 5, 46)});
+  ASSERT_EQ(RunHeadless(kObserverEditor + "snap=alone" + kLeaveAndQuit), 0);
+  const testing::Screen a = testing::ReadScreen(dir.Path(), "a");
+  const testing::Screen b = testing::ReadScreen(dir.Path(), "b");
+  const testing::Screen alone = testing::ReadScreen(dir.Path(), "alone");
+  EXPECT_EQ(a.Cells(42, 14, 6), "12.75 ");
+  EXPECT_EQ(b.Cells(40, 14, 36), alone.Cells(40, 14, 36));
+  EXPECT_EQ(b.AttrRow(14, 40, 36), alone.AttrRow(14, 40, 36));
+  EXPECT_EQ(b.Cells(42, 14, 3), "  1");
+
+  testing::WriteCatalogues({}, {testing::Site("N", -85.3, 27.7, 5.75, 5, 1300)});
+  ASSERT_EQ(RunHeadless(kObserverEditor + "Enter Enter Enter Enter Enter Enter" + kLeaveAndQuit), 0);
+  EXPECT_EQ(SavedObservers().at(0).time_zone_h.ToDouble(), 5.75);
+}
+
+}  // namespace
+}  // namespace orb

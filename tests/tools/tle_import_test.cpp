@@ -220,6 +220,48 @@ TEST(ObserverCsv, QuotedFieldsRangesAndErrors) {
   }
 }
 
+// Longitudes as people write them, and zones of quarter and half hours.
+TEST(ObserverCsv, LongitudesWithEastOrWestAndZonesWithFractions) {
+  const std::string header = std::string(kObserverCsvHeader) + "\n";
+  const struct {
+    const char* longitude;
+    const char* zone;
+    double stored_longitude;
+    double stored_zone;
+  } good[] = {
+      {"0.1E", "0", -0.1, 0},         {"0.1e", "1", -0.1, 1},
+      {"105.27W", "-7", 105.27, -7},  {"105.27 w", "-6", 105.27, -6},
+      {"85.3E", "5.75", -85.3, 5.75}, {"52.6", "-3.5", 52.6, -3.5},
+      {"176.5E", "12.75", -176.5, 12.75}, {"176.5E", "13.75", -176.5, 13.75},
+      {"180E", "-12", -180, -12},
+  };
+  for (const auto& c : good) {
+    SCOPED_TRACE(std::string(c.longitude) + " " + c.zone);
+    std::vector<ObserverRow> rows;
+    std::vector<CsvError> errors;
+    ASSERT_TRUE(ParseObserverCsv(header + "A," + c.longitude + ",27.7," + c.zone + ",5,1300\n",
+                                 rows, errors))
+        << errors.at(0).message;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].record.longitude_deg.ToDouble(), RoundToReal6(c.stored_longitude));
+    EXPECT_EQ(rows[0].record.time_zone_h.ToDouble(), RoundToReal6(c.stored_zone));
+  }
+  const std::pair<const char*, const char*> bad[] = {
+      {"-0.1E,27.7,0", "sign and E or W"}, {"0.1X,27.7,0", "longitude_w"},
+      {"E,27.7,0", "longitude_w"},         {"181E,27.7,0", "longitude_w"},
+      {"0,27.7,13", "time_zone_h"},        {"0,27.7,14.25", "time_zone_h"},
+      {"0,27.7,-12.5", "time_zone_h"},
+  };
+  for (const auto& [fields, part] : bad) {
+    SCOPED_TRACE(fields);
+    std::vector<ObserverRow> rows;
+    std::vector<CsvError> errors;
+    EXPECT_FALSE(ParseObserverCsv(header + "A," + fields + ",5,1300\n", rows, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].message.find(part), std::string::npos) << errors[0].message;
+  }
+}
+
 TEST(TextFields, DecimalsAreStrict) {
   const std::pair<const char*, double> good[] = {
       {"1", 1}, {" -2.5 ", -2.5}, {"+.5", 0.5}, {"5.", 5}, {".00002182", 0.00002182}};

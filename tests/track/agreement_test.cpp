@@ -158,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(Sites, AgreementTest,
                          ::testing::Values(Case{"utc_west_north", true, 74.0, 40.7, -5},
                                            Case{"local_west_north", false, 74.0, 40.7, -5},
                                            Case{"utc_east_south", true, -151.2, -33.9, 10},
-                                           Case{"local_east_south", false, -151.2, -33.9, 10}),
+                                           Case{"local_east_south", false, -151.2, -33.9, 10},
+                                           Case{"local_quarter_hour_zone", false, -85.3, 27.7,
+                                                5.75}),
                          testing::CaseName());
 
 }  // namespace
