@@ -649,6 +649,48 @@ class SecondsChecker : public std::streambuf {
   long long previous_ = 0;
 };
 
+// Local times of a zone of quarter hours: the rows of a local run from 12:00 are those of a UTC
+// run from 06:15, 5 h 45 min later on the clock.
+TEST(PredictZones, LocalTimesOfAQuarterHourZone) {
+  const fs::path dir = fs::temp_directory_path() / ("orb21_predict_zone_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string error;
+  const core::ObjectTable satellites = {
+      Satellite("WEEK", 2026, 350.5, 1e-5, 51.6, 120.0, 0.0006, 90.0, 10.0, 15.5, 50000, 145.8)};
+  const core::ObserverTable places = {testing::Site("KATHMANDU", -85.3, 27.7, 5.75, 0, 1300)};
+  ASSERT_TRUE(core::SaveObjectTable((dir / "OBJECTS.DAT").string(), satellites, error)) << error;
+  ASSERT_TRUE(core::SaveObserverTable((dir / "OBSERVER.DAT").string(), places, error)) << error;
+  const auto run = [&dir](const std::string& start, bool local) {
+    std::vector<std::string> args = {"--objects", (dir / "OBJECTS.DAT").string(), "--observers",
+                                     (dir / "OBSERVER.DAT").string(), "--sat", "WEEK",
+                                     "--observer", "KATHMANDU", "--start", start, "--step", "37",
+                                     "--count", "200"};
+    if (local) args.push_back("--local");
+    std::ostringstream out, err;
+    EXPECT_EQ(RunPredict(args, out, err), 0) << err.str();
+    return Split(out.str(), '\n');
+  };
+  const std::vector<std::string> utc = run("2026-12-22T06:15:00", false);
+  const std::vector<std::string> local = run("2026-12-22T12:00:00", true);
+  ASSERT_EQ(utc.size(), 201u);
+  ASSERT_EQ(local.size(), 201u);
+  for (std::size_t i = 1; i < utc.size(); ++i) {
+    const std::vector<std::string> u = Split(utc[i], ','), l = Split(local[i], ',');
+    ASSERT_EQ(u.size(), 13u);
+    ASSERT_EQ(l.size(), 13u);
+    EXPECT_EQ(std::vector<std::string>(l.begin() + 4, l.end()),
+              std::vector<std::string>(u.begin() + 4, u.end()))
+        << "row " << i;
+    int uh = 0, um = 0, us = 0, lh = 0, lm = 0, ls = 0;
+    ASSERT_EQ(std::sscanf(u[3].c_str(), "%d:%d:%d", &uh, &um, &us), 3);
+    ASSERT_EQ(std::sscanf(l[3].c_str(), "%d:%d:%d", &lh, &lm, &ls), 3);
+    EXPECT_EQ((lh * 60 + lm) * 60 + ls - ((uh * 60 + um) * 60 + us), (5 * 60 + 45) * 60)
+        << utc[i] << "\n" << local[i];
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
 TEST(PredictSteps, EveryRowIsTheStartPlusItsStepsToTheSecond) {
   const fs::path dir = fs::temp_directory_path() / ("orb21_predict_week_" + std::to_string(::getpid()));
   fs::create_directories(dir);
