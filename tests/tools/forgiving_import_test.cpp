@@ -3,6 +3,7 @@
 // imported (--strict: all or nothing).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -26,8 +27,23 @@ using test::Outcome;
 using test::Write;
 
 // The verification sets Debian's python3-sgp4 ships: comment lines, lines of 105 characters,
-// one catalogue number twice and three sets with wrong checksums.
-constexpr const char* kVerificationFile = "/usr/lib/python3/dist-packages/sgp4/SGP4-VER.TLE";
+// one catalogue number twice and three sets with wrong checksums. Where the package put it, or
+// nothing when it is not installed.
+std::string VerificationFile() {
+  const std::string usual = "/usr/lib/python3/dist-packages/sgp4/SGP4-VER.TLE";
+  if (fs::exists(usual)) return usual;
+  std::string listed;
+  if (std::FILE* pipe = ::popen("dpkg -L python3-sgp4 2>/dev/null", "r")) {
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) {
+      std::string path(line);
+      while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+      if (path.size() >= 12 && path.substr(path.size() - 12) == "SGP4-VER.TLE") listed = path;
+    }
+    ::pclose(pipe);
+  }
+  return listed;
+}
 
 Outcome Import(std::vector<std::string> args) {
   return test::Call(
@@ -194,10 +210,11 @@ TEST(ForgivingImport, TheLastSetOfACatalogueNumberIsKept) {
 }
 
 TEST(ForgivingImport, VerificationSetsOfPython3Sgp4AsTheyAre) {
-  if (!fs::exists(kVerificationFile)) {
-    GTEST_SKIP() << kVerificationFile << " is missing: install Debian's python3-sgp4";
+  const std::string file = VerificationFile();
+  if (file.empty() || !fs::exists(file)) {
+    GTEST_SKIP() << "SGP4-VER.TLE is missing: install Debian's python3-sgp4";
   }
-  const std::string text = ReadFile(kVerificationFile);
+  const std::string text = ReadFile(file);
   // What the file holds, read here on its own: the sets whose checksums are right, by number,
   // and the lines where the others start.
   const std::vector<std::string> lines = Lines(text);
@@ -219,12 +236,12 @@ TEST(ForgivingImport, VerificationSetsOfPython3Sgp4AsTheyAre) {
   ASSERT_EQ(bad_at.size(), 3u);
 
   ScratchDir dir("import_sgp4_ver");
-  const Outcome r = Import({kVerificationFile, "--objects", "OBJECTS.DAT"});
+  const Outcome r = Import({file, "--objects", "OBJECTS.DAT"});
   EXPECT_EQ(r.code, kExitBadInput);
   // A warning for each bad set, at its first line, and nothing else skipped.
   EXPECT_EQ(Count(r.err, "(skipped)"), 3u) << r.err;
   for (int line : bad_at) {
-    EXPECT_NE(r.err.find(std::string(kVerificationFile) + ":" + std::to_string(line) +
+    EXPECT_NE(r.err.find(file + ":" + std::to_string(line) +
                          ": line 1 checksum"),
               std::string::npos)
         << line << "\n" << r.err;
