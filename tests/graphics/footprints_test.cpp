@@ -16,6 +16,7 @@
 #include "orbit/constants.h"
 #include "orbit/projection.h"
 #include "platform/gfx/png.h"
+#include "graphics/footprint_reference.h"
 #include "support/cases.h"
 #include "support/core_fixture.h"
 #include "views/view_parameters.h"
@@ -145,50 +146,6 @@ struct ShippedPicture {
   FootprintSurface surface = FootprintSurface::kMap;
 };
 
-// The circle's points by the spherical destination formula, projected without rounding as the
-// projections define it; only the points the picture shows (strictly inside the map's edges, or
-// on the globe's near half inside its frame).
-struct Reference {
-  std::vector<std::pair<double, double>> points;
-};
-
-Reference ReferenceCircle(const orbit::ProjectionView& v, FootprintSurface surface, double lat,
-                          double lon, double psi) {
-  Reference ref;
-  const double phi1 = lat * kRad, lambda1 = -lon * kRad;
-  constexpr int kSamples = 200000;
-  for (int k = 0; k < kSamples; ++k) {
-    const double theta = 2 * kPi * k / kSamples;
-    const double phi2 = std::asin(std::sin(phi1) * std::cos(psi) +
-                                  std::cos(phi1) * std::sin(psi) * std::cos(theta));
-    const double lambda2 =
-        lambda1 + std::atan2(std::sin(theta) * std::sin(psi) * std::cos(phi1),
-                             std::cos(psi) - std::sin(phi1) * std::sin(phi2));
-    double west = std::remainder(-lambda2 / kRad, 360.0);  // -180..180
-    const double lat2 = phi2 / kRad;
-    if (surface == FootprintSurface::kMap) {
-      const double W = v.west_edge_deg.ToDouble(), E = v.east_edge_deg.ToDouble();
-      const double N = v.north_edge_deg.ToDouble(), S = v.south_edge_deg.ToDouble();
-      if (!(S < lat2 && lat2 < N && E < west && west < W)) continue;
-      const double u = v.left + v.x_offset + v.area_width + v.area_width / (W - E) * (E - west);
-      const double y = v.top + v.y_offset + v.area_height -
-                       v.map_scale.ToDouble() *
-                           (orbit::MercatorOrdinate(lat2) - orbit::MercatorOrdinate(S));
-      ref.points.emplace_back(u, y);
-    } else {
-      const double d = std::remainder(west - v.central_longitude_deg, 360.0) * kRad;
-      const double rho = kR * std::cos(phi2);
-      if (rho * std::cos(d) < 0) continue;
-      const double s = v.globe_scale_km_per_px.ToDouble();
-      const double u = v.centre_x - rho * std::sin(d) / s;
-      const double y = v.centre_y - 0.78 * kR * std::sin(phi2) / s;
-      if (!(v.left < u && u < v.left + v.width && v.top < y && y < v.top + v.height)) continue;
-      ref.points.emplace_back(u, y);
-    }
-  }
-  return ref;
-}
-
 struct PixelCase {
   const char* name;
   Picture picture;
@@ -224,54 +181,8 @@ TEST_P(FootprintPixelsTest, PixelsLieOnTheProjectedCircleAndFollowItWhole) {
   EXPECT_TRUE(std::is_sorted(pixels.begin(), pixels.end()));
   EXPECT_EQ(std::adjacent_find(pixels.begin(), pixels.end()), pixels.end()) << "a pixel twice";
 
-  const Reference ref = ReferenceCircle(shown.view, shown.surface, c.lat, c.lon, psi);
-  ASSERT_FALSE(ref.points.empty());
-  // The reference points by the pixel they fall in.
-  std::map<std::pair<int, int>, std::vector<std::pair<double, double>>> cells;
-  for (const auto& [u, v] : ref.points) {
-    cells[{static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v))}].emplace_back(u, v);
-  }
-  // Every pixel lies within one pixel of the circle.
-  for (const FootprintPixel& p : pixels) {
-    double nearest = 1e9;
-    for (int dy = -2; dy <= 2; ++dy) {
-      for (int dx = -2; dx <= 2; ++dx) {
-        const auto it = cells.find({p.x + dx, p.y + dy});
-        if (it == cells.end()) continue;
-        for (const auto& [u, v] : it->second) nearest = std::min(nearest, std::hypot(u - p.x, v - p.y));
-      }
-    }
-    EXPECT_LE(nearest, 1.0) << "pixel (" << p.x << ", " << p.y << ")";
-  }
-  // Every point of the circle on the picture has a pixel within one pixel of it (points next to
-  // the picture's edges aside, where a point strictly inside may round onto the edge).
-  const std::set<FootprintPixel> drawn(pixels.begin(), pixels.end());
-  int x_low = 0, x_high = 0, y_low = 0, y_high = 0;
+  testing::ExpectOnProjectedCircle(pixels, shown.view, shown.surface, c.lat, c.lon, psi);
   const orbit::ProjectionView& v = shown.view;
-  if (shown.surface == FootprintSurface::kMap) {
-    x_low = v.left + v.x_offset + 1, x_high = v.left + v.x_offset + v.area_width - 1;
-    y_high = v.top + v.y_offset + v.area_height - 1;
-    y_low = y_high - v.area_height + 2;
-  } else {
-    x_low = v.left + 2, x_high = v.left + v.width - 2;
-    y_low = v.top + 2, y_high = v.top + v.height - 2;
-  }
-  int missed = 0;
-  for (const auto& [u, y] : ref.points) {
-    if (u < x_low || u > x_high || y < y_low || y > y_high) continue;
-    bool near = false;
-    for (int dy = -1; dy <= 1 && !near; ++dy) {
-      for (int dx = -1; dx <= 1 && !near; ++dx) {
-        const int px = static_cast<int>(std::lround(u)) + dx;
-        const int py = static_cast<int>(std::lround(y)) + dy;
-        near = drawn.contains({static_cast<std::int16_t>(px), static_cast<std::int16_t>(py)}) &&
-               std::hypot(u - px, y - py) <= 1.0;
-      }
-    }
-    if (!near && ++missed <= 5) ADD_FAILURE() << "no pixel near (" << u << ", " << y << ")";
-  }
-  EXPECT_EQ(missed, 0);
-
   const int west_column = v.left + v.x_offset;
   const int east_column = v.left + v.x_offset + v.area_width;
   if (c.date_line && shown.surface == FootprintSurface::kMap) {
