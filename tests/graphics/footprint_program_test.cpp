@@ -204,8 +204,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TrackCase{"close_globe", "Ctrl+F7", 51.64, 15.5, 240, 135, false, false}),
     testing::CaseName());
 
+// A low satellite over Europe whose ground track runs over the edge of the footprint of a
+// geostationary one at 58.8 degrees west some 200 steps after the start.
 std::vector<core::ObjectRecord> TwoSatellites() {
-  return {Satellite("ONE", 51.64, 15.5, 240, 135), Satellite("TWO", 97.5, 12.9, 0, 0)};
+  core::ObjectRecord geostationary = Satellite("TWO", 0.0, 1.0027, 121.2, 0);
+  geostationary.eccentricity = 0.0;
+  return {Satellite("ONE", 51.64, 15.5, 240, 135), geostationary};
 }
 
 struct DisplayCase {
@@ -263,14 +267,15 @@ INSTANTIATE_TEST_SUITE_P(Displays, FootprintKeyTest,
                                            DisplayCase{"close_globe", "Ctrl+F7"}),
                          testing::CaseName());
 
-// Footprints on and off while both satellites move, the picture redrawn (F5) on the way: at the
-// end the picture is the one of the same track without them.
+// Footprints on and off while both satellites move, the picture redrawn (F5) on the way, the
+// low one's ground track drawn over the other's footprint: at the end the picture is the one of
+// the same track without them.
 TEST_P(FootprintKeyTest, FootprintsOnAndOffWhileMovingLeaveNothingBehind) {
   const DisplayCase& c = GetParam();
   auto keys = [&](const char* k) {
     const std::string key = std::string("\"") + k + "\" ";
-    return std::string(kStart) + "F2 " + c.display_keys + " " + key + "wait=1s " + key +
-           "wait=500ms F5 wait=500ms " + key + "wait=1s Esc Esc \"q\"";
+    return std::string(kStart) + "F2 " + c.display_keys + " " + key + "wait=500ms F5 wait=500ms " +
+           key + "wait=2s " + key + "wait=1s Esc Esc \"q\"";
   };
   TrackRun with(std::string("footprint_moving_with_") + c.name, TwoSatellites(), keys("o") + "");
   TrackRun without(std::string("footprint_moving_without_") + c.name, TwoSatellites(), keys("x"));
