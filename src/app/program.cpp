@@ -45,6 +45,8 @@ std::string UsageText() {
          "  --fast-pace=N|max  fast track's steps a second at most (default 60; headless:\n"
          "                     max, one step per key poll; also ORB21_FAST_PACE); + and -\n"
          "                     change it while a fast track runs (1, 10, 60, 600, max)\n"
+         "  --marker-scale=1|2 2: the satellite markers of the graphics track at twice\n"
+         "                     the size, around the same point (default 1)\n"
          "  --printer=TARGET   printer output: a file (appended to) or |command\n"
          "                     (default: $ORB21_PRINTER, else ORB21.PRN); why a printer\n"
          "                     failed, and a command's own output, go to ORB21.LOG\n"
@@ -112,6 +114,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
       o.has_fast_pace = true;
+    } else if (name == "--marker-scale" && has_value) {
+      if (value != "1" && value != "2") {
+        error = "bad --marker-scale (want 1 or 2): " + value;
+        return false;
+      }
+      o.marker_scale = value == "2" ? 2 : 1;
     } else if (name == "--printer" && has_value) {
       o.printer = value;
     } else if (name == "--mono" && !has_value) {
@@ -295,6 +303,7 @@ int Program::Run(const std::vector<std::string>& args) {
     platform.printer.SetTarget(env);
   }
   platform.monochrome = options.monochrome;
+  graphics.MarkerScale = options.marker_scale;
   track.Model = options.model;
   // Headless runs take one step per keyboard poll unless a pace is given, so key scripts see
   // the same steps as ever; a person watching gets one step per presented frame.

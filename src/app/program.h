@@ -33,6 +33,7 @@ struct Options {
   hamlib::LinkSettings link;  // --rotator=, --radio= and their settings
   bool has_fast_pace = false;  // --fast-pace= or ORB21_FAST_PACE given
   int fast_pace = track::kDefaultPace;  // steps a second, track::kUnlimitedPace for max
+  int marker_scale = 1;  // --marker-scale=1|2: the satellite markers at twice the size
   bool show_help = false;
   bool show_version = false;
   std::vector<std::string> arguments;  // what is left once the options are removed

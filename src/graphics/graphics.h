@@ -24,6 +24,10 @@ using views::LargeMapParameterFile;
 using views::MapParameters;
 using views::MapTable;
 
+// The markers' digit: 7 x 9 pixels, or twice that in each direction (--marker-scale=2).
+inline constexpr int kMarkerWidth = 7;
+inline constexpr int kMarkerHeight = 9;
+
 // One satellite slot's marker: the digit's image for exclusive-or drawing and where it was last
 // drawn; (0, 0) = not drawn.
 struct SatelliteMarker {
@@ -90,6 +94,7 @@ struct ImageBufferPair {
 // Starts with the map and globe catalogue it draws from (SmallMapTable ... GlobeTableF).
 struct GraphicsState : views::ViewCatalogue {
   std::array<SatelliteMarker, 8> SatelliteMarkers{};  // slots 1..8, index slot - 1
+  int MarkerScale = 1;  // 2: the markers are made at twice the size (--marker-scale=2)
   std::array<core::ObjectRecord, 8> TrackedObjects{};  // slots 1..8, index slot - 1, as stored
   ShownView CurrentView{};
   ImageBufferPair ImageBuffers{};

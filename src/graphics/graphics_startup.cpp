@@ -1,4 +1,7 @@
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "graphics/graphics.h"
 #include "graphics/screen_pieces.h"
@@ -12,6 +15,28 @@ namespace gfx = platform::gfx;
 constexpr int kDigitX = 20, kDigitY = 20;
 constexpr int kMarkerLeft = 18, kMarkerTop = 20, kMarkerRight = 24, kMarkerBottom = 28;
 constexpr int kMarkerColour = 6;  // brown
+// Where the digit is drawn again at twice the size, for --marker-scale=2.
+constexpr int kLargeLeft = 40, kLargeTop = 20;
+
+// The marker's 7 x 9 digit standing at (kMarkerLeft, kMarkerTop), each pixel drawn as two by two
+// at (kLargeLeft, kLargeTop) and captured there, then taken off again.
+std::vector<std::uint8_t> CaptureDoubled(gfx::Graphics& g) {
+  const platform::Canvas& canvas = g.GetCanvas();
+  for (int row = 0; row < kMarkerHeight; ++row) {
+    for (int column = 0; column < kMarkerWidth; ++column) {
+      const int colour = canvas.Pixel(kMarkerLeft + column, kMarkerTop + row);
+      for (int d = 0; d < 4; ++d) {
+        g.PutPixel(kLargeLeft + 2 * column + d % 2, kLargeTop + 2 * row + d / 2, colour);
+      }
+    }
+  }
+  const int right = kLargeLeft + 2 * kMarkerWidth - 1;
+  const int bottom = kLargeTop + 2 * kMarkerHeight - 1;
+  std::vector<std::uint8_t> image(g.ImageSize(kLargeLeft, kLargeTop, right, bottom), 0);
+  g.GetImage(kLargeLeft, kLargeTop, right, bottom, image.data());
+  g.PutImage(kLargeLeft, kLargeTop, image.data(), gfx::PutMode::kXor);
+  return image;
+}
 
 }  // namespace
 
@@ -43,8 +68,11 @@ void CreateSatelliteMarkers(gfx::Graphics& g, GraphicsState& state) {
     g.OutTextXY(kDigitX, kDigitY, std::to_string(slot));
     marker.image.assign(g.ImageSize(kMarkerLeft, kMarkerTop, kMarkerRight, kMarkerBottom), 0);
     g.GetImage(kMarkerLeft, kMarkerTop, kMarkerRight, kMarkerBottom, marker.image.data());
+    std::vector<std::uint8_t> doubled;
+    if (state.MarkerScale == 2) doubled = CaptureDoubled(g);
     // Exclusive-or with itself takes the digit off the screen again.
     g.PutImage(kMarkerLeft, kMarkerTop, marker.image.data(), gfx::PutMode::kXor);
+    if (!doubled.empty()) marker.image = std::move(doubled);
     marker.visible = false;
     marker.map_x = marker.map_y = 0;
     marker.chart_x = marker.chart_y = 0;

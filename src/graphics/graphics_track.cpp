@@ -211,6 +211,9 @@ void GraphicsTrack::Step() {
     }
   }
   if (!state_.first_step) {
+    // The footprints come off before the tracks are drawn and go on again after them, so that
+    // exclusive-or takes them off exactly.
+    footprints_.Erase(gfx_);
     const PanelContext panels{gfx_,
                               core.ui.colors,
                               core.ui.factors,
@@ -225,6 +228,7 @@ void GraphicsTrack::Step() {
       DrawMapPanels(panels, slots_, env_.shared.CurrentObserver, observations_,
                     state_.ground_track_mode, state_.large_map);
     }
+    DrawFootprints();
   }
   track::UiPrinter printer(core.ui);
   const track::PrintSettings print_settings{core.defaults, core.ui.factors, printer};
@@ -392,10 +396,15 @@ void GraphicsTrack::HandleTrackKey(bool pausing) {
         HighlightSlot(false);
         state_.selected_slot = StepSlot(slots_, state_.selected_slot, key == cmd::kPgDn);
         HighlightSlot(true);
+        if (footprints_.Mode() == FootprintMode::kSelected) DrawFootprints();
       }
       break;
     default:
       if (character == '+' || character == '-') ChangePace(character == '+');
+      if (character == 'o' || character == 'O') {
+        footprints_.SetMode(NextFootprintMode(footprints_.Mode()));
+        DrawFootprints();
+      }
       break;
   }
   if (key == cmd::kF3 && pausing) PauseTrack();
@@ -457,6 +466,20 @@ void GraphicsTrack::RedrawPicture() {
       if (picture) env_.pictures.ShowSmallMap(lat, lon);
       break;
   }
+}
+
+void GraphicsTrack::DrawFootprints() {
+  if (state_.first_step) return;  // nothing drawn yet for the positions at hand
+  footprints_.Draw(gfx_, {.view = env_.pictures.View(),
+                          .surface = state_.Display() == TrackDisplay::kGlobe
+                                         ? FootprintSurface::kGlobe
+                                         : FootprintSurface::kMap,
+                          .picture = env_.pictures.Held() != PictureKind::kNone,
+                          .slots = slots_,
+                          .observations = observations_,
+                          .minimum_elevation_rad =
+                              env_.shared.CurrentObserver.minimum_elevation_rad.ToDouble(),
+                          .selected_slot = state_.selected_slot});
 }
 
 void GraphicsTrack::DrawTrackScreen() {
@@ -562,6 +585,7 @@ void GraphicsTrack::RedrawScreen(const std::string& reason) {
 }
 
 void GraphicsTrack::ResetMarkers(bool also_chart) {
+  footprints_.Forget();  // the picture under them was drawn anew
   for (SatelliteMarker& marker : env_.graphics.SatelliteMarkers) {
     marker.map_x = marker.map_y = 0;
     marker.visible = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/footprints.h"
 #include "graphics/graphics.h"
 #include "graphics/screen_pieces.h"
 #include "graphics/track_fields.h"
@@ -134,6 +135,7 @@ class GraphicsTrack {
   void EraseShownPace();
   void PauseTrack();
   void RedrawPicture();  // F5
+  void DrawFootprints();  // the footprints the O key asks for, over the markers
   void ReadClock(orbit::TimeRecord& time);
   void LeaveOut(int slot);
   orbit::TimeBase Base() const;
@@ -155,6 +157,7 @@ class GraphicsTrack {
   // The data rows and the time bar's fields (ids 100 + field number).
   TextFields fields_{gfx_};
   MarkerTracks marker_tracks_;
+  Footprints footprints_;
   std::uint64_t link_generation_ = UINT64_MAX;  // the link status drawn
   track::FastPacer pacer_;
   bool pace_shown_ = false;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/track_fields.h"
@@ -72,7 +73,9 @@ void NumberField(const PanelContext& context, int slot, int field, int x1, int x
 
 void XorMarker(gfx::Graphics& graphics, const SatelliteMarker& marker, int x, int y) {
   if (marker.image.size() < gfx::kImageHeaderBytes) return;
-  graphics.PutImage(x - 4, y - 5, marker.image.data(), gfx::PutMode::kXor);
+  // A marker drawn at twice the size (14 x 18) keeps the point at the same place in its digit.
+  const int scale = std::max(1, gfx::ImageExtentOf(marker.image.data()).width / kMarkerWidth);
+  graphics.PutImage(x - 4 * scale, y - 5 * scale, marker.image.data(), gfx::PutMode::kXor);
 }
 
 void DrawMapPanels(const PanelContext& context, const SlotRecords& slots,
