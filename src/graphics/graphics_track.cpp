@@ -9,7 +9,9 @@
 #include "graphics/view_selection.h"
 #include "orbit/constants.h"
 #include "orbit/time_record.h"
+#include "track/pass_popup.h"
 #include "track/print.h"
+#include "track/track_notice.h"
 #include "ui/attention.h"
 #include "ui/clock_time.h"
 #include "ui/help_topics.h"
@@ -146,6 +148,7 @@ bool GraphicsTrack::Begin(int map, int globe) {
                                   Base(), tracks_[i]);
     tracks_[i].model =
         observation::ChooseModel(env_.shared.Model, env_.shared.ElementSets, satellites_[i]);
+    track::LogModelChoice(env_.shared, satellites_[i], tracks_[i].model);
   }
   track::BeginLink(env_.shared);
   return true;
@@ -225,6 +228,7 @@ void GraphicsTrack::Step() {
       DrawMapPanels(panels, slots_, env_.shared.CurrentObserver, observations_,
                     state_.ground_track_mode, state_.large_map);
     }
+    countdown_.Draw(*this, fields_);
   }
   track::UiPrinter printer(core.ui);
   const track::PrintSettings print_settings{core.defaults, core.ui.factors, printer};
@@ -396,6 +400,7 @@ void GraphicsTrack::HandleTrackKey(bool pausing) {
       break;
     default:
       if (character == '+' || character == '-') ChangePace(character == '+');
+      if (track::IsPassListKey(character)) PassListPopup(*this, countdown_);
       break;
   }
   if (key == cmd::kF3 && pausing) PauseTrack();

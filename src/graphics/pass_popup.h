@@ -1,0 +1,48 @@
+// The next passes of the selected satellite on the graphics screen (key P): a pop-up in the
+// style of the view lists, a page of rows at a time, that restores what it covers; and the
+// countdown to the selected satellite's next AOS in the time bar's heading strip, which the
+// pop-up switches on and off (Enter) and which is never drawn until it is switched on.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "graphics/text_fields.h"
+#include "orbit/working_records.h"
+#include "track/pass_list.h"
+
+namespace orb::graphics {
+
+class GraphicsTrack;
+
+// The countdown's place: in the time bar's heading strip between "TIME (LOCAL)" and
+// "INCREMENT", in the strip's colours.
+inline constexpr int kCountdownX1 = 288, kCountdownX2 = 378, kCountdownY1 = 312,
+                     kCountdownY2 = 320;
+// Its id among the track's text fields.
+inline constexpr int kCountdownFieldId = 120;
+
+class PassCountdown {
+ public:
+  bool On() const { return on_; }
+  void Toggle() { on_ = !on_; }
+  // Once a step: the countdown for the track time, drawn where its text changed; switched off,
+  // the strip as it was.
+  void Draw(GraphicsTrack& track, TextFields& fields);
+  // The pass list of the selected satellite from the track time on (a list kept from the last
+  // step while it still serves), or none when the slot holds no satellite.
+  track::PassList* ListFor(GraphicsTrack& track, double at_day);
+
+ private:
+  bool on_ = false;
+  bool drawn_ = false;
+  std::unique_ptr<track::PassList> list_;
+  int slot_ = 0;
+  orbit::WorkingObserver observer_;
+};
+
+// P in the graphics track: the pop-up over the selected satellite's passes. The track waits
+// while it is open, as it does for the view lists.
+void PassListPopup(GraphicsTrack& track, PassCountdown& countdown);
+
+}  // namespace orb::graphics
