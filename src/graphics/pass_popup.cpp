@@ -15,8 +15,7 @@ namespace {
 
 namespace gfx = platform::gfx;
 
-// The pop-up's rectangle, over the map beside the view lists' place.
-constexpr int kX1 = 37, kY1 = 40, kX2 = 387, kY2 = 193;
+constexpr int kX1 = kPassPopupX1, kY1 = kPassPopupY1, kX2 = kPassPopupX2, kY2 = kPassPopupY2;
 constexpr int kCentreX = (kX1 + kX2) / 2;
 constexpr int kTitleBarBottom = kY1 + 14;
 constexpr int kNextY = kY1 + 19;      // the first row: the time to the next AOS
@@ -43,7 +42,19 @@ constexpr Column kColumns[] = {
     {kX1 + 314, false, &track::PassRowTexts::visible},
 };
 
-bool MetricOf(const GraphicsTrack& track) { return track.Environment().core.defaults.metric != 0; }
+void SmallText(gfx::Graphics& g, int size, gfx::HorizontalJustify h, int colour) {
+  g.SetTextStyle(gfx::Font::kSmall, gfx::Direction::kHorizontal, size);
+  g.SetTextJustify(h, gfx::VerticalJustify::kTop);
+  g.SetColor(colour);
+}
+
+void DrawRow(gfx::Graphics& g, int y, const track::PassRowTexts& texts, int colour) {
+  for (const Column& column : kColumns) {
+    SmallText(g, 4, column.right ? gfx::HorizontalJustify::kRight : gfx::HorizontalJustify::kLeft,
+              colour);
+    g.OutTextXY(column.x, y, texts.*column.field);
+  }
+}
 
 bool UtcOf(const GraphicsTrack& track) { return track.Environment().core.defaults.utc != 0; }
 
@@ -66,7 +77,6 @@ class Popup {
       : track_(track),
         g_(track.Gfx()),
         ui_(track.Environment().core.ui),
-        c_(ui_.colors),
         countdown_(countdown),
         slot_(track.State().selected_slot),
         observer_(track.Environment().shared.CurrentObserver),
@@ -82,19 +92,19 @@ class Popup {
     std::vector<std::uint8_t> under(g_.ImageSize(kX1, kY1, kX2, kY2));
     g_.GetImage(kX1, kY1, kX2, kY2, under.data());
     ui::CommandCode key = ui::cmd::kNone;
-    DrawAll();
+    Draw();
     do {
       key = ui::cmd::kNone;
       ui::ReadCommandKey(ui_, key);
       if (key == ui::cmd::kPgDn && HasPage(page_ + 1)) {
         ++page_;
-        DrawPage();
+        Draw();
       } else if (key == ui::cmd::kPgUp && page_ > 0) {
         --page_;
-        DrawPage();
+        Draw();
       } else if (key == ui::cmd::kF1) {
         track_.Help(help::kTopicPassList);
-        DrawAll();
+        Draw();
       }
     } while (key != ui::cmd::kEnter && !ui_.AbortRequested);
     g_.PutImage(kX1, kY1, under.data(), gfx::PutMode::kCopy);
@@ -112,57 +122,16 @@ class Popup {
     return list_->Rows().size() > n * track::kPassRowsPerPage;
   }
 
-  void Text(int size, gfx::HorizontalJustify h, int colour) {
-    g_.SetTextStyle(gfx::Font::kSmall, gfx::Direction::kHorizontal, size);
-    g_.SetTextJustify(h, gfx::VerticalJustify::kTop);
-    g_.SetColor(colour);
-  }
-
-  void Row(int y, const track::PassRowTexts& texts, int colour) {
-    for (const Column& column : kColumns) {
-      Text(4, column.right ? gfx::HorizontalJustify::kRight : gfx::HorizontalJustify::kLeft,
-           colour);
-      g_.OutTextXY(column.x, y, texts.*column.field);
-    }
-  }
-
-  void DrawAll() {
-    DrawPanelBox(g_, 1, gfx::kSolidFill, c_.normal_fg, c_.normal_bg, kX1, kY1, kX2 - kX1,
-                 kY2 - kY1);
-    g_.SetFillStyle(gfx::kSolidFill, c_.title_bg);
-    g_.Bar(kX1, kY1, kX2, kTitleBarBottom);
-    Text(5, gfx::HorizontalJustify::kCentre, c_.title_fg);
+  void Draw() {
+    PassPopupPage page;
     const std::string name =
         track_.SlotTracked(slot_) ? track_.SlotSatellite(slot_).name : std::string();
-    g_.OutTextXY(kCentreX, kY1 + 2,
-                 "NEXT PASSES " + (name.empty() ? std::string() : "OF " + name + " ") +
-                     (UtcOf(track_) ? "(UTC)" : "(LOCAL)"));
-    g_.SetLineStyle(gfx::LineStyle::kSolid, gfx::Thickness::kThick);
-    g_.Line(kX1, kTitleBarBottom + 1, kX2, kTitleBarBottom + 1);
-    g_.SetLineStyle(gfx::LineStyle::kSolid, gfx::Thickness::kNormal);
-
-    // The first row: the time to the next AOS, in the colours of a list's choice.
-    g_.SetFillStyle(gfx::kSolidFill, c_.data_bg);
-    g_.Bar(kX1 + 8, kNextY - 1, kX2 - 8, kNextY + 8);
-    Text(4, gfx::HorizontalJustify::kCentre, c_.data_fg);
-    g_.OutTextXY(kCentreX, kNextY,
-                 list_ ? track::NextPassText(*list_, at_day_) + " OVER " + observer_.description
-                       : "NO SATELLITE IN THE SELECTED SLOT");
-    // Over the columns: AOS over its time, HIGHEST from its elevation on, LOS over its time,
-    // RANGE ending where the range ends.
-    Text(4, gfx::HorizontalJustify::kLeft, c_.normal_fg);
-    g_.OutTextXY(kColumns[1].x, kHeadingY, "AOS");
-    g_.OutTextXY(kColumns[3].x - 20, kHeadingY, "HIGHEST");
-    g_.OutTextXY(kColumns[5].x, kHeadingY, "LOS");
-    Text(4, gfx::HorizontalJustify::kRight, c_.normal_fg);
-    g_.OutTextXY(kColumns[7].x, kHeadingY, "RANGE");
-    Row(kHeadingY + kRowStep, track::PassHeadingFields(MetricOf(track_), 1), c_.normal_fg);
-    DrawPage();
-  }
-
-  void DrawPage() {
-    g_.SetFillStyle(gfx::kSolidFill, c_.normal_bg);
-    g_.Bar(kX1 + 2, kFirstRowY, kX2 - 2, kY2 - 2);
+    page.title = "NEXT PASSES " + (name.empty() ? std::string() : "OF " + name + " ") +
+                 (UtcOf(track_) ? "(UTC)" : "(LOCAL)");
+    page.first_row = list_ ? track::NextPassText(*list_, at_day_) + " OVER " +
+                                 observer_.description
+                           : "NO SATELLITE IN THE SELECTED SLOT";
+    page.metric = track_.Environment().core.defaults.metric != 0;
     if (list_) {
       const double shift = UtcOf(track_) ? 0.0 : observer_.time_zone_days.ToDouble();
       const double distance = ui_.factors.distance_display.ToDouble();
@@ -170,24 +139,21 @@ class Popup {
       for (std::size_t i = 0; i < track::kPassRowsPerPage; ++i) {
         const std::size_t n = page_ * track::kPassRowsPerPage + i;
         if (n >= rows.size()) break;
-        Row(kFirstRowY + static_cast<int>(i) * kRowStep,
-            track::PassRowFields(rows[n], shift, distance), c_.highlight_fg);
+        page.rows.push_back(track::PassRowFields(rows[n], shift, distance));
       }
     }
-    std::string paging = "PAGE " + std::to_string(page_ + 1);
-    if (page_ > 0) paging += "   PGUP";
-    if (HasPage(page_ + 1)) paging += "   PGDN";
-    Text(4, gfx::HorizontalJustify::kCentre, c_.normal_fg);
-    g_.OutTextXY(kCentreX, kHintY, paging + "   F1 HELP");
-    g_.OutTextXY(kCentreX, kHintY + 11,
-                 std::string(countdown_.On() ? "ENTER: COUNTDOWN OFF" : "ENTER: COUNTDOWN ON") +
-                     "   PRESS ESC TO EXIT");
+    page.paging = "PAGE " + std::to_string(page_ + 1);
+    if (page_ > 0) page.paging += "   PGUP";
+    if (HasPage(page_ + 1)) page.paging += "   PGDN";
+    page.paging += "   F1 HELP";
+    page.closing = std::string(countdown_.On() ? "ENTER: COUNTDOWN OFF" : "ENTER: COUNTDOWN ON") +
+                   "   PRESS ESC TO EXIT";
+    DrawPassPopup(g_, ui_.colors, page);
   }
 
   GraphicsTrack& track_;
   gfx::Graphics& g_;
   ui::Ui& ui_;
-  const ui::ColorSet& c_;
   PassCountdown& countdown_;
   int slot_;
   orbit::WorkingObserver observer_;
@@ -197,6 +163,40 @@ class Popup {
 };
 
 }  // namespace
+
+void DrawPassPopup(gfx::Graphics& g, const ui::ColorSet& c, const PassPopupPage& page) {
+  DrawPanelBox(g, 1, gfx::kSolidFill, c.normal_fg, c.normal_bg, kX1, kY1, kX2 - kX1, kY2 - kY1);
+  g.SetFillStyle(gfx::kSolidFill, c.title_bg);
+  g.Bar(kX1, kY1, kX2, kTitleBarBottom);
+  SmallText(g, 5, gfx::HorizontalJustify::kCentre, c.title_fg);
+  g.OutTextXY(kCentreX, kY1 + 2, page.title);
+  g.SetLineStyle(gfx::LineStyle::kSolid, gfx::Thickness::kThick);
+  g.Line(kX1, kTitleBarBottom + 1, kX2, kTitleBarBottom + 1);
+  g.SetLineStyle(gfx::LineStyle::kSolid, gfx::Thickness::kNormal);
+
+  // The first row, the time to the next AOS, in the colours of a list's choice.
+  g.SetFillStyle(gfx::kSolidFill, c.data_bg);
+  g.Bar(kX1 + 8, kNextY - 1, kX2 - 8, kNextY + 8);
+  SmallText(g, 4, gfx::HorizontalJustify::kCentre, c.data_fg);
+  g.OutTextXY(kCentreX, kNextY, page.first_row);
+
+  // Over the columns: AOS over its time, HIGHEST from its elevation on, LOS over its time,
+  // RANGE ending where the range ends.
+  SmallText(g, 4, gfx::HorizontalJustify::kLeft, c.normal_fg);
+  g.OutTextXY(kColumns[1].x, kHeadingY, "AOS");
+  g.OutTextXY(kColumns[3].x - 20, kHeadingY, "HIGHEST");
+  g.OutTextXY(kColumns[5].x, kHeadingY, "LOS");
+  SmallText(g, 4, gfx::HorizontalJustify::kRight, c.normal_fg);
+  g.OutTextXY(kColumns[7].x, kHeadingY, "RANGE");
+  DrawRow(g, kHeadingY + kRowStep, track::PassHeadingFields(page.metric, 1), c.normal_fg);
+
+  for (std::size_t i = 0; i < page.rows.size() && i < track::kPassRowsPerPage; ++i) {
+    DrawRow(g, kFirstRowY + static_cast<int>(i) * kRowStep, page.rows[i], c.highlight_fg);
+  }
+  SmallText(g, 4, gfx::HorizontalJustify::kCentre, c.normal_fg);
+  g.OutTextXY(kCentreX, kHintY, page.paging);
+  g.OutTextXY(kCentreX, kHintY + 11, page.closing);
+}
 
 track::PassList* PassCountdown::ListFor(GraphicsTrack& track, double at_day) {
   const int slot = track.State().selected_slot;

@@ -6,14 +6,35 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/text_fields.h"
 #include "orbit/working_records.h"
+#include "platform/gfx/graphics.h"
 #include "track/pass_list.h"
+#include "ui/colors.h"
 
 namespace orb::graphics {
 
 class GraphicsTrack;
+
+// The pop-up's rectangle (corners included), over the map.
+inline constexpr int kPassPopupX1 = 37, kPassPopupY1 = 40, kPassPopupX2 = 387,
+                     kPassPopupY2 = 193;
+
+// What one page of the pop-up shows.
+struct PassPopupPage {
+  std::string title;      // "NEXT PASSES OF ISS (UTC)"
+  std::string first_row;  // "NEXT AOS IN 01:23:45 OVER HOME"
+  bool metric = true;
+  std::vector<track::PassRowTexts> rows;  // at most track::kPassRowsPerPage
+  std::string paging;                     // "PAGE 1   PGDN   F1 HELP"
+  std::string closing;                    // "ENTER: COUNTDOWN ON   PRESS ESC TO EXIT"
+};
+
+// Draws the pop-up with the page over its rectangle (the caller keeps what lay under it).
+void DrawPassPopup(platform::gfx::Graphics& graphics, const ui::ColorSet& colors,
+                   const PassPopupPage& page);
 
 // The countdown's place: in the time bar's heading strip between "TIME (LOCAL)" and
 // "INCREMENT", in the strip's colours.
@@ -29,11 +50,12 @@ class PassCountdown {
   // Once a step: the countdown for the track time, drawn where its text changed; switched off,
   // the strip as it was.
   void Draw(GraphicsTrack& track, TextFields& fields);
-  // The pass list of the selected satellite from the track time on (a list kept from the last
+
+ private:
+  // The pass list of the selected satellite from the track time on (the list of an earlier
   // step while it still serves), or none when the slot holds no satellite.
   track::PassList* ListFor(GraphicsTrack& track, double at_day);
 
- private:
   bool on_ = false;
   bool drawn_ = false;
   std::unique_ptr<track::PassList> list_;
