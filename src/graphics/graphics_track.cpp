@@ -400,7 +400,7 @@ void GraphicsTrack::HandleTrackKey(bool pausing) {
       break;
     default:
       if (character == '+' || character == '-') ChangePace(character == '+');
-      if (track::IsPassListKey(character)) PassListPopup(*this, countdown_);
+      if (track::IsPassListKey(character)) PassListPopup(*this, countdown_, fields_);
       break;
   }
   if (key == cmd::kF3 && pausing) PauseTrack();

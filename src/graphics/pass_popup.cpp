@@ -218,18 +218,22 @@ track::PassList* PassCountdown::ListFor(GraphicsTrack& track, double at_day) {
   return list_.get();
 }
 
+FieldPlace CountdownPlace(const ui::ColorSet& colors) {
+  return {kCountdownX1,
+          kCountdownY1,
+          kCountdownX2,
+          kCountdownY2,
+          kCountdownX1 + 2,
+          kCountdownY1,
+          {gfx::Font::kSmall, gfx::Direction::kHorizontal, 4, gfx::HorizontalJustify::kLeft,
+           gfx::VerticalJustify::kTop},
+          {7, 312, 501, 320, colors.title_bg}};  // the strip inside its thin border
+}
+
 void PassCountdown::Draw(GraphicsTrack& track, TextFields& fields) {
   if (!on_ && !drawn_) return;
   const ui::ColorSet& c = track.Environment().core.ui.colors;
-  const FieldPlace place{kCountdownX1,
-                         kCountdownY1,
-                         kCountdownX2,
-                         kCountdownY2,
-                         kCountdownX1 + 2,
-                         kCountdownY1,
-                         {gfx::Font::kSmall, gfx::Direction::kHorizontal, 4,
-                          gfx::HorizontalJustify::kLeft, gfx::VerticalJustify::kTop},
-                         {7, 312, 501, 320, c.title_bg}};
+  const FieldPlace place = CountdownPlace(c);
   std::string text;
   if (on_) {
     const double at_day = AtDay(track);
@@ -239,9 +243,11 @@ void PassCountdown::Draw(GraphicsTrack& track, TextFields& fields) {
   drawn_ = on_;
 }
 
-void PassListPopup(GraphicsTrack& track, PassCountdown& countdown) {
+void PassListPopup(GraphicsTrack& track, PassCountdown& countdown, TextFields& fields) {
+  const bool was_on = countdown.On();
   Popup popup(track, countdown);
   popup.Run();
+  if (countdown.On() != was_on) countdown.Draw(track, fields);
 }
 
 }  // namespace orb::graphics

@@ -40,8 +40,10 @@ void DrawPassPopup(platform::gfx::Graphics& graphics, const ui::ColorSet& colors
 // "INCREMENT", in the strip's colours.
 inline constexpr int kCountdownX1 = 288, kCountdownX2 = 378, kCountdownY1 = 312,
                      kCountdownY2 = 320;
-// Its id among the track's text fields.
+// Its id among the track's text fields, and its field: the bar and Small font size 4 in the
+// strip.
 inline constexpr int kCountdownFieldId = 120;
+FieldPlace CountdownPlace(const ui::ColorSet& colors);
 
 class PassCountdown {
  public:
@@ -64,7 +66,8 @@ class PassCountdown {
 };
 
 // P in the graphics track: the pop-up over the selected satellite's passes. The track waits
-// while it is open, as it does for the view lists.
-void PassListPopup(GraphicsTrack& track, PassCountdown& countdown);
+// while it is open, as it does for the view lists; a countdown switched on or off by it is
+// drawn or taken away at once.
+void PassListPopup(GraphicsTrack& track, PassCountdown& countdown, TextFields& fields);
 
 }  // namespace orb::graphics

@@ -20,7 +20,7 @@ std::string ElementNotice(double age_days, bool no_sgp4_set) {
   std::string age;
   if (std::fabs(age_days) > elements::kElementAgeNoticeDays) {
     char text[64];
-    std::snprintf(text, sizeof text, "ELEMENTS %.0f DAYS %s", std::floor(std::fabs(age_days)),
+    std::snprintf(text, sizeof text, "ELEMENTS %.0f DAYS %s", std::round(std::fabs(age_days)),
                   age_days > 0.0 ? "OLD" : "AHEAD");
     age = text;
   }

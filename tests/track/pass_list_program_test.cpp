@@ -15,6 +15,7 @@
 
 #include "core/record_codec.h"
 #include "graphics/pass_popup.h"
+#include "graphics/text_fields.h"
 #include "graphics/track_maps.h"
 #include "platform/gfx/canvas.h"
 #include "platform/gfx/graphics.h"
@@ -311,6 +312,158 @@ const ListCase kGraphicsCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, GraphicsPassList, ::testing::ValuesIn(kGraphicsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The pixels of a snapshot in a rectangle (corners included), row by row.
+std::vector<std::uint8_t> Region(const platform::Canvas& canvas, int x1, int y1, int x2, int y2) {
+  std::vector<std::uint8_t> pixels;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) pixels.push_back(canvas.Pixel(x, y));
+  }
+  return pixels;
+}
+
+platform::Canvas Snap(const ScratchDir& dir, const std::string& name) {
+  platform::Canvas canvas;
+  EXPECT_TRUE(testing::ReadSnapPicture(dir.Path(), name, canvas)) << name;
+  return canvas;
+}
+
+TEST(GraphicsPassList, TheCountdownShowsOnlyOnceAskedForAndGoesAgain) {
+  ScratchDir dir("pass_list_countdown");
+  WriteFiles(true, 0, true);
+  testing::WriteTrackMaps(testing::TwoRegions());
+  // Enter in the pop-up (at 12:00:03) switches the countdown on at once; it goes on with the
+  // steps; Enter in the pop-up again switches it off.
+  RunToEnd(kToGraphicsTrack + "wait=3s snap=plain \"p\" Enter snap=on wait=2s snap=later "
+                              "\"P\" Enter wait=1s snap=off Esc Esc \"q\"");
+  // The heading strip of the time bar, where the countdown goes.
+  auto strip = [&](const char* snap) { return Region(Snap(dir, snap), 7, 312, 501, 320); };
+  EXPECT_NE(strip("plain"), strip("on"));
+  EXPECT_NE(strip("on"), strip("later")) << "the countdown runs with the track";
+  EXPECT_EQ(strip("plain"), strip("off")) << "switched off, the strip is as it was";
+
+  const std::vector<ExpectedRow> expected = OrbtoolRows("--start " + kStart + " --days 2");
+  ASSERT_FALSE(expected.empty());
+  const std::string text =
+      "AOS " + track::DurationText(static_cast<double>(DecemberSeconds(expected[0].aos_iso) -
+                                                       DecemberSeconds(kStart)) /
+                                   86400.0);
+  platform::Canvas drawn;
+  platform::gfx::Graphics g(drawn, {[](platform::ScreenMode) {}, [](std::string_view) {}});
+  g.InitGraph(0, 0, "");
+  const platform::Canvas plain = Snap(dir, "plain");
+  for (int y = 0; y < platform::Canvas::kHeight; ++y) {
+    for (int x = 0; x < platform::Canvas::kWidth; ++x) drawn.SetPixel(x, y, plain.Pixel(x, y));
+  }
+  const ui::ColorSet colors;
+  graphics::TextFields fields(g);
+  fields.Draw(graphics::kCountdownFieldId, graphics::CountdownPlace(colors), text,
+              colors.title_fg, colors.title_bg);
+  EXPECT_EQ(strip("on"), Region(drawn, 7, 312, 501, 320)) << "the strip shows " << text;
+}
+
+// A low orbit whose epoch lies the given days before the test clock (2026-12-22 12:00 UTC).
+core::ObjectRecord AgedOrbit(double days_before) {
+  core::ObjectRecord record = testing::LowOrbit("ISS");
+  double day = 356.5 - days_before;
+  record.epoch_year = 2026;
+  if (day >= 366.0) {
+    day -= 365.0;
+    record.epoch_year = 2027;
+  }
+  record.epoch_day = day;
+  return record;
+}
+
+struct AgeCase {
+  const char* name;
+  double days_before;
+  const char* notice;  // "" for none
+};
+
+const AgeCase kAgeCases[] = {
+    {"FifteenDaysOld", 15.0, "ELEMENTS 15 DAYS OLD"},
+    {"ThirteenDaysOld", 13.0, ""},
+    {"FifteenDaysAhead", -15.0, "ELEMENTS 15 DAYS AHEAD"},
+};
+
+class ElementNotice : public ::testing::TestWithParam<AgeCase> {};
+
+TEST_P(ElementNotice, SetupsAndTheTextTrackSaySoBeyondFourteenDays) {
+  const AgeCase& c = GetParam();
+  ScratchDir dir(std::string("element_notice_") + c.name);
+  testing::WriteCatalogues({AgedOrbit(c.days_before)},
+                           {testing::Site("HOME", 0.1, 51.5, 0, 5, 20)});
+  testing::WriteTrackMaps(testing::TwoRegions());
+  RunToEnd("\"t\" Down Enter snap=setup Enter Enter Enter wait=2s snap=track Esc "
+           "Up Enter Enter Enter Enter snap=slots Esc Esc \"q\"");
+  const std::string notice = c.notice;
+  // The set-up window's last row (columns 40-75) and the text track's row beside the
+  // revolution number (window row 9 from column 30: screen row 10 from column 33).
+  auto foot = [&](const char* snap) { return Words(SnapLines(dir.Path(), snap)[23].substr(39)); };
+  EXPECT_EQ(foot("setup"), Words(notice)) << "text set-up";
+  EXPECT_EQ(foot("slots"), Words(notice)) << "graphics set-up";
+  EXPECT_EQ(Words(testing::Cells(SnapLines(dir.Path(), "track")[9], 33, 46)), Words(notice))
+      << "text track";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ElementNotice, ::testing::ValuesIn(kAgeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ModelCase {
+  const char* name;
+  bool side_file;     // the fresh set imported with its side file, else the catalogue alone
+  const char* model;  // --model=
+  bool notice;
+};
+
+const ModelCase kModelCases[] = {
+    {"Sgp4WithoutItsSet", false, "sgp4", true},
+    {"Sgp4WithItsSet", true, "sgp4", false},
+    {"SecularWithoutASet", false, "secular", false},
+};
+
+class MissingSgp4Set : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(MissingSgp4Set, IsShownWhereTheAgeNoticeGoesAndLoggedOnce) {
+  const ModelCase& c = GetParam();
+  ScratchDir dir(std::string("missing_sgp4_") + c.name);
+  if (c.side_file) {
+    WriteFiles(true, 0, true);
+  } else {
+    core::ObjectRecord record = testing::LowOrbit("ISS (ZARYA");
+    record.epoch_day = 356.25;  // six hours old: no age notice
+    testing::WriteCatalogues({record}, {testing::Site("HOME", 0.1, 51.5, 0, 5, 20)});
+  }
+  testing::WriteTrackMaps(testing::TwoRegions());
+  // The text track twice and the graphics track once: one line in the log all the same.
+  RunToEnd("\"t\" Down Enter snap=setup Enter Enter Enter wait=2s snap=track Esc "
+           "Enter Enter Enter Enter wait=1s Esc "
+           "Up Enter Enter Enter Enter snap=slots Enter wait=1s Esc Esc \"q\"",
+           {std::string("--model=") + c.model});
+  const std::vector<std::string> expected =
+      c.notice ? Words("SECULAR: NO SGP4 SET") : std::vector<std::string>{};
+  auto foot = [&](const char* snap) { return Words(SnapLines(dir.Path(), snap)[23].substr(39)); };
+  EXPECT_EQ(foot("setup"), expected) << "text set-up";
+  EXPECT_EQ(foot("slots"), expected) << "graphics set-up";
+  EXPECT_EQ(Words(testing::Cells(SnapLines(dir.Path(), "track")[9], 33, 46)), expected)
+      << "text track";
+  const std::string log = ReadFile("ORB21.LOG");
+  std::size_t lines = 0;
+  for (std::size_t at = log.find("SECULAR: NO SGP4 SET"); at != std::string::npos;
+       at = log.find("SECULAR: NO SGP4 SET", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, c.notice ? 1u : 0u) << log;
+  if (c.notice) {
+    EXPECT_NE(log.find(" model: SECULAR: NO SGP4 SET: \"ISS (ZARYA\" (catalogue number 25544)"),
+              std::string::npos)
+        << log;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MissingSgp4Set, ::testing::ValuesIn(kModelCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
