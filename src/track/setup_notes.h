@@ -19,12 +19,13 @@ inline constexpr int kSetupNoticeRow = 24;
 
 class SetupNotes {
  public:
-  // Reads the clock (the time a track would start at) and, for SGP4, the side file's sets.
+  // Reads the clock (the time a track would start at: the notices' time) and, for SGP4, the
+  // side file's sets.
   SetupNotes(core::Core& core, TrackShared& shared);
 
   // The notice of the satellite, or none.
   void Show(const core::ObjectRecord& satellite);
-  // P or p: the next passes of the satellite over the observer, from now on.
+  // P or p: the next passes of the satellite over the observer, from the clock's time then.
   void Key(char character, const orbit::WorkingSatellite& satellite,
            const orbit::WorkingObserver& observer);
   // The observer the set-up offers first: the last one named like the default, else the first
