@@ -210,8 +210,12 @@ track::PassList* PassCountdown::ListFor(GraphicsTrack& track, double at_day) {
                       at_day >= list_->StartDay() &&
                       at_day <= list_->StartDay() + 0.5 * track::kPassListMaxDays;
   if (!serves) {
+    // Time running backwards starts the new list a day earlier, so the next steps back find
+    // it serving still.
+    const bool backwards = list_ && slot == slot_ && at_day < list_->StartDay();
     list_ = std::make_unique<track::PassList>(track.SlotSatellite(slot), observer,
-                                              track.SlotModel(slot), at_day);
+                                              track.SlotModel(slot),
+                                              backwards ? at_day - 1.0 : at_day);
     slot_ = slot;
     observer_ = observer;
   }
