@@ -318,6 +318,9 @@ int Program::Run(const std::vector<std::string>& args) {
           platform::AppendLogLine(log_path, "link", line);
         });
   }
+  // A satellite that --model=sgp4 cannot track with SGP4 is named in the log.
+  track.Log = [log_path = std::filesystem::absolute(platform::kLogFileName).string()](
+                  const std::string& line) { platform::AppendLogLine(log_path, "model", line); };
   core.arguments = options.arguments;
   if (!ChooseDisplay(options, error)) {
     std::fprintf(stderr, "orb21: %s\n", error.c_str());

@@ -13,6 +13,8 @@ namespace orb::elements {
 // Elements farther than this from the predicted times get a warning: the model's accuracy falls
 // off with the time from the epoch.
 inline constexpr double kElementAgeWarningDays = 30.0;
+// The tracks' screens say so sooner: their predictions are looked at, not only printed.
+inline constexpr double kElementAgeNoticeDays = 14.0;
 
 // Days from the record's epoch to the UTC time: positive when the epoch is earlier.
 double ElementAgeDays(const core::ObjectRecord& record, const platform::DateTime& at_utc);

@@ -9,7 +9,9 @@
 #include "graphics/view_selection.h"
 #include "orbit/constants.h"
 #include "orbit/time_record.h"
+#include "track/pass_popup.h"
 #include "track/print.h"
+#include "track/track_notice.h"
 #include "ui/attention.h"
 #include "ui/clock_time.h"
 #include "ui/help_topics.h"
@@ -146,6 +148,7 @@ bool GraphicsTrack::Begin(int map, int globe) {
                                   Base(), tracks_[i]);
     tracks_[i].model =
         observation::ChooseModel(env_.shared.Model, env_.shared.ElementSets, satellites_[i]);
+    track::LogModelChoice(env_.shared, satellites_[i], tracks_[i].model);
   }
   track::BeginLink(env_.shared);
   return true;
@@ -229,6 +232,7 @@ void GraphicsTrack::Step() {
                     state_.ground_track_mode, state_.large_map);
     }
     DrawFootprints();
+    countdown_.Draw(*this, fields_);
   }
   track::UiPrinter printer(core.ui);
   const track::PrintSettings print_settings{core.defaults, core.ui.factors, printer};
@@ -405,6 +409,7 @@ void GraphicsTrack::HandleTrackKey(bool pausing) {
         footprints_.SetMode(NextFootprintMode(footprints_.Mode()));
         DrawFootprints();
       }
+      if (track::IsPassListKey(character)) PassListPopup(*this, countdown_, fields_);
       break;
   }
   if (key == cmd::kF3 && pausing) PauseTrack();

@@ -11,6 +11,7 @@
 
 #include "graphics/footprints.h"
 #include "graphics/graphics.h"
+#include "graphics/pass_popup.h"
 #include "graphics/screen_pieces.h"
 #include "graphics/track_fields.h"
 #include "graphics/track_panels.h"
@@ -109,6 +110,14 @@ class GraphicsTrack {
   const SlotRecords& Slots() const { return slots_; }
   const SlotObservations& Observations() const { return observations_; }
   void Help(int topic);
+  // A slot (1..8) that holds a satellite being tracked, its working copy and its orbit model.
+  bool SlotTracked(int slot) const { return SlotHolds(slot); }
+  const orbit::WorkingSatellite& SlotSatellite(int slot) const {
+    return satellites_[static_cast<std::size_t>(slot - 1)];
+  }
+  const observation::SatelliteModel& SlotModel(int slot) const {
+    return tracks_[static_cast<std::size_t>(slot - 1)].model;
+  }
 
  private:
   void DrawTrackScreen();
@@ -163,6 +172,7 @@ class GraphicsTrack {
   bool pace_shown_ = false;
   std::int64_t pace_shown_until_us_ = 0;
   std::string pending_reason_;  // for the next DrawTrackScreen to show
+  PassCountdown countdown_;     // to the selected satellite's next AOS, once asked for (P)
 };
 
 }  // namespace orb::graphics

@@ -6,6 +6,7 @@
 #include "graphics/graphics.h"
 #include "graphics/map_images.h"
 #include "orbit/constants.h"
+#include "track/setup_notes.h"
 #include "track/track.h"
 #include "ui/form.h"
 #include "ui/glyphs.h"
@@ -136,7 +137,7 @@ ui::Place SlotPlace(int slot) {
 // Edits one slot: Up and Down page through the catalogue; PgUp, PgDn, Home, Enter or ESC end
 // it, and the satellite on show goes into the slot whichever key it was.
 ui::CommandCode EditSlot(core::Core& core, core::ObjectRecord& slot, int slot_number,
-                         std::size_t& index) {
+                         std::size_t& index, track::SetupNotes& notes) {
   ui::Ui& ui = core.ui;
   const core::ObjectTable& objects = core.objects;
   if (HoldsSatellite(slot)) {
@@ -154,7 +155,11 @@ ui::CommandCode EditSlot(core::Core& core, core::ObjectRecord& slot, int slot_nu
                      {.row = 22, .text = "USE PGUP & PGDN TO ASSIGN OBJECT"},
                      {.row = 23, .text = "USE HOME TO CLEAR ASSIGNMENT", .width = 35}},
            .chooser = {
-               .show = [&] { ui::ShowValue(ui, SlotPlace(slot_number), objects[index - 1].name); },
+               .show =
+                   [&] {
+                     ui::ShowValue(ui, SlotPlace(slot_number), objects[index - 1].name);
+                     notes.Show(objects[index - 1]);
+                   },
                .step = [&](bool up) { StepIndex(index, objects.size(), up); },
                .help = [&] { core::ShowHelp(core, help::kTopicGraphicsSetupObjects); },
                .ends =
@@ -165,7 +170,7 @@ ui::CommandCode EditSlot(core::Core& core, core::ObjectRecord& slot, int slot_nu
   return command;
 }
 
-void AssignSlots(core::Core& core, GraphicsState& graphics) {
+void AssignSlots(core::Core& core, GraphicsState& graphics, track::SetupNotes& notes) {
   ui::Ui& ui = core.ui;
   const core::ObjectTable& objects = core.objects;
   if (objects.empty()) return;
@@ -185,7 +190,8 @@ void AssignSlots(core::Core& core, GraphicsState& graphics) {
   std::size_t index = 1;
   ui::CommandCode command = ui::cmd::kNone;
   do {
-    command = EditSlot(core, slots[static_cast<std::size_t>(slot_number - 1)], slot_number, index);
+    command = EditSlot(core, slots[static_cast<std::size_t>(slot_number - 1)], slot_number, index,
+                       notes);
     if (command == ui::cmd::kPgUp) {
       slot_number = slot_number > 1 ? slot_number - 1 : kSlotCount;
       StepIndex(index, objects.size(), true);
@@ -232,7 +238,8 @@ void GraphicsTrackSetup(core::Core& core, track::TrackShared& shared, GraphicsSt
   ChooseObserver(core, shared);
   if (!ui.AbortRequested) ChooseMap(core, graphics, map_number);
   if (!ui.AbortRequested) ChooseGlobe(core, graphics, globe_number);
-  if (!ui.AbortRequested) AssignSlots(core, graphics);
+  track::SetupNotes notes(core, shared);
+  if (!ui.AbortRequested) AssignSlots(core, graphics, notes);
 }
 
 }  // namespace orb::graphics

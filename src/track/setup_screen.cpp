@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/core.h"
+#include "track/setup_notes.h"
 #include "ui/form.h"
 #include "ui/glyphs.h"
 #include "ui/help_topics.h"
@@ -47,6 +48,7 @@ void SelectObjectAndObserver(core::Core& core, TrackShared& shared,
   ui::Ui& ui = core.ui;
   ui::WindowScope window(ui, ui::window::kSetupScreen);
   ui::DrawScreenText(ui, kSetupText);
+  SetupNotes notes(core, shared);
 
   const core::ObjectTable& objects = core.objects;
   if (!objects.empty()) {
@@ -60,9 +62,18 @@ void SelectObjectAndObserver(core::Core& core, TrackShared& shared,
     }
     ui::RunChoice(
         ui, {.hints = {Hint(" TO SELECT OBJECT")},
-             .chooser = {.show = [&] { ui::ShowValue(ui, kObjectPlace, objects[index - 1].name); },
+             .chooser = {.show =
+                             [&] {
+                               ui::ShowValue(ui, kObjectPlace, objects[index - 1].name);
+                               notes.Show(objects[index - 1]);
+                             },
                          .step = [&](bool up) { Step(index, objects.size(), up); },
-                         .help = [&] { core::ShowHelp(core, help::kTopicTextSetupObject); }}});
+                         .help = [&] { core::ShowHelp(core, help::kTopicTextSetupObject); },
+                         .character =
+                             [&](char c) {
+                               notes.Key(c, WorkingCopy(objects[index - 1]),
+                                         notes.OfferedObserver());
+                             }}});
     satellite = WorkingCopy(objects[index - 1]);
   }
 
@@ -78,7 +89,9 @@ void SelectObjectAndObserver(core::Core& core, TrackShared& shared,
          .chooser = {
              .show = [&] { ui::ShowValue(ui, kObserverPlace, observers[index - 1].description); },
              .step = [&](bool up) { Step(index, observers.size(), up); },
-             .help = [&] { core::ShowHelp(core, help::kTopicTextSetupObserver); }}});
+             .help = [&] { core::ShowHelp(core, help::kTopicTextSetupObserver); },
+             .character =
+                 [&](char c) { notes.Key(c, satellite, WorkingCopy(observers[index - 1])); }}});
     shared.CurrentObserver = WorkingCopy(observers[index - 1]);
   }
 
@@ -90,7 +103,9 @@ void SelectObjectAndObserver(core::Core& core, TrackShared& shared,
         ui, {.hints = {Hint(" TO CHANGE ANSWER")},
              .chooser = {.show = [&] { show(false); },
                          .step = [&](bool) { shared.PrintAllPoints = !shared.PrintAllPoints; },
-                         .help = [&] { core::ShowHelp(core, help::kTopicTextSetupPrintAll); }},
+                         .help = [&] { core::ShowHelp(core, help::kTopicTextSetupPrintAll); },
+                         .character =
+                             [&](char c) { notes.Key(c, satellite, shared.CurrentObserver); }},
              .final = [&] { show(true); }});
   }
 }

@@ -8,8 +8,10 @@
 #include "orbit/constants.h"
 #include "orbit/propagation.h"
 #include "orbit/time_record.h"
+#include "track/pass_popup.h"
 #include "track/print.h"
 #include "track/setup_screen.h"
+#include "track/track_notice.h"
 #include "ui/attention.h"
 #include "ui/clock_time.h"
 #include "ui/format.h"
@@ -79,6 +81,7 @@ class TextTrackRun {
   FastPacer pacer_;
   bool pace_shown_ = false;
   std::int64_t pace_shown_until_us_ = 0;
+  NoticeLine notice_{30, 9, 46};  // old elements, a missing SGP4 set: right of "Revolution Number"
 };
 
 void TextTrackRun::At(int column, int row, std::uint8_t attr, int blanks, const std::string& text) {
@@ -326,6 +329,9 @@ ui::CommandCode TextTrackRun::KeyStep(bool pausing) {
       break;
     default:
       if (character == '+' || character == '-') ChangePace(character == '+');
+      if (IsPassListKey(character)) {
+        ShowPassList(core_, satellite_, shared_.CurrentObserver, track_.model, time_);
+      }
       break;
   }
   return command;
@@ -377,12 +383,13 @@ void TextTrackRun::Run() {
     return;
   }
   const int remembered = ui::CurrentWindow(ui_);
+  LoadElementSets(core_.defaults.data_path + core_.satellite_file_name, shared_);
+  track_.model = observation::ChooseModel(shared_.Model, shared_.ElementSets, satellite_);
+  LogModelChoice(shared_, satellite_, track_.model);
   DrawScreen();
   TimeStep(true);
   DrawIncrementFields();
   observation::BeginObservation(satellite_, shared_.CurrentObserver, time_, Base(), track_);
-  LoadElementSets(core_.defaults.data_path + core_.satellite_file_name, shared_);
-  track_.model = observation::ChooseModel(shared_.Model, shared_.ElementSets, satellite_);
   bool failed = false;
   BeginLink(shared_);
   while (!ui_.AbortRequested) {
@@ -393,6 +400,7 @@ void TextTrackRun::Run() {
       break;
     }
     ShowValues();
+    notice_.Show(ui_, TrackElementNotice(shared_, satellite_, track_.model, time_, Utc()));
     FeedLink(shared_, &observation_, ui_.platform.clock.NowCentiseconds());
     ShowLinkStatus();
     UiPrinter printer(ui_);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ struct TrackShared {
   std::vector<orbit::sgp4::ElementSet> ElementSets;  // of the side file, when Model is kSgp4
   std::shared_ptr<hamlib::TrackLink> Link;  // the rotator and radio, when asked for
   int FastPace = kUnlimitedPace;  // fast track's steps a second (pace.h), kept between tracks
+  std::function<void(const std::string&)> Log;  // a line for the run's log, when it has one
+  std::set<std::string> ModelNotesLogged;  // satellites whose missing SGP4 set was logged
 };
 
 // The rotator and radio link, when there is one: a track begins its stream of steps, feeds it

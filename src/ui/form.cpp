@@ -23,6 +23,20 @@ std::uint8_t ToneAttr(const Ui& ui, Tone tone, std::uint8_t current) {
   }
 }
 
+// As ReadCommandKey, and a typed character comes back too (with the command left as it was).
+void ReadChooserKey(Ui& ui, CommandCode& command, char& character) {
+  const std::uint8_t key = ui.platform.ReadKey();
+  if (key == key::kExtended) {
+    command = CommandForScanCode(ui.platform.ReadKey(), false);
+  } else if (key == key::kEnter) {
+    command = cmd::kEnter;
+  } else if (key == key::kEsc) {
+    ui.AbortRequested = true;
+  } else {
+    character = static_cast<char>(key);
+  }
+}
+
 }  // namespace
 
 void DrawLabels(Ui& ui, const std::vector<Label>& labels) {
@@ -91,9 +105,16 @@ CommandCode RunListChooser(Ui& ui, const ListChooser& chooser) {
   for (;;) {
     chooser.show();
     command = cmd::kNone;
-    ReadCommandKey(ui, command);
+    char character = 0;
+    if (chooser.character) {
+      ReadChooserKey(ui, command, character);
+    } else {
+      ReadCommandKey(ui, command);
+    }
     if (ui.AbortRequested || command == cmd::kEnter) break;
-    if (command == cmd::kUp || command == cmd::kDown) {
+    if (character != 0) {
+      chooser.character(character);
+    } else if (command == cmd::kUp || command == cmd::kDown) {
       chooser.step(command == cmd::kUp);
     } else if (command == cmd::kF1) {
       chooser.help();

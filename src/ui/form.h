@@ -73,12 +73,13 @@ void ClearRow(Ui& ui, int row);
 
 // A value picked from a list: show writes the value on show (in the current colour), Up and
 // Down step through the list, F1 calls help. Enter and ESC end the choice, and so does a key
-// for which ends says so.
+// for which ends says so. Typed characters are ignored unless character takes them.
 struct ListChooser {
   std::function<void()> show;
   std::function<void(bool up)> step;
   std::function<void()> help;
   std::function<bool(CommandCode)> ends = {};
+  std::function<void(char)> character = {};
 };
 
 // Runs a chooser with its value in D, shown again after every key. Gives the command that

@@ -57,6 +57,10 @@ inline constexpr int kTopicSelectMap = 2250;
 inline constexpr int kTopicSelectGlobe = 2252;
 inline constexpr int kTopicSelectObserver = 2260;
 
+// The next passes list of both tracks and the text track's set-up (P); its pages go on with
+// the columns and the notices about the elements.
+inline constexpr int kTopicPassList = 2270;
+
 // Text track set-up choices and the text track.
 inline constexpr int kTopicTextSetupObject = 2610;
 inline constexpr int kTopicTextSetupObserver = 2620;
@@ -117,6 +121,7 @@ inline constexpr std::array kAllTopics = {
     kTopicSelectMap,
     kTopicSelectGlobe,
     kTopicSelectObserver,
+    kTopicPassList,
     kTopicTextSetupObject,
     kTopicTextSetupObserver,
     kTopicTextSetupPrintAll,

@@ -10,6 +10,7 @@ inline constexpr int kSetupScreen = 8;    // set-up editors, display configurati
 inline constexpr int kTextTrack = 10;
 inline constexpr int kConfiguration = 14;  // printer and system configuration
 inline constexpr int kHelp = 16;
+inline constexpr int kPassList = 20;  // the next passes of the tracks (defined when first opened)
 inline constexpr int kLoading = 100;
 inline constexpr int kWarning = 246;    // delete confirmations
 inline constexpr int kAttention = 250;  // the file error dialog and the screens' problem messages
