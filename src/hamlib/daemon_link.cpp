@@ -141,13 +141,17 @@ void DaemonLink::Work() {
   TcpClient client;
   int retry_ms = timings_.first_retry_ms;
   // One command on the open connection; false when the connection is no good any more. A
-  // probe's answer may come in several lines, the last one "RPRT n".
+  // probe's answer may come in several lines, the last one "RPRT n"; a command of several
+  // lines gets one report a line, the first error standing for all.
   auto deliver = [&](const std::string& command, bool probe) {
     std::string error;
     client.DiscardInput();
     NetStatus sent = client.Send(command, timings_.reply_ms, &stop_, error);
     std::string line;
     Reply reply;
+    Reply first_error;
+    auto reports_left = probe ? 1 : std::max<std::ptrdiff_t>(
+                                        1, std::count(command.begin(), command.end(), '\n'));
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(timings_.reply_ms);
     for (int lines = 0; sent == NetStatus::kOk; ++lines) {
@@ -157,8 +161,11 @@ void DaemonLink::Work() {
                              error);
       if (sent != NetStatus::kOk) break;
       reply = ParseReply(line);
+      if (reply.is_report && reply.code != 0 && first_error.code == 0) first_error = reply;
+      if (reply.is_report && --reports_left > 0) continue;
       if (reply.is_report || !probe || lines == kMaxProbeLines) break;
     }
+    if (reply.is_report && first_error.code != 0) reply = first_error;
     if (stop_) return false;
     switch (sent) {
       case NetStatus::kOk: break;

@@ -12,13 +12,18 @@ constexpr const char* kRadioProbe = "+f\n";
 }  // namespace
 
 TrackLink::TrackLink(const LinkSettings& settings, LinkTimings timings, LinkLog log)
-    : settings_(settings), planner_(settings) {
+    : settings_(settings), planner_(settings), log_(log) {
   if (!settings.rotator.Empty()) {
     rotator_ = std::make_unique<DaemonLink>("rotator", settings.rotator, timings, log,
                                             kRotatorProbe);
   }
   if (!settings.radio.Empty()) {
     radio_ = std::make_unique<DaemonLink>("radio", settings.radio, timings, log, kRadioProbe);
+    // Connects with its first mode only.
+    radio_mode_ = std::make_unique<DaemonLink>("radio mode", settings.radio, timings, log);
+  }
+  if (const Endpoint uplink = UplinkEndpoint(settings); !uplink.Empty()) {
+    uplink_ = std::make_unique<DaemonLink>("uplink", uplink, timings, log, kRadioProbe);
   }
 }
 
@@ -28,6 +33,7 @@ void TrackLink::BeginTrack() {
   planner_.BeginTrack();
   if (rotator_) rotator_->Start();
   if (radio_) radio_->Start();
+  if (uplink_) uplink_->Start();
 }
 
 void TrackLink::Step(const LinkStep& step) {
@@ -40,6 +46,10 @@ void TrackLink::Step(const LinkStep& step) {
     radio_connections_ = radio_->Connections();
     planner_.ResendRadio();
   }
+  if (uplink_ && uplink_->Connections() != uplink_connections_) {
+    uplink_connections_ = uplink_->Connections();
+    planner_.ResendUplink();
+  }
   Send(planner_.Step(step));
 }
 
@@ -48,6 +58,9 @@ void TrackLink::EndTrack() { Send(planner_.EndTrack()); }
 void TrackLink::Send(const LinkPlan& plan) {
   if (plan.rotator && rotator_) rotator_->Send(*plan.rotator);
   if (plan.radio && radio_) radio_->Send(*plan.radio);
+  if (plan.radio_extra.mode && radio_mode_) radio_mode_->Send(*plan.radio_extra.mode);
+  if (plan.radio_extra.uplink && uplink_) uplink_->Send(*plan.radio_extra.uplink);
+  if (plan.radio_extra.note && log_) log_(*plan.radio_extra.note);
 }
 
 std::string TrackLink::RotatorStatus() const {
@@ -78,7 +91,7 @@ bool TrackLink::Flush(int timeout_ms, bool reachable_only) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
   };
   bool done = true;
-  for (DaemonLink* link : {rotator_.get(), radio_.get()}) {
+  for (DaemonLink* link : {rotator_.get(), radio_.get(), radio_mode_.get(), uplink_.get()}) {
     if (link == nullptr || (reachable_only && !link->Reachable())) continue;
     done = link->Flush(left_ms()) && done;
   }

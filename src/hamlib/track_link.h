@@ -52,6 +52,12 @@ class TrackLink {
   std::unique_ptr<DaemonLink> radio_;
   std::uint64_t rotator_connections_ = 0;  // the connections the planner was told of
   std::uint64_t radio_connections_ = 0;
+  // The radio's mode (a connection of its own, so a frequency never replaces a mode still to
+  // be sent) and the uplink; told in the log only.
+  std::unique_ptr<DaemonLink> radio_mode_;
+  std::unique_ptr<DaemonLink> uplink_;
+  std::uint64_t uplink_connections_ = 0;
+  LinkLog log_;
 };
 
 }  // namespace orb::hamlib

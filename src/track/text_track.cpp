@@ -384,7 +384,7 @@ void TextTrackRun::Run() {
   LoadElementSets(core_.defaults.data_path + core_.satellite_file_name, shared_);
   track_.model = observation::ChooseModel(shared_.Model, shared_.ElementSets, satellite_);
   bool failed = false;
-  BeginLink(shared_);
+  BeginLink(shared_, core_.defaults.data_path + core_.satellite_file_name);
   while (!ui_.AbortRequested) {
     const orbit::OrbitStatus step = observation::Observe(
         track_, satellite_, shared_.CurrentObserver, time_, Base(), observation_);
@@ -393,7 +393,7 @@ void TextTrackRun::Run() {
       break;
     }
     ShowValues();
-    FeedLink(shared_, &observation_, ui_.platform.clock.NowCentiseconds());
+    FeedLink(shared_, &observation_, ui_.platform.clock.NowCentiseconds(), &satellite_);
     ShowLinkStatus();
     UiPrinter printer(ui_);
     const PrintSettings print_settings{core_.defaults, ui_.factors, printer};
