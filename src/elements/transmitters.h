@@ -26,12 +26,14 @@ struct Transmitter {
   long catalogue_number = 0;
   bool chosen = false;
   bool alive = false;
-  std::string status;  // "active" when in use
-  std::string mode;
-  std::optional<std::int64_t> downlink_low_hz, downlink_high_hz;
-  std::optional<std::int64_t> uplink_low_hz, uplink_high_hz;
+  std::string status{};  // "active" when in use
+  std::string mode{};
+  std::optional<std::int64_t> downlink_low_hz{};
+  std::optional<std::int64_t> downlink_high_hz{};
+  std::optional<std::int64_t> uplink_low_hz{};
+  std::optional<std::int64_t> uplink_high_hz{};
   bool invert = false;
-  std::string description;
+  std::string description{};
 };
 
 inline constexpr std::string_view kTransmitterFileHeader = "# ORB21 transmitters 1";
