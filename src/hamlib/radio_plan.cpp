@@ -102,6 +102,7 @@ RadioPlan RadioPlanner::Step(const LinkSettings& settings, const LinkStep& step)
   last_uplink_hz_.reset();
   if (!step.visible || UplinkEndpoint(settings).Empty()) return plan;
   last_uplink_hz_ = Uplink(step);
+  plan.no_uplink = !last_uplink_hz_;
   if (!last_uplink_hz_) return plan;
   const std::int64_t hz = *last_uplink_hz_;
   const double change_hz = std::fabs(static_cast<double>(hz - uplink_sent_hz_));
@@ -134,6 +135,11 @@ bool CheckUplinkSettings(const LinkSettings& settings, std::string& error) {
   if (!settings.radio_uplink_vfo.empty() && settings.radio_uplink.Empty() &&
       settings.radio.Empty()) {
     error = "--radio-uplink-vfo needs --radio (the radio whose VFO it is) or --radio-uplink";
+    return false;
+  }
+  if (!settings.radio_uplink.Empty() && settings.radio_uplink_vfo.empty() &&
+      settings.radio_uplink.Text() == settings.radio.Text()) {
+    error = "--radio-uplink is the radio's own daemon: give its VFO (--radio-uplink-vfo=B)";
     return false;
   }
   return true;

@@ -60,6 +60,7 @@ struct RadioPlan {
   std::optional<std::string> mode;    // for the radio
   std::optional<std::string> uplink;  // for the uplink's daemon
   std::optional<std::string> note;    // for the log: a mode that is not sent
+  bool no_uplink = false;             // the satellite is up, its transmitter has no uplink
 };
 
 // The mode and uplink rules, fed with the same steps as the downlink's: the mode whenever the

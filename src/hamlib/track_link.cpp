@@ -19,10 +19,10 @@ TrackLink::TrackLink(const LinkSettings& settings, LinkTimings timings, LinkLog 
   }
   if (!settings.radio.Empty()) {
     radio_ = std::make_unique<DaemonLink>("radio", settings.radio, timings, log, kRadioProbe);
-    // Connects with its first mode only.
-    radio_mode_ = std::make_unique<DaemonLink>("radio mode", settings.radio, timings, log);
   }
-  if (const Endpoint uplink = UplinkEndpoint(settings); !uplink.Empty()) {
+  const Endpoint uplink = UplinkEndpoint(settings);
+  uplink_on_radio_ = !uplink.Empty() && radio_ && uplink.Text() == settings.radio.Text();
+  if (!uplink.Empty() && !uplink_on_radio_) {
     uplink_ = std::make_unique<DaemonLink>("uplink", uplink, timings, log, kRadioProbe);
   }
 }
@@ -31,6 +31,8 @@ TrackLink::~TrackLink() { Flush(kCloseFlushMs, true); }
 
 void TrackLink::BeginTrack() {
   planner_.BeginTrack();
+  radio_command_.clear();
+  uplink_command_.clear();
   if (rotator_) rotator_->Start();
   if (radio_) radio_->Start();
   if (uplink_) uplink_->Start();
@@ -45,6 +47,7 @@ void TrackLink::Step(const LinkStep& step) {
   if (radio_ && radio_->Connections() != radio_connections_) {
     radio_connections_ = radio_->Connections();
     planner_.ResendRadio();
+    if (uplink_on_radio_) planner_.ResendUplink();
   }
   if (uplink_ && uplink_->Connections() != uplink_connections_) {
     uplink_connections_ = uplink_->Connections();
@@ -57,9 +60,17 @@ void TrackLink::EndTrack() { Send(planner_.EndTrack()); }
 
 void TrackLink::Send(const LinkPlan& plan) {
   if (plan.rotator && rotator_) rotator_->Send(*plan.rotator);
-  if (plan.radio && radio_) radio_->Send(*plan.radio);
-  if (plan.radio_extra.mode && radio_mode_) radio_mode_->Send(*plan.radio_extra.mode);
-  if (plan.radio_extra.uplink && uplink_) uplink_->Send(*plan.radio_extra.uplink);
+  // The mode before the frequencies of the same step; no later frequency replaces it.
+  if (plan.radio_extra.mode && radio_) radio_->SendInOrder(*plan.radio_extra.mode);
+  if (uplink_on_radio_) {
+    if (plan.radio) radio_command_ = *plan.radio;
+    if (plan.radio_extra.no_uplink) uplink_command_.clear();
+    if (plan.radio_extra.uplink) uplink_command_ = *plan.radio_extra.uplink;
+    if (plan.radio || plan.radio_extra.uplink) radio_->Send(radio_command_ + uplink_command_);
+  } else {
+    if (plan.radio && radio_) radio_->Send(*plan.radio);
+    if (plan.radio_extra.uplink && uplink_) uplink_->Send(*plan.radio_extra.uplink);
+  }
   if (plan.radio_extra.note && log_) log_(*plan.radio_extra.note);
 }
 
@@ -91,7 +102,7 @@ bool TrackLink::Flush(int timeout_ms, bool reachable_only) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
   };
   bool done = true;
-  for (DaemonLink* link : {rotator_.get(), radio_.get(), radio_mode_.get(), uplink_.get()}) {
+  for (DaemonLink* link : {rotator_.get(), radio_.get(), uplink_.get()}) {
     if (link == nullptr || (reachable_only && !link->Reachable())) continue;
     done = link->Flush(left_ms()) && done;
   }

@@ -170,6 +170,12 @@ TEST(RadioUplinkOptions, AreParsedAndCheckedTogether) {
   ASSERT_EQ(ParseLinkOption("--radio-uplink", "127.0.0.1:4600", true, settings, error),
             OptionResult::kTaken);
   EXPECT_EQ(UplinkEndpoint(settings).Text(), "127.0.0.1:4600");
+  LinkSettings same = settings;
+  same.radio_uplink = same.radio;
+  EXPECT_TRUE(CheckUplinkSettings(same, error)) << "the same daemon, on VFO B";
+  same.radio_uplink_vfo.clear();
+  EXPECT_FALSE(CheckUplinkSettings(same, error)) << "the uplink would retune the downlink";
+  EXPECT_NE(error.find("give its VFO"), std::string::npos) << error;
   EXPECT_EQ(ParseLinkOption("--radio-uplink-vfo", "C", true, settings, error),
             OptionResult::kBad);
   EXPECT_NE(error.find("want A, B, MAIN or SUB"), std::string::npos) << error;
@@ -200,6 +206,21 @@ TEST(RadioUplink, ACommandOfSeveralLinesGetsAReportALine) {
   ASSERT_TRUE(link.Flush(5000));
   EXPECT_EQ(StatusWords(link.Status()), "ON LINE");
   EXPECT_EQ(radio.Ask("i\n", 1), std::vector<std::string>{"435000000"});
+}
+
+TEST(RadioModes, AModeIsNeverReplacedByTheFrequenciesAfterIt) {
+  ORB21_NEED_DAEMONS();
+  Daemon radio("rigctld");
+  ASSERT_TRUE(radio.Running());
+  DaemonLink link("radio", {"127.0.0.1", radio.Port()});
+  link.SendInOrder("M USB 2400\n");
+  for (int i = 1; i <= 20; ++i) link.Send("F " + std::to_string(145900000 + i) + "\n");
+  link.SendInOrder("M CW 500\n");
+  link.Send("F 145950000\n");
+  ASSERT_TRUE(link.Flush(5000));
+  EXPECT_EQ(radio.Ask("m\n", 2), (std::vector<std::string>{"CW", "500"}));
+  EXPECT_EQ(radio.Ask("f\n", 1), std::vector<std::string>{"145950000"});
+  EXPECT_EQ(StatusWords(link.Status()), "ON LINE");
 }
 
 }  // namespace

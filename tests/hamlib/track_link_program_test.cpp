@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -195,6 +197,96 @@ TEST(LinkProgram, WithoutTheOptionsTheTrackScreenIsAsBefore) {
   WriteHomeCatalogue();
   ASSERT_EQ(RunHeadless(kToTextTrack + "wait=2s " + kPauseAndLeave, {kInTheEasternSky}), 0);
   EXPECT_EQ(SnapLines(dir.Path(), "last")[13], std::string(80, ' ')) << "no status row";
+}
+
+// The transmitters of AO-07's mode B linear transponder (inverting) and a narrow FM repeater, as
+// orbtool import-transmitters keeps them beside the catalogue.
+const std::string kLinearTransponder =
+    "\tUSB\t145925000\t145975000\t432125000\t432175000\t1\tMode B linear transponder\n";
+const std::string kFmRepeater = "\tFMN\t145800000\t-\t145990000\t-\t0\tFM voice\n";
+std::string TransmitterLine(int catalogue_number, const std::string& rest) {
+  return std::to_string(catalogue_number) + "\t*\t1\tactive" + rest;
+}
+
+// The uplink a radio tuned to downlink_hz for base frequency base_hz sends for uplink_hz in the
+// satellite: the same range rate corrects both, the other way.
+double CorrectedUplinkHz(double uplink_hz, double base_hz, double downlink_hz) {
+  return uplink_hz + uplink_hz * (base_hz - downlink_hz) / base_hz;
+}
+
+TEST(LinkProgram, AnInvertingTransponderTunesTheSecondRadioToTheCorrectedUplink) {
+  ORB21_NEED_DAEMONS();
+  ScratchDir dir("link_uplink_text_track");
+  testing::WriteCatalogues({testing::LowOrbit("AO-07", 145.95)},
+                           {testing::Site("HOME", 0.1, 51.5, 0, 0, 20)});
+  std::ofstream("OBJECTS.TRX") << "# ORB21 transmitters 1\n"
+                               << TransmitterLine(25544, kLinearTransponder);
+  Daemon radio("rigctld");
+  Daemon uplink("rigctld");
+  ASSERT_TRUE(radio.Running() && uplink.Running());
+  ASSERT_EQ(RunHeadless(kToTextTrack + "F2 wait=1s " + kPauseAndLeave,
+                        {kInTheEasternSky, "--radio=" + radio.Address(),
+                         "--radio-uplink=" + uplink.Address()}),
+            0);
+  const auto doppler = Words(SnapLines(dir.Path(), "last")[18]);
+  ASSERT_EQ(doppler.size(), 2u);
+  const auto downlink = radio.Ask("f\n", 1);
+  ASSERT_EQ(downlink, std::vector<std::string>{Hertz(doppler[1])});
+  EXPECT_EQ(radio.Ask("m\n", 2), (std::vector<std::string>{"USB", "2400"}));
+  // Tuned to the middle of the downlink band, 145.950 MHz: the inverted uplink is the middle
+  // of its band, 432.150 MHz, sent with the downlink's correction turned round.
+  const auto sent = uplink.Ask("f\n", 1);
+  ASSERT_EQ(sent.size(), 1u);
+  const double expected = CorrectedUplinkHz(432150000.0, 145950000.0, std::stod(downlink[0]));
+  EXPECT_NEAR(std::stod(sent[0]), expected, 3.0) << "the downlink read back: " << downlink[0];
+  EXPECT_GT(std::fabs(std::stod(sent[0]) - 432150000.0), 1000.0) << "Doppler-corrected";
+}
+
+TEST(LinkProgram, AChangeOfSatelliteSetsTheRadiosModeAndTheSplitUplink) {
+  ORB21_NEED_DAEMONS();
+  ScratchDir dir("link_mode_graphics_track");
+  core::ObjectRecord ao7 = testing::LowOrbit("AO-07", 145.95);
+  ao7.catalogue_number = 7530;
+  testing::WriteCatalogues({testing::LowOrbit("ISS", 145.8), ao7},
+                           {testing::Site("HOME", 0.1, 51.5, 0, 0, 20)});
+  std::ofstream("OBJECTS.TRX") << "# ORB21 transmitters 1\n"
+                               << TransmitterLine(25544, kFmRepeater)
+                               << TransmitterLine(7530, kLinearTransponder);
+  testing::WriteTrackMaps(testing::TwoRegions());
+  core::SystemDefaults d = core::FactorySystemDefaults();
+  d.default_satellites[0] = "ISS";
+  d.default_satellites[1] = "AO-07";
+  d.default_observer = "HOME";
+  testing::WriteSettings(d);
+  // The ISS is selected first; PgDn selects AO-07 while both are up. The dummy radio starts in
+  // FM 15000, so each mode read back was sent.
+  const struct {
+    const char* keys;
+    std::vector<std::string> mode;
+    double base_hz, uplink_hz;
+  } runs[] = {
+      {"", {"FMN", "12500"}, 145800000.0, 145990000.0},
+      {"PgDn wait=1s ", {"USB", "2400"}, 145950000.0, 432150000.0},
+  };
+  for (const auto& run : runs) {
+    Daemon radio("rigctld");
+    ASSERT_TRUE(radio.Running());
+    ASSERT_EQ(RunHeadless(kToGraphicsTrack + "F2 wait=1s " + run.keys + kPauseAndLeave,
+                          {kInTheEasternSky, "--radio=" + radio.Address(),
+                           "--radio-uplink-vfo=B"}),
+              0)
+        << ReadFile("end.txt");
+    EXPECT_EQ(radio.Ask("m\n", 2), run.mode) << run.keys;
+    EXPECT_EQ(radio.Ask("s\n", 2), (std::vector<std::string>{"1", "VFOB"}));
+    const auto downlink = radio.Ask("f\n", 1);
+    const auto sent = radio.Ask("i\n", 1);
+    ASSERT_EQ(downlink.size(), 1u);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NEAR(std::stod(downlink[0]), run.base_hz, 5000.0) << "the selected one's downlink";
+    EXPECT_NEAR(std::stod(sent[0]),
+                CorrectedUplinkHz(run.uplink_hz, run.base_hz, std::stod(downlink[0])), 3.0)
+        << run.keys;
+  }
 }
 
 // The printed table of a fast track (every step's time and values) through a printer command,
