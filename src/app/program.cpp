@@ -66,9 +66,9 @@ std::string UsageText() {
          "                     0,0). These also come from ORB21_ROTATOR, ORB21_RADIO,\n"
          "                     ORB21_ROTATOR_INTERVAL, ..., ORB21_ROTATOR_PARK\n"
          "  --radio-uplink=HOST:PORT, --radio-uplink-vfo=A|B|MAIN|SUB\n"
-         "                     tune the uplink of the satellite's transmitter (OBJECTS.TRX,\n"
-         "                     from orbtool import-transmitters), Doppler-corrected, on a\n"
-         "                     second rigctld, or as the split VFO of either; the radio\n"
+         "                     tune the uplink of the satellite's transmitter (from\n"
+         "                     OBJECTS.TRX, see orbtool import-transmitters), Doppler-\n"
+         "                     corrected, on a second rigctld or a split VFO; the radio\n"
          "                     also gets the transmitter's mode (ORB21_RADIO_UPLINK, ...)\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
