@@ -19,7 +19,7 @@ constexpr std::int64_t kMaxBaseFrequencyHz = 9'999'999'999;
 // The largest catalogue number a satellite record takes from an import.
 constexpr long long kMaxCatalogueNumber = 999999;
 // A frequency above 1 THz is not a satellite's.
-constexpr double kMaxListedHz = 1e12;
+constexpr std::int64_t kMaxListedHz = 1'000'000'000'000;
 
 std::string MhzText(std::int64_t hz) {
   char text[40];
@@ -59,7 +59,7 @@ bool ReadHz(const Json& entry, const char* key, std::optional<std::int64_t>& val
     return false;
   }
   const double hz = found->get<double>();
-  if (!std::isfinite(hz) || hz < 0.0 || hz > kMaxListedHz) {
+  if (!std::isfinite(hz) || hz < 0.0 || hz > static_cast<double>(kMaxListedHz)) {
     error = std::string(key) + " is not a frequency in Hz (0 to 1e12)";
     return false;
   }
@@ -170,8 +170,12 @@ bool ImportTransmitters(const std::vector<Transmitter>& listed, const Transmitte
     if (!choice) choice = ChooseTransmitter(transmitters, catalogue, "", kMaxBaseFrequencyHz);
     if (!choice) {
       ++without;
-      out << "  " << who << ": no alive, active transmitter with a downlink; "
-          << MhzText(std::llround(record.base_frequency_mhz.ToDouble() * 1e6))
+      const bool too_high =
+          ChooseTransmitter(transmitters, catalogue, "", kMaxListedHz).has_value();
+      out << "  " << who << ": "
+          << (too_high ? "its downlinks lie above the 9999.999999 MHz a record holds"
+                       : "no alive, active transmitter with a downlink")
+          << "; " << MhzText(std::llround(record.base_frequency_mhz.ToDouble() * 1e6))
           << " MHz kept\n";
       continue;
     }

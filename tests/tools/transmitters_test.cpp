@@ -238,6 +238,26 @@ TEST(ImportTransmitters, BadListsAndCommandLinesWriteNothing) {
   EXPECT_FALSE(fs::exists("OBJECTS.TRX"));
 }
 
+TEST(ImportTransmitters, ADownlinkARecordCannotHoldIsPassedOver) {
+  ScratchDir dir("trx_too_high");
+  WriteCatalogue();
+  test::Write("list.json",
+              "[{\"norad_cat_id\": 25544, \"alive\": true, \"status\": \"active\", "
+              "\"mode\": \"USB\", \"downlink_low\": 10489550000, \"description\": \"NB\"},"
+              " {\"norad_cat_id\": 7530, \"alive\": true, \"status\": \"active\", "
+              "\"mode\": \"FM\", \"downlink_low\": 10489750000, \"description\": \"a\"},"
+              " {\"norad_cat_id\": 7530, \"alive\": true, \"status\": \"active\", "
+              "\"mode\": \"CW\", \"downlink_low\": 2401000000, \"description\": \"b\"}]");
+  const Outcome o = ImportTransmitters({"list.json", "--objects", "OBJECTS.DAT"});
+  ASSERT_EQ(o.code, kExitOk) << o.err;
+  EXPECT_EQ(BaseMhz(Objects(), 25544), 0.0);
+  EXPECT_EQ(BaseMhz(Objects(), 7530), RoundToReal6(2401.0)) << "the next one that fits";
+  EXPECT_NE(o.out.find("ISS (ZARYA (25544): its downlinks lie above the 9999.999999 MHz a "
+                       "record holds; 0.000000 MHz kept"),
+            std::string::npos)
+      << o.out;
+}
+
 TEST(TransmitterFile, KeepsEveryFieldAndRefusesWhatItDoesNotWrite) {
   Transmitter t;
   t.catalogue_number = 7530;
