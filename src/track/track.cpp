@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "core/record_codec.h"
-#include "track/link_radio.h"
 #include "orbit/constants.h"
 #include "orbit/geometry.h"
+#include "track/link_radio.h"
 
 namespace orb::track {
 

@@ -3,6 +3,8 @@
 // against the dummy rigctld.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "hamlib/daemon_link.h"
 #include "hamlib/daemons.h"
 #include "hamlib/planner.h"
@@ -206,6 +208,43 @@ TEST(RadioUplink, ACommandOfSeveralLinesGetsAReportALine) {
   ASSERT_TRUE(link.Flush(5000));
   EXPECT_EQ(StatusWords(link.Status()), "ON LINE");
   EXPECT_EQ(radio.Ask("i\n", 1), std::vector<std::string>{"435000000"});
+}
+
+TEST(RadioModes, AModeHamlibDoesNotKnowIsLoggedOnceAndNotSent) {
+  ORB21_NEED_DAEMONS();
+  Daemon radio("rigctld");
+  ASSERT_TRUE(radio.Running());
+  std::vector<std::string> log;
+  std::mutex log_mutex;
+  LinkSettings settings;
+  settings.radio = {"127.0.0.1", radio.Port()};
+  {
+    TrackLink link(settings, {}, [&](const std::string& line) {
+      std::lock_guard lock(log_mutex);
+      log.push_back(line);
+    });
+    Transponder digital{.key = "43017 0", .mode = "GMSK", .downlink_low_hz = 145960000};
+    Transponder fm{.key = "25544 0", .mode = "FMN", .downlink_low_hz = 145800000};
+    for (int track = 0; track < 2; ++track) {
+      link.BeginTrack();
+      for (const Transponder& t : {digital, fm, digital}) {
+        LinkStep step;
+        step.visible = true;
+        step.has_frequency = true;
+        step.frequency_hz = step.base_frequency_hz = t.downlink_low_hz;
+        step.transponder = t;
+        link.Step(step);
+      }
+      link.EndTrack();
+    }
+    ASSERT_TRUE(link.Flush(5000));
+  }
+  EXPECT_EQ(radio.Ask("m\n", 2), (std::vector<std::string>{"FMN", "12500"}))
+      << "the last known mode stays";
+  std::lock_guard lock(log_mutex);
+  std::size_t told = 0;
+  for (const std::string& line : log) told += line.find("\"GMSK\"") != std::string::npos;
+  EXPECT_EQ(told, 1u);
 }
 
 TEST(RadioModes, AModeIsNeverReplacedByTheFrequenciesAfterIt) {
