@@ -397,6 +397,21 @@ TEST(FetchTransmitters, AServersListIsKeptAndNotAskedAgainWithinTheInterval) {
   EXPECT_NE(again.err.find(list_url + ": asked less than 2h ago; nothing sent"),
             std::string::npos)
       << again.err;
+
+  // A failed request counts too: within the interval the list is not asked again.
+  const std::string gone = server.Url("/gone");
+  const std::string catalogue = ReadFile("OBJECTS.DAT");
+  for (int i = 0; i < 2; ++i) {
+    const Outcome failed = Fetch({server.Url("/sets.tle"), "--objects", "OBJECTS.DAT",
+                                  "--transmitters", gone},
+                                 T0() + 60 + i);
+    EXPECT_EQ(failed.code, kExitBadInput);
+    EXPECT_NE(failed.err.find("nothing written"), std::string::npos) << failed.err;
+  }
+  std::size_t asked = 0;
+  for (const test::HttpRequestSeen& r : server.Requests()) asked += r.target == "/gone";
+  EXPECT_EQ(asked, 1u);
+  EXPECT_EQ(ReadFile("OBJECTS.DAT"), catalogue);
 }
 
 }  // namespace

@@ -135,12 +135,14 @@ bool ObtainTransmitterList(const TransmitterSource& source, std::int64_t now_s,
       kept = KeptResponse{};
       break;
   }
-  if (has_kept && kept.has_body) {
+  if (has_kept) {
+    // Every request that reached the server counts, a failed one too.
     const std::int64_t since_s = now_s - kept.requested_utc_s;
     if (since_s < source.min_interval_s && since_s > -source.min_interval_s) {
       err << prefix << "asked less than " << DurationText(source.min_interval_s)
-          << " ago; nothing sent, the kept copy is used\n";
-      return ParseList(shown, kept.body, transmitters, err);
+          << " ago; nothing sent, "
+          << (kept.has_body ? "the kept copy is used\n" : "and no copy of it is kept\n");
+      return kept.has_body && ParseList(shown, kept.body, transmitters, err);
     }
   }
   if (!MakeCacheDir(cache_dir, error)) {
