@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 
@@ -230,9 +231,11 @@ TEST(LinkProgram, AnInvertingTransponderTunesTheSecondRadioToTheCorrectedUplink)
             0);
   const auto doppler = Words(SnapLines(dir.Path(), "last")[18]);
   ASSERT_EQ(doppler.size(), 2u);
-  const auto downlink = radio.Ask("f\n", 1);
+  const auto read = radio.Ask("f\nm\n", 3);
+  ASSERT_EQ(read.size(), 3u);
+  const std::vector<std::string> downlink = {read[0]};
   ASSERT_EQ(downlink, std::vector<std::string>{Hertz(doppler[1])});
-  EXPECT_EQ(radio.Ask("m\n", 2), (std::vector<std::string>{"USB", "2400"}));
+  EXPECT_EQ((std::vector<std::string>{read[1], read[2]}), (std::vector<std::string>{"USB", "2400"}));
   // Tuned to the middle of the downlink band, 145.950 MHz: the inverted uplink is the middle
   // of its band, 432.150 MHz, sent with the downlink's correction turned round.
   const auto sent = uplink.Ask("f\n", 1);
@@ -268,23 +271,31 @@ TEST(LinkProgram, AChangeOfSatelliteSetsTheRadiosModeAndTheSplitUplink) {
       {"", {"FMN", "12500"}, 145800000.0, 145990000.0},
       {"PgDn wait=1s ", {"USB", "2400"}, 145950000.0, 432150000.0},
   };
-  for (const auto& run : runs) {
-    Daemon radio("rigctld");
-    ASSERT_TRUE(radio.Running());
+  // One daemon for each run, all started first: a port freed by one killed just before could
+  // be taken again while the killed daemon still holds it.
+  std::vector<std::unique_ptr<Daemon>> radios;
+  for (std::size_t i = 0; i < std::size(runs); ++i) {
+    radios.push_back(std::make_unique<Daemon>("rigctld"));
+    ASSERT_TRUE(radios.back()->Running());
+  }
+  for (std::size_t i = 0; i < std::size(runs); ++i) {
+    const auto& run = runs[i];
+    const Daemon& radio = *radios[i];
     ASSERT_EQ(RunHeadless(kToGraphicsTrack + "F2 wait=1s " + run.keys + kPauseAndLeave,
                           {kInTheEasternSky, "--radio=" + radio.Address(),
                            "--radio-uplink-vfo=B"}),
               0)
         << ReadFile("end.txt");
-    EXPECT_EQ(radio.Ask("m\n", 2), run.mode) << run.keys;
-    EXPECT_EQ(radio.Ask("s\n", 2), (std::vector<std::string>{"1", "VFOB"}));
-    const auto downlink = radio.Ask("f\n", 1);
-    const auto sent = radio.Ask("i\n", 1);
-    ASSERT_EQ(downlink.size(), 1u);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_NEAR(std::stod(downlink[0]), run.base_hz, 5000.0) << "the selected one's downlink";
-    EXPECT_NEAR(std::stod(sent[0]),
-                CorrectedUplinkHz(run.uplink_hz, run.base_hz, std::stod(downlink[0])), 3.0)
+    // Mode and passband, split and its VFO, downlink, uplink: asked on one connection.
+    const auto read = radio.Ask("m\ns\nf\ni\n", 6);
+    ASSERT_EQ(read.size(), 6u) << run.keys;
+    EXPECT_EQ((std::vector<std::string>{read[0], read[1]}), run.mode)
+        << run.keys << "\n" << ReadFile("ORB21.LOG");
+    EXPECT_EQ((std::vector<std::string>{read[2], read[3]}), (std::vector<std::string>{"1", "VFOB"}));
+    const double downlink_hz = std::stod(read[4]);
+    EXPECT_NEAR(downlink_hz, run.base_hz, 5000.0) << "the selected one's downlink";
+    EXPECT_NEAR(std::stod(read[5]), CorrectedUplinkHz(run.uplink_hz, run.base_hz, downlink_hz),
+                3.0)
         << run.keys;
   }
 }
