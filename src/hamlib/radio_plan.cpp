@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "hamlib/planner.h"
 #include "hamlib/settings.h"
@@ -48,6 +49,22 @@ std::string SetModeCommand(const HamlibMode& mode) {
   return std::string("M ") + mode.name + " " + std::to_string(mode.passband_hz) + "\n";
 }
 
+HamlibMode UplinkMode(const Transponder& transponder, const HamlibMode& downlink) {
+  if (!transponder.invert) return downlink;
+  const std::string name = downlink.name;
+  for (const auto& [one, other] : {std::pair{"USB", "LSB"}, std::pair{"PKTUSB", "PKTLSB"}}) {
+    if (name == one) return {other, downlink.passband_hz};
+    if (name == other) return {one, downlink.passband_hz};
+  }
+  return downlink;
+}
+
+std::string UplinkModeCommand(const HamlibMode& mode, std::string_view vfo) {
+  if (vfo.empty()) return SetModeCommand(mode);
+  return "S 1 " + std::string(vfo) + "\nX " + mode.name + " " + std::to_string(mode.passband_hz) +
+         "\n";
+}
+
 std::optional<std::int64_t> UplinkHz(const Transponder& t, std::int64_t base_hz) {
   if (t.uplink_low_hz <= 0) return std::nullopt;
   const bool band = t.downlink_high_hz > t.downlink_low_hz && t.uplink_high_hz > t.uplink_low_hz;
@@ -85,10 +102,14 @@ RadioPlan RadioPlanner::Step(const LinkSettings& settings, const LinkStep& step)
   RadioPlan plan;
   if (settings.radio.Empty() && UplinkEndpoint(settings).Empty()) return plan;
   const std::string key = step.transponder ? step.transponder->key : "";
-  if (!settings.radio.Empty() && step.transponder && (!mode_sent_ || key != mode_key_)) {
+  if (step.transponder && (!mode_sent_ || key != mode_key_)) {
     const std::optional<HamlibMode> mode = HamlibModeFor(step.transponder->mode);
     if (mode) {
-      plan.mode = SetModeCommand(*mode);
+      if (!settings.radio.Empty()) plan.mode = SetModeCommand(*mode);
+      if (!UplinkEndpoint(settings).Empty() && step.transponder->uplink_low_hz > 0) {
+        plan.uplink_mode = UplinkModeCommand(UplinkMode(*step.transponder, *mode),
+                                             settings.radio_uplink_vfo);
+      }
     } else if (unknown_modes_.insert(step.transponder->mode).second) {
       plan.note = "radio: mode \"" + step.transponder->mode +
                   "\" has no hamlib mode; the radio's mode is left as it is";

@@ -48,6 +48,11 @@ std::optional<HamlibMode> HamlibModeFor(std::string_view list_mode);
 // "M FM 15000\n".
 std::string SetModeCommand(const HamlibMode& mode);
 
+// The uplink's mode: the downlink's, with the sidebands swapped by an inverting transponder.
+HamlibMode UplinkMode(const Transponder& transponder, const HamlibMode& downlink);
+// "M USB 2400\n" to a radio of its own; on a VFO, split on it and its mode: "S 1 VFOB\nX ...".
+std::string UplinkModeCommand(const HamlibMode& mode, std::string_view vfo);
+
 // The uplink in the satellite's frame for the downlink tuned to base_hz; none without uplink.
 std::optional<std::int64_t> UplinkHz(const Transponder& transponder, std::int64_t base_hz);
 // What the ground transmits for the satellite to receive uplink_hz at the range rate.
@@ -59,12 +64,14 @@ std::string UplinkCommand(std::int64_t hz, std::string_view vfo);
 struct RadioPlan {
   std::optional<std::string> mode;    // for the radio
   std::optional<std::string> uplink;  // for the uplink's daemon
+  std::optional<std::string> uplink_mode;  // likewise, with the mode
   std::optional<std::string> note;    // for the log: a mode that is not sent
   bool no_uplink = false;             // the satellite is up, its transmitter has no uplink
 };
 
 // The mode and uplink rules, fed with the same steps as the downlink's: the mode whenever the
-// transmitter differs from the one it was last sent for (and at the first step of a track);
+// transmitter differs from the one it was last sent for (and at the first step of a track), to
+// the radio and, for a transmitter with an uplink, to the uplink;
 // the uplink while the satellite is up, as the downlink is (at once, then when the interval
 // passed and it moved by the least change), and at the end of a track when it differs.
 class RadioPlanner {

@@ -62,6 +62,10 @@ void TrackLink::Send(const LinkPlan& plan) {
   if (plan.rotator && rotator_) rotator_->Send(*plan.rotator);
   // The mode before the frequencies of the same step; no later frequency replaces it.
   if (plan.radio_extra.mode && radio_) radio_->SendInOrder(*plan.radio_extra.mode);
+  if (plan.radio_extra.uplink_mode) {
+    DaemonLink* link = uplink_on_radio_ ? radio_.get() : uplink_.get();
+    if (link) link->SendInOrder(*plan.radio_extra.uplink_mode);
+  }
   if (uplink_on_radio_) {
     if (plan.radio) radio_command_ = *plan.radio;
     if (plan.radio_extra.no_uplink) uplink_command_.clear();

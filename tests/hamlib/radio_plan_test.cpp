@@ -72,6 +72,12 @@ TEST(RadioUplink, FollowsTheDownlinkThroughTheTransponder) {
   EXPECT_EQ(UplinkDopplerHz(435000000, 5.0), 435007255);
   EXPECT_EQ(UplinkCommand(435000000, ""), "F 435000000\n");
   EXPECT_EQ(UplinkCommand(435000000, "VFOB"), "S 1 VFOB\nI 435000000\n");
+  const HamlibMode usb{"USB", 2400}, cw{"CW", 500};
+  EXPECT_STREQ(UplinkMode(LinearInverting(), usb).name, "LSB");
+  EXPECT_STREQ(UplinkMode(LinearInverting(), HamlibMode{"PKTLSB", 2400}).name, "PKTUSB");
+  EXPECT_STREQ(UplinkMode(LinearInverting(), cw).name, "CW");
+  EXPECT_STREQ(UplinkMode(straight, usb).name, "USB");
+  EXPECT_EQ(UplinkModeCommand(usb, ""), "M USB 2400\n");
 }
 
 class RadioPlanTest : public ::testing::Test {
@@ -100,9 +106,13 @@ class RadioPlanTest : public ::testing::Test {
 TEST_F(RadioPlanTest, TheModeGoesWhenTheTransmitterChangesAndAnUnknownOneIsToldOnce) {
   LinkPlanner planner(settings_);
   planner.BeginTrack();
-  EXPECT_EQ(planner.Step(Up(0, Fm())).radio_extra.mode, "M FM 15000\n");
+  const RadioPlan first = planner.Step(Up(0, Fm())).radio_extra;
+  EXPECT_EQ(first.mode, "M FM 15000\n");
+  EXPECT_EQ(first.uplink_mode, "S 1 VFOB\nX FM 15000\n");
   EXPECT_EQ(planner.Step(Up(100, Fm())).radio_extra.mode, std::nullopt) << "the same transmitter";
-  EXPECT_EQ(planner.Step(Up(200, LinearInverting())).radio_extra.mode, "M USB 2400\n");
+  const RadioPlan linear = planner.Step(Up(200, LinearInverting())).radio_extra;
+  EXPECT_EQ(linear.mode, "M USB 2400\n");
+  EXPECT_EQ(linear.uplink_mode, "S 1 VFOB\nX LSB 2400\n") << "the inverted sideband";
   Transponder digital = Fm();
   digital.key = "43017 1";
   digital.mode = "GMSK";

@@ -238,8 +238,10 @@ TEST(LinkProgram, AnInvertingTransponderTunesTheSecondRadioToTheCorrectedUplink)
   EXPECT_EQ((std::vector<std::string>{read[1], read[2]}), (std::vector<std::string>{"USB", "2400"}));
   // Tuned to the middle of the downlink band, 145.950 MHz: the inverted uplink is the middle
   // of its band, 432.150 MHz, sent with the downlink's correction turned round.
-  const auto sent = uplink.Ask("f\n", 1);
-  ASSERT_EQ(sent.size(), 1u);
+  const auto sent = uplink.Ask("f\nm\n", 3);
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ((std::vector<std::string>{sent[1], sent[2]}), (std::vector<std::string>{"LSB", "2400"}))
+      << "the uplink of an inverting transponder takes the other sideband";
   const double expected = CorrectedUplinkHz(432150000.0, 145950000.0, std::stod(downlink[0]));
   EXPECT_NEAR(std::stod(sent[0]), expected, 3.0) << "the downlink read back: " << downlink[0];
   EXPECT_GT(std::fabs(std::stod(sent[0]) - 432150000.0), 1000.0) << "Doppler-corrected";
@@ -265,11 +267,11 @@ TEST(LinkProgram, AChangeOfSatelliteSetsTheRadiosModeAndTheSplitUplink) {
   // FM 15000, so each mode read back was sent.
   const struct {
     const char* keys;
-    std::vector<std::string> mode;
+    std::vector<std::string> mode, uplink_mode;
     double base_hz, uplink_hz;
   } runs[] = {
-      {"", {"FMN", "12500"}, 145800000.0, 145990000.0},
-      {"PgDn wait=1s ", {"USB", "2400"}, 145950000.0, 432150000.0},
+      {"", {"FMN", "12500"}, {"FMN", "12500"}, 145800000.0, 145990000.0},
+      {"PgDn wait=1s ", {"USB", "2400"}, {"LSB", "2400"}, 145950000.0, 432150000.0},
   };
   // One daemon for each run, all started first: a port freed by one killed just before could
   // be taken again while the killed daemon still holds it.
@@ -286,9 +288,11 @@ TEST(LinkProgram, AChangeOfSatelliteSetsTheRadiosModeAndTheSplitUplink) {
                            "--radio-uplink-vfo=B"}),
               0)
         << ReadFile("end.txt");
-    // Mode and passband, split and its VFO, downlink, uplink: asked on one connection.
-    const auto read = radio.Ask("m\ns\nf\ni\n", 6);
-    ASSERT_EQ(read.size(), 6u) << run.keys;
+    // Mode and passband, split and its VFO, downlink, uplink, the uplink's mode and passband:
+    // asked on one connection.
+    const auto read = radio.Ask("m\ns\nf\ni\nx\n", 8);
+    ASSERT_EQ(read.size(), 8u) << run.keys;
+    EXPECT_EQ((std::vector<std::string>{read[6], read[7]}), run.uplink_mode) << run.keys;
     EXPECT_EQ((std::vector<std::string>{read[0], read[1]}), run.mode)
         << run.keys << "\n" << ReadFile("ORB21.LOG");
     EXPECT_EQ((std::vector<std::string>{read[2], read[3]}), (std::vector<std::string>{"1", "VFOB"}));
