@@ -67,6 +67,11 @@ std::string UsageText() {
          "                     where the rotator goes when the satellite sets (default\n"
          "                     0,0). These also come from ORB21_ROTATOR, ORB21_RADIO,\n"
          "                     ORB21_ROTATOR_INTERVAL, ..., ORB21_ROTATOR_PARK\n"
+         "  --radio-uplink=HOST:PORT, --radio-uplink-vfo=A|B|MAIN|SUB\n"
+         "                     tune the uplink of the satellite's transmitter (from\n"
+         "                     OBJECTS.TRX, see orbtool import-transmitters), Doppler-\n"
+         "                     corrected, on a second rigctld or a split VFO; the radio\n"
+         "                     also gets the transmitter's mode (ORB21_RADIO_UPLINK, ...)\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
 }
@@ -277,7 +282,7 @@ int Program::Run(const std::vector<std::string>& args) {
   Options options;
   std::string error;
   if (!ApplyEnvironment([](const char* name) { return std::getenv(name); }, options, error) ||
-      !ParseOptions(args, options, error)) {
+      !ParseOptions(args, options, error) || !hamlib::CheckUplinkSettings(options.link, error)) {
     std::fprintf(stderr, "orb21: %s\n\n%s", error.c_str(), UsageText().c_str());
     return 2;
   }

@@ -150,7 +150,7 @@ bool GraphicsTrack::Begin(int map, int globe) {
         observation::ChooseModel(env_.shared.Model, env_.shared.ElementSets, satellites_[i]);
     track::LogModelChoice(env_.shared, satellites_[i], tracks_[i].model);
   }
-  track::BeginLink(env_.shared);
+  track::BeginLink(env_.shared, env_.core.defaults.data_path + env_.core.satellite_file_name);
   return true;
 }
 
@@ -204,7 +204,8 @@ void GraphicsTrack::Step() {
   const int selected = state_.selected_slot;
   const auto sel = static_cast<std::size_t>(selected - 1);
   track::FeedLink(env_.shared, SlotHolds(selected) ? &observations_[sel] : nullptr,
-                  core.ui.platform.clock.NowCentiseconds());
+                  core.ui.platform.clock.NowCentiseconds(),
+                  SlotHolds(selected) ? &satellites_[sel] : nullptr);
   DrawLinkStatus();
   if (state_.automatic && SlotHolds(selected)) {
     if (state_.Display() == TrackDisplay::kGlobe) {

@@ -77,11 +77,21 @@ void DaemonLink::Send(std::string command) {
   wake_.notify_all();
 }
 
+void DaemonLink::SendInOrder(std::string command) {
+  {
+    std::lock_guard lock(mutex_);
+    if (in_order_.size() >= kMaxInOrder) in_order_.pop_front();
+    in_order_.push_back(std::move(command));
+    if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
+  }
+  wake_.notify_all();
+}
+
 bool DaemonLink::Flush(int timeout_ms) {
   std::unique_lock lock(mutex_);
   if (!thread_.joinable()) return true;
   return done_.wait_for(lock, std::chrono::milliseconds(timeout_ms),
-                        [&] { return !waiting_ && !busy_; });
+                        [&] { return !waiting_ && in_order_.empty() && !busy_; });
 }
 
 LinkStatus DaemonLink::Status() const {
@@ -141,13 +151,17 @@ void DaemonLink::Work() {
   TcpClient client;
   int retry_ms = timings_.first_retry_ms;
   // One command on the open connection; false when the connection is no good any more. A
-  // probe's answer may come in several lines, the last one "RPRT n".
+  // probe's answer may come in several lines, the last one "RPRT n"; a command of several
+  // lines gets one report a line, the first error standing for all.
   auto deliver = [&](const std::string& command, bool probe) {
     std::string error;
     client.DiscardInput();
     NetStatus sent = client.Send(command, timings_.reply_ms, &stop_, error);
     std::string line;
     Reply reply;
+    Reply first_error;
+    auto reports_left = probe ? 1 : std::max<std::ptrdiff_t>(
+                                        1, std::count(command.begin(), command.end(), '\n'));
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(timings_.reply_ms);
     for (int lines = 0; sent == NetStatus::kOk; ++lines) {
@@ -157,8 +171,11 @@ void DaemonLink::Work() {
                              error);
       if (sent != NetStatus::kOk) break;
       reply = ParseReply(line);
+      if (reply.is_report && reply.code != 0 && first_error.code == 0) first_error = reply;
+      if (reply.is_report && --reports_left > 0) continue;
       if (reply.is_report || !probe || lines == kMaxProbeLines) break;
     }
+    if (reply.is_report && first_error.code != 0) reply = first_error;
     if (stop_) return false;
     switch (sent) {
       case NetStatus::kOk: break;
@@ -180,12 +197,16 @@ void DaemonLink::Work() {
     }
     return true;
   };
-  auto fail = [&](const std::optional<std::string>& command) {
+  auto fail = [&](const std::optional<std::string>& command, bool in_order = false) {
     client.Close();
     if (command) {
       // The command that failed is sent again once connected, unless a newer one came.
       std::lock_guard lock(mutex_);
-      if (!waiting_) waiting_ = command;
+      if (in_order) {
+        in_order_.push_front(*command);
+      } else if (!waiting_) {
+        waiting_ = command;
+      }
     }
     PauseBeforeRetry(retry_ms);
   };
@@ -211,7 +232,7 @@ void DaemonLink::Work() {
       {
         std::lock_guard lock(mutex_);
         if (!waiting_ && newest_) waiting_ = newest_;
-        probe = !waiting_ && !probe_.empty();
+        probe = !waiting_ && in_order_.empty() && !probe_.empty();
         if (probe) busy_ = true;
       }
       if (probe) {
@@ -223,6 +244,7 @@ void DaemonLink::Work() {
       }
     }
     std::string command;
+    bool in_order = false;  // of SendInOrder
     bool closed = false;
     {
       std::unique_lock lock(mutex_);
@@ -230,7 +252,9 @@ void DaemonLink::Work() {
       done_.notify_all();
       // While nothing is to be sent, look now and then whether the daemon went away.
       while (!wake_.wait_for(lock, std::chrono::milliseconds(kIdleCheckMs),
-                             [&] { return stop_.load() || waiting_.has_value(); })) {
+                             [&] {
+                               return stop_.load() || waiting_.has_value() || !in_order_.empty();
+                             })) {
         if (client.PeerClosed()) {
           closed = true;
           break;
@@ -238,8 +262,14 @@ void DaemonLink::Work() {
       }
       if (stop_) break;
       if (!closed) {
-        command = std::move(*waiting_);
-        waiting_.reset();
+        in_order = !in_order_.empty();
+        if (in_order) {
+          command = std::move(in_order_.front());
+          in_order_.pop_front();
+        } else {
+          command = std::move(*waiting_);
+          waiting_.reset();
+        }
         busy_ = true;
       }
     }
@@ -252,7 +282,7 @@ void DaemonLink::Work() {
       retry_ms = timings_.first_retry_ms;
       continue;
     }
-    fail(command);
+    fail(command, in_order);
   }
   std::lock_guard lock(mutex_);
   busy_ = false;

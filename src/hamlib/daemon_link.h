@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -75,6 +76,10 @@ class DaemonLink {
   void Start();
   // Never waits for the network; starts the link when it has not started.
   void Send(std::string command);
+  // A command that no later one replaces (a radio's mode): sent, in the order given, before
+  // the newest of Send; at most kMaxInOrder wait (the oldest is dropped beyond).
+  void SendInOrder(std::string command);
+  static constexpr std::size_t kMaxInOrder = 16;
   // True once nothing waits and the last command was answered (or failed), within timeout_ms.
   bool Flush(int timeout_ms);
 
@@ -107,6 +112,7 @@ class DaemonLink {
   std::condition_variable wake_;  // a command came, or stop
   std::condition_variable done_;  // the worker finished a command
   std::optional<std::string> waiting_;
+  std::deque<std::string> in_order_;  // of SendInOrder
   std::optional<std::string> newest_;  // the newest command given, sent again on reconnection
   bool busy_ = false;  // the worker holds a command
   LinkStatus status_;

@@ -34,10 +34,12 @@ void LinkPlanner::BeginTrack() {
   rotator_command_.clear();
   radio_sent_ = Sent{};
   radio_command_.clear();
+  radio_extra_.BeginTrack();
 }
 
 LinkPlan LinkPlanner::Step(const LinkStep& step) {
   LinkPlan plan;
+  plan.radio_extra = radio_extra_.Step(settings_, step);
   const bool rose = step.visible && !up_;
   const bool set = !step.visible && up_;
   up_ = step.visible;
@@ -73,6 +75,7 @@ LinkPlan LinkPlanner::Step(const LinkStep& step) {
 
 LinkPlan LinkPlanner::EndTrack() {
   LinkPlan plan;
+  plan.radio_extra = radio_extra_.EndTrack(settings_);
   if (!up_) return plan;
   if (!settings_.rotator.Empty()) {
     const double elevation = RotatorElevationDeg(last_.elevation_deg);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "hamlib/radio_plan.h"
 #include "hamlib/settings.h"
 
 namespace orb::hamlib {
@@ -23,11 +24,17 @@ struct LinkStep {
   bool has_frequency = false;  // the satellite has a base frequency
   std::int64_t frequency_hz = 0;
   std::int64_t clock_cs = 0;  // the program clock, centiseconds
+  // For the radio's mode and uplink (radio_plan.h): the satellite's base frequency, its range
+  // rate (km/s, positive receding) and its transmitter, when the list has one.
+  std::int64_t base_frequency_hz = 0;
+  double range_rate_km_s = 0.0;
+  std::optional<Transponder> transponder{};
 };
 
 struct LinkPlan {
   std::optional<std::string> rotator;  // a command line for rotctld
   std::optional<std::string> radio;    // a command line for rigctld
+  RadioPlan radio_extra;               // its mode, and the uplink
 };
 
 class LinkPlanner {
@@ -41,6 +48,7 @@ class LinkPlanner {
   // (frequency) whatever the least change and the interval.
   void ResendRotator() { resend_rotator_ = true; }
   void ResendRadio() { resend_radio_ = true; }
+  void ResendUplink() { radio_extra_.ResendUplink(); }
 
  private:
   struct Sent {
@@ -64,6 +72,7 @@ class LinkPlanner {
   std::string radio_command_;
   bool resend_rotator_ = false;
   bool resend_radio_ = false;
+  RadioPlanner radio_extra_;
 };
 
 // The position a rotator takes for a look angle: elevation between 0 and 90 degrees (a rotator

@@ -47,7 +47,33 @@ bool ParsePark(std::string_view text, LinkSettings& settings, std::string& error
   return true;
 }
 
+// A, B, MAIN, SUB (or hamlib's VFOA, VFOB, Main, Sub) as hamlib names them.
+bool ParseVfo(std::string_view text, std::string& vfo, std::string& error) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (upper == "A" || upper == "VFOA") {
+    vfo = "VFOA";
+  } else if (upper == "B" || upper == "VFOB") {
+    vfo = "VFOB";
+  } else if (upper == "MAIN") {
+    vfo = "Main";
+  } else if (upper == "SUB") {
+    vfo = "Sub";
+  } else {
+    error = "bad --radio-uplink-vfo (want A, B, MAIN or SUB): " + std::string(text);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+Endpoint UplinkEndpoint(const LinkSettings& settings) {
+  if (!settings.radio_uplink.Empty()) return settings.radio_uplink;
+  return settings.radio_uplink_vfo.empty() ? Endpoint{} : settings.radio;
+}
 
 OptionResult ParseLinkOption(std::string_view name, std::string_view value, bool has_value,
                              LinkSettings& settings, std::string& error) {
@@ -65,6 +91,11 @@ OptionResult ParseLinkOption(std::string_view name, std::string_view value, bool
   } else if (name == "--radio") {
     ok = ParseEndpoint(value, settings.radio, error);
     if (!ok) error = "bad --radio: " + error;
+  } else if (name == "--radio-uplink") {
+    ok = ParseEndpoint(value, settings.radio_uplink, error);
+    if (!ok) error = "bad --radio-uplink: " + error;
+  } else if (name == "--radio-uplink-vfo") {
+    ok = ParseVfo(value, settings.radio_uplink_vfo, error);
   } else if (name == "--rotator-interval") {
     ok = ParseNonNegative(name, value, settings.rotator_interval_s, error);
   } else if (name == "--radio-interval") {
@@ -88,6 +119,8 @@ const std::vector<LinkVariable>& LinkVariables() {
       {"--rotator-min-change", "ORB21_ROTATOR_MIN_CHANGE"},
       {"--radio-min-change", "ORB21_RADIO_MIN_CHANGE"},
       {"--rotator-park", "ORB21_ROTATOR_PARK"},
+      {"--radio-uplink", "ORB21_RADIO_UPLINK"},
+      {"--radio-uplink-vfo", "ORB21_RADIO_UPLINK_VFO"},
   };
   return kVariables;
 }

@@ -21,9 +21,14 @@ struct LinkSettings {
   bool park = true;  // false: the rotator stays where it was when the satellite sets
   double park_azimuth_deg = 0.0;
   double park_elevation_deg = 0.0;
+  Endpoint radio_uplink;         // rigctld of the uplink (radio_plan.h)
+  std::string radio_uplink_vfo;  // hamlib's VFO name ("VFOB"): the uplink on a split VFO
 
-  bool Any() const { return !rotator.Empty() || !radio.Empty(); }
+  bool Any() const { return !rotator.Empty() || !radio.Empty() || !radio_uplink.Empty(); }
 };
+
+// Where the uplink goes: its own daemon, or the radio's when only its VFO is given.
+Endpoint UplinkEndpoint(const LinkSettings& settings);
 
 enum class OptionResult { kNotLink, kTaken, kBad };
 

@@ -12,7 +12,7 @@ constexpr const char* kRadioProbe = "+f\n";
 }  // namespace
 
 TrackLink::TrackLink(const LinkSettings& settings, LinkTimings timings, LinkLog log)
-    : settings_(settings), planner_(settings) {
+    : settings_(settings), planner_(settings), log_(log) {
   if (!settings.rotator.Empty()) {
     rotator_ = std::make_unique<DaemonLink>("rotator", settings.rotator, timings, log,
                                             kRotatorProbe);
@@ -20,14 +20,22 @@ TrackLink::TrackLink(const LinkSettings& settings, LinkTimings timings, LinkLog 
   if (!settings.radio.Empty()) {
     radio_ = std::make_unique<DaemonLink>("radio", settings.radio, timings, log, kRadioProbe);
   }
+  const Endpoint uplink = UplinkEndpoint(settings);
+  uplink_on_radio_ = !uplink.Empty() && radio_ && uplink.Text() == settings.radio.Text();
+  if (!uplink.Empty() && !uplink_on_radio_) {
+    uplink_ = std::make_unique<DaemonLink>("uplink", uplink, timings, log, kRadioProbe);
+  }
 }
 
 TrackLink::~TrackLink() { Flush(kCloseFlushMs, true); }
 
 void TrackLink::BeginTrack() {
   planner_.BeginTrack();
+  radio_command_.clear();
+  uplink_command_.clear();
   if (rotator_) rotator_->Start();
   if (radio_) radio_->Start();
+  if (uplink_) uplink_->Start();
 }
 
 void TrackLink::Step(const LinkStep& step) {
@@ -39,6 +47,11 @@ void TrackLink::Step(const LinkStep& step) {
   if (radio_ && radio_->Connections() != radio_connections_) {
     radio_connections_ = radio_->Connections();
     planner_.ResendRadio();
+    if (uplink_on_radio_) planner_.ResendUplink();
+  }
+  if (uplink_ && uplink_->Connections() != uplink_connections_) {
+    uplink_connections_ = uplink_->Connections();
+    planner_.ResendUplink();
   }
   Send(planner_.Step(step));
 }
@@ -47,7 +60,22 @@ void TrackLink::EndTrack() { Send(planner_.EndTrack()); }
 
 void TrackLink::Send(const LinkPlan& plan) {
   if (plan.rotator && rotator_) rotator_->Send(*plan.rotator);
-  if (plan.radio && radio_) radio_->Send(*plan.radio);
+  // The mode before the frequencies of the same step; no later frequency replaces it.
+  if (plan.radio_extra.mode && radio_) radio_->SendInOrder(*plan.radio_extra.mode);
+  if (plan.radio_extra.uplink_mode) {
+    DaemonLink* link = uplink_on_radio_ ? radio_.get() : uplink_.get();
+    if (link) link->SendInOrder(*plan.radio_extra.uplink_mode);
+  }
+  if (uplink_on_radio_) {
+    if (plan.radio) radio_command_ = *plan.radio;
+    if (plan.radio_extra.no_uplink) uplink_command_.clear();
+    if (plan.radio_extra.uplink) uplink_command_ = *plan.radio_extra.uplink;
+    if (plan.radio || plan.radio_extra.uplink) radio_->Send(radio_command_ + uplink_command_);
+  } else {
+    if (plan.radio && radio_) radio_->Send(*plan.radio);
+    if (plan.radio_extra.uplink && uplink_) uplink_->Send(*plan.radio_extra.uplink);
+  }
+  if (plan.radio_extra.note && log_) log_(*plan.radio_extra.note);
 }
 
 std::string TrackLink::RotatorStatus() const {
@@ -78,7 +106,7 @@ bool TrackLink::Flush(int timeout_ms, bool reachable_only) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
   };
   bool done = true;
-  for (DaemonLink* link : {rotator_.get(), radio_.get()}) {
+  for (DaemonLink* link : {rotator_.get(), radio_.get(), uplink_.get()}) {
     if (link == nullptr || (reachable_only && !link->Reachable())) continue;
     done = link->Flush(left_ms()) && done;
   }

@@ -52,6 +52,15 @@ class TrackLink {
   std::unique_ptr<DaemonLink> radio_;
   std::uint64_t rotator_connections_ = 0;  // the connections the planner was told of
   std::uint64_t radio_connections_ = 0;
+  // The uplink's own daemon (told in the log only); an uplink on a VFO of the radio goes with
+  // the downlink in one command on the radio's connection instead, so the two never cross in
+  // the daemon.
+  std::unique_ptr<DaemonLink> uplink_;
+  std::uint64_t uplink_connections_ = 0;
+  bool uplink_on_radio_ = false;
+  std::string radio_command_;   // the last downlink command, for the uplink on the radio
+  std::string uplink_command_;  // the last uplink command so
+  LinkLog log_;
 };
 
 }  // namespace orb::hamlib

@@ -391,7 +391,7 @@ void TextTrackRun::Run() {
   DrawIncrementFields();
   observation::BeginObservation(satellite_, shared_.CurrentObserver, time_, Base(), track_);
   bool failed = false;
-  BeginLink(shared_);
+  BeginLink(shared_, core_.defaults.data_path + core_.satellite_file_name);
   while (!ui_.AbortRequested) {
     const orbit::OrbitStatus step = observation::Observe(
         track_, satellite_, shared_.CurrentObserver, time_, Base(), observation_);
@@ -401,7 +401,7 @@ void TextTrackRun::Run() {
     }
     ShowValues();
     notice_.Show(ui_, TrackElementNotice(shared_, satellite_, track_.model, time_, Utc()));
-    FeedLink(shared_, &observation_, ui_.platform.clock.NowCentiseconds());
+    FeedLink(shared_, &observation_, ui_.platform.clock.NowCentiseconds(), &satellite_);
     ShowLinkStatus();
     UiPrinter printer(ui_);
     const PrintSettings print_settings{core_.defaults, ui_.factors, printer};

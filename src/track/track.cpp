@@ -5,6 +5,7 @@
 #include "core/record_codec.h"
 #include "orbit/constants.h"
 #include "orbit/geometry.h"
+#include "track/link_radio.h"
 
 namespace orb::track {
 
@@ -47,12 +48,14 @@ void LoadElementSets(const std::string& satellite_path, TrackShared& shared) {
   shared.ElementSets = orbit::sgp4::ParseElementText(text);
 }
 
-void BeginLink(TrackShared& shared) {
-  if (shared.Link) shared.Link->BeginTrack();
+void BeginLink(TrackShared& shared, const std::string& satellite_path) {
+  if (!shared.Link) return;
+  LoadLinkTransmitters(satellite_path, shared);
+  shared.Link->BeginTrack();
 }
 
 void FeedLink(TrackShared& shared, const observation::Observation* observation,
-              std::int64_t clock_cs) {
+              std::int64_t clock_cs, const orbit::WorkingSatellite* satellite) {
   if (!shared.Link) return;
   hamlib::LinkStep step;
   step.clock_cs = clock_cs;
@@ -63,6 +66,7 @@ void FeedLink(TrackShared& shared, const observation::Observation* observation,
     step.has_frequency = observation->has_frequency;
     if (step.has_frequency) step.frequency_hz = std::llround(observation->frequency_mhz * 1.0e6);
   }
+  AddRadioDetails(shared, observation, satellite, step);
   shared.Link->Step(step);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "elements/transmitters.h"
 #include "hamlib/track_link.h"
 #include "observation/observation.h"
 #include "orbit/geometry.h"
@@ -28,6 +29,7 @@ struct TrackShared {
   observation::OrbitModel Model = observation::OrbitModel::kSecular;
   std::vector<orbit::sgp4::ElementSet> ElementSets;  // of the side file, when Model is kSgp4
   std::shared_ptr<hamlib::TrackLink> Link;  // the rotator and radio, when asked for
+  std::vector<elements::Transmitter> Transmitters;  // beside the satellite file, for the radio
   int FastPace = kUnlimitedPace;  // fast track's steps a second (pace.h), kept between tracks
   std::function<void(const std::string&)> Log;  // a line for the run's log, when it has one
   std::set<std::string> ModelNotesLogged;  // satellites whose missing SGP4 set was logged
@@ -35,10 +37,11 @@ struct TrackShared {
 
 // The rotator and radio link, when there is one: a track begins its stream of steps, feeds it
 // once per step with the selected satellite (none when no slot holds it) and ends it. Nothing
-// here waits for the network.
-void BeginLink(TrackShared& shared);
+// here waits for the network. Beginning reads the transmitter file beside the satellite file
+// (none when it is missing or cannot be read: the radio then gets no mode and no uplink).
+void BeginLink(TrackShared& shared, const std::string& satellite_path);
 void FeedLink(TrackShared& shared, const observation::Observation* observation,
-              std::int64_t clock_cs);
+              std::int64_t clock_cs, const orbit::WorkingSatellite* satellite = nullptr);
 void EndLink(TrackShared& shared);
 // True when the link's status texts changed since the generation drawn (which it updates).
 bool LinkStatusChanged(const TrackShared& shared, std::uint64_t& drawn_generation);

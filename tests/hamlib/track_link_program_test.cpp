@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 
@@ -195,6 +198,110 @@ TEST(LinkProgram, WithoutTheOptionsTheTrackScreenIsAsBefore) {
   WriteHomeCatalogue();
   ASSERT_EQ(RunHeadless(kToTextTrack + "wait=2s " + kPauseAndLeave, {kInTheEasternSky}), 0);
   EXPECT_EQ(SnapLines(dir.Path(), "last")[13], std::string(80, ' ')) << "no status row";
+}
+
+// The transmitters of AO-07's mode B linear transponder (inverting) and a narrow FM repeater, as
+// orbtool import-transmitters keeps them beside the catalogue.
+const std::string kLinearTransponder =
+    "\tUSB\t145925000\t145975000\t432125000\t432175000\t1\tMode B linear transponder\n";
+const std::string kFmRepeater = "\tFMN\t145800000\t-\t145990000\t-\t0\tFM voice\n";
+std::string TransmitterLine(int catalogue_number, const std::string& rest) {
+  return std::to_string(catalogue_number) + "\t*\t1\tactive" + rest;
+}
+
+// The uplink a radio tuned to downlink_hz for base frequency base_hz sends for uplink_hz in the
+// satellite: the same range rate corrects both, the other way.
+double CorrectedUplinkHz(double uplink_hz, double base_hz, double downlink_hz) {
+  return uplink_hz + uplink_hz * (base_hz - downlink_hz) / base_hz;
+}
+
+TEST(LinkProgram, AnInvertingTransponderTunesTheSecondRadioToTheCorrectedUplink) {
+  ORB21_NEED_DAEMONS();
+  ScratchDir dir("link_uplink_text_track");
+  testing::WriteCatalogues({testing::LowOrbit("AO-07", 145.95)},
+                           {testing::Site("HOME", 0.1, 51.5, 0, 0, 20)});
+  std::ofstream("OBJECTS.TRX") << "# ORB21 transmitters 1\n"
+                               << TransmitterLine(25544, kLinearTransponder);
+  Daemon radio("rigctld");
+  Daemon uplink("rigctld");
+  ASSERT_TRUE(radio.Running() && uplink.Running());
+  ASSERT_EQ(RunHeadless(kToTextTrack + "F2 wait=1s " + kPauseAndLeave,
+                        {kInTheEasternSky, "--radio=" + radio.Address(),
+                         "--radio-uplink=" + uplink.Address()}),
+            0);
+  const auto doppler = Words(SnapLines(dir.Path(), "last")[18]);
+  ASSERT_EQ(doppler.size(), 2u);
+  const auto read = radio.Ask("f\nm\n", 3);
+  ASSERT_EQ(read.size(), 3u);
+  const std::vector<std::string> downlink = {read[0]};
+  ASSERT_EQ(downlink, std::vector<std::string>{Hertz(doppler[1])});
+  EXPECT_EQ((std::vector<std::string>{read[1], read[2]}), (std::vector<std::string>{"USB", "2400"}));
+  // Tuned to the middle of the downlink band, 145.950 MHz: the inverted uplink is the middle
+  // of its band, 432.150 MHz, sent with the downlink's correction turned round.
+  const auto sent = uplink.Ask("f\nm\n", 3);
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ((std::vector<std::string>{sent[1], sent[2]}), (std::vector<std::string>{"LSB", "2400"}))
+      << "the uplink of an inverting transponder takes the other sideband";
+  const double expected = CorrectedUplinkHz(432150000.0, 145950000.0, std::stod(downlink[0]));
+  EXPECT_NEAR(std::stod(sent[0]), expected, 3.0) << "the downlink read back: " << downlink[0];
+  EXPECT_GT(std::fabs(std::stod(sent[0]) - 432150000.0), 1000.0) << "Doppler-corrected";
+}
+
+TEST(LinkProgram, AChangeOfSatelliteSetsTheRadiosModeAndTheSplitUplink) {
+  ORB21_NEED_DAEMONS();
+  ScratchDir dir("link_mode_graphics_track");
+  core::ObjectRecord ao7 = testing::LowOrbit("AO-07", 145.95);
+  ao7.catalogue_number = 7530;
+  testing::WriteCatalogues({testing::LowOrbit("ISS", 145.8), ao7},
+                           {testing::Site("HOME", 0.1, 51.5, 0, 0, 20)});
+  std::ofstream("OBJECTS.TRX") << "# ORB21 transmitters 1\n"
+                               << TransmitterLine(25544, kFmRepeater)
+                               << TransmitterLine(7530, kLinearTransponder);
+  testing::WriteTrackMaps(testing::TwoRegions());
+  core::SystemDefaults d = core::FactorySystemDefaults();
+  d.default_satellites[0] = "ISS";
+  d.default_satellites[1] = "AO-07";
+  d.default_observer = "HOME";
+  testing::WriteSettings(d);
+  // The ISS is selected first; PgDn selects AO-07 while both are up. The dummy radio starts in
+  // FM 15000, so each mode read back was sent.
+  const struct {
+    const char* keys;
+    std::vector<std::string> mode, uplink_mode;
+    double base_hz, uplink_hz;
+  } runs[] = {
+      {"", {"FMN", "12500"}, {"FMN", "12500"}, 145800000.0, 145990000.0},
+      {"PgDn wait=1s ", {"USB", "2400"}, {"LSB", "2400"}, 145950000.0, 432150000.0},
+  };
+  // One daemon for each run, all started first: a port freed by one killed just before could
+  // be taken again while the killed daemon still holds it.
+  std::vector<std::unique_ptr<Daemon>> radios;
+  for (std::size_t i = 0; i < std::size(runs); ++i) {
+    radios.push_back(std::make_unique<Daemon>("rigctld"));
+    ASSERT_TRUE(radios.back()->Running());
+  }
+  for (std::size_t i = 0; i < std::size(runs); ++i) {
+    const auto& run = runs[i];
+    const Daemon& radio = *radios[i];
+    ASSERT_EQ(RunHeadless(kToGraphicsTrack + "F2 wait=1s " + run.keys + kPauseAndLeave,
+                          {kInTheEasternSky, "--radio=" + radio.Address(),
+                           "--radio-uplink-vfo=B"}),
+              0)
+        << ReadFile("end.txt");
+    // Mode and passband, split and its VFO, downlink, uplink, the uplink's mode and passband:
+    // asked on one connection.
+    const auto read = radio.Ask("m\ns\nf\ni\nx\n", 8);
+    ASSERT_EQ(read.size(), 8u) << run.keys;
+    EXPECT_EQ((std::vector<std::string>{read[6], read[7]}), run.uplink_mode) << run.keys;
+    EXPECT_EQ((std::vector<std::string>{read[0], read[1]}), run.mode)
+        << run.keys << "\n" << ReadFile("ORB21.LOG");
+    EXPECT_EQ((std::vector<std::string>{read[2], read[3]}), (std::vector<std::string>{"1", "VFOB"}));
+    const double downlink_hz = std::stod(read[4]);
+    EXPECT_NEAR(downlink_hz, run.base_hz, 5000.0) << "the selected one's downlink";
+    EXPECT_NEAR(std::stod(read[5]), CorrectedUplinkHz(run.uplink_hz, run.base_hz, downlink_hz),
+                3.0)
+        << run.keys;
+  }
 }
 
 // The printed table of a fast track (every step's time and values) through a printer command,

@@ -8,6 +8,7 @@
 #include "passes.h"
 #include "predict.h"
 #include "sgp4_commands.h"
+#include "transmitter_commands.h"
 
 namespace orb::tools {
 namespace {
@@ -28,6 +29,8 @@ const Command kCommands[] = {
      &Unnamed<&ImportObserversCommand>},
     {"list", &CatalogueUsage, kListOptions, &Unnamed<&ListCommand>},
     {"fetch", &FetchUsage, kFetchOptions, &Unnamed<&FetchCommand>},
+    {"import-transmitters", &TransmitterUsage, kImportTransmittersOptions,
+     &Unnamed<&ImportTransmittersCommand>},
     // predict and passes answer --help, and stop at a failed write and say so themselves.
     {"predict", &PredictUsage, kPredictOptions, &Unnamed<&PredictCommand>, true, true},
     {"passes", &PassesUsage, kPassesOptions, &Unnamed<&PassesCommand>, true, true},

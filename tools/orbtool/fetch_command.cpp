@@ -7,6 +7,8 @@
 #include "elements/element_age.h"
 #include "elements/fetch/fetch_cache.h"
 #include "elements/text_fields.h"
+#include "elements/transmitter_import.h"
+#include "transmitter_commands.h"
 
 namespace orb::tools {
 
@@ -16,10 +18,28 @@ namespace {
 
 const std::string kCommand = "orbtool fetch";
 
+// --transmitters SOURCE and --prefer TEXT: a transmitter list imported after the elements.
+struct TransmitterOptions {
+  std::string source;
+  std::string prefer;
+};
+
 bool ParseArguments(const std::vector<Argument>& args, FetchOptions& options,
-                    std::string& error, std::ostream& err, bool& bad_already_said) {
+                    TransmitterOptions& transmitters, std::string& error, std::ostream& err,
+                    bool& bad_already_said) {
   bool interval_seen = false, timeout_seen = false;
+  SingleValue transmitter_values[] = {{"--transmitters", &transmitters.source},
+                                      {"--prefer", &transmitters.prefer}};
   for (const Argument& arg : args) {
+    if (arg.kind == ArgumentKind::kOption &&
+        (arg.name == "--transmitters" || arg.name == "--prefer")) {
+      if (arg.value_missing || arg.value.empty()) {
+        error = std::string(arg.name) + " needs a value";
+        return false;
+      }
+      if (!TakeSingleValue(arg, transmitter_values, error)) return false;
+      continue;
+    }
     const ImportOptionResult taken = TakeImportOption(arg, kCommand, options.import, err);
     if (taken == ImportOptionResult::kBad) {
       bad_already_said = true;
@@ -69,6 +89,10 @@ bool ParseArguments(const std::vector<Argument>& args, FetchOptions& options,
     error = "give the URLs and --objects PATH";
     return false;
   }
+  if (!transmitters.prefer.empty() && transmitters.source.empty()) {
+    error = "--prefer goes with --transmitters";
+    return false;
+  }
   return true;
 }
 
@@ -77,6 +101,7 @@ bool ParseArguments(const std::vector<Argument>& args, FetchOptions& options,
 std::string FetchUsage() {
   return "  orbtool fetch URL... --objects PATH [--freq NAME=MHZ]... [--strict]\n"
          "                [--min-interval DURATION] [--timeout SECONDS]\n"
+         "                [--transmitters FILE|URL [--prefer TEXT]]\n"
          "      Downloads element data (http, https and file URLs) and imports it as\n"
          "      import does: all URLs first, then one import; a faulty set is skipped\n"
          "      with a warning as import skips it (--strict: nothing written), any\n"
@@ -94,6 +119,9 @@ std::string FetchUsage() {
          "      that is not element data is put aside there (FILE.not-imported) and the\n"
          "      kept copy stays. The kept files are the owner's only, without the user\n"
          "      and password a URL may give. File URLs are read every time.\n"
+         "      --transmitters imports a transmitter list as import-transmitters does,\n"
+         "      after the element data; an http(s) list is kept and asked again as\n"
+         "      those are.\n"
          "      ORBTOOL_NOW=YYYY-MM-DDTHH:MM:SS (UTC) stands in for the clock.\n";
 }
 
@@ -115,15 +143,36 @@ int RunFetchAt(const std::vector<std::string>& args, std::int64_t now_utc_s, std
 int FetchCommandAt(const std::vector<Argument>& args, std::int64_t now_utc_s, std::ostream& out,
                    std::ostream& err) {
   FetchOptions options;
+  TransmitterOptions transmitter_options;
   std::string error;
   bool already_said = false;
-  if (!ParseArguments(args, options, error, err, already_said)) {
+  if (!ParseArguments(args, options, transmitter_options, error, err, already_said)) {
     if (!already_said) err << kCommand << ": " << error << "\n";
     return kExitBadUsage;
   }
   std::size_t skipped = 0;
-  const bool written = FetchAndImport(options, now_utc_s, out, err, &skipped);
-  return ImportExitCode(written, skipped);
+  if (transmitter_options.source.empty()) {
+    const bool written = FetchAndImport(options, now_utc_s, out, err, &skipped);
+    return ImportExitCode(written, skipped);
+  }
+  // The list is read and checked before any element data is asked for, so a bad list leaves
+  // everything as it was; it is imported once the elements are.
+  std::vector<Transmitter> transmitters;
+  const TransmitterSource source{transmitter_options.source, options.import.objects_path,
+                                 options.min_interval_s, options.timeout_s};
+  if (!ObtainTransmitterList(source, now_utc_s, transmitters, err)) {
+    err << "orbtool: nothing written\n";
+    return kExitBadInput;
+  }
+  if (!FetchAndImport(options, now_utc_s, out, err, &skipped)) {
+    return ImportExitCode(false, skipped);
+  }
+  if (!ImportTransmitters(transmitters, {options.import.objects_path, transmitter_options.prefer},
+                          out, err)) {
+    err << "orbtool fetch: the element data is imported, the transmitter list is not\n";
+    return kExitBadInput;
+  }
+  return ImportExitCode(true, skipped);
 }
 
 }  // namespace orb::tools

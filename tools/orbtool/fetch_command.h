@@ -14,7 +14,8 @@ namespace orb::tools {
 inline constexpr OptionSpec kFetchOptions[] = {
     {"--objects", OptionForm::kValue}, {"--freq", OptionForm::kValue},
     {"--min-interval", OptionForm::kValue}, {"--timeout", OptionForm::kValue},
-    {"--strict", OptionForm::kFlag}};
+    {"--strict", OptionForm::kFlag}, {"--transmitters", OptionForm::kValue},
+    {"--prefer", OptionForm::kValue}};
 
 // args: everything after "fetch", read against kFetchOptions. The import's summary goes to
 // out, what happened to each URL and every error to err. Gives the exit code. The time is the
