@@ -49,8 +49,12 @@ std::string UsageText() {
          "                     (default: $ORB21_PRINTER, else ORB21.PRN); why a printer\n"
          "                     failed, and a command's own output, go to ORB21.LOG\n"
          "  --mono             emulate the monochrome display adapter\n"
-         "  --model=MODEL      secular (default) or sgp4: SGP4 for the satellites whose\n"
-         "                     element set of the same epoch is in the side file (.TLE)\n"
+         "  --model=MODEL      secular or sgp4: SGP4 for the satellites whose element\n"
+         "                     set of the same epoch is in the side file (.TLE) beside\n"
+         "                     the satellite file, the secular model for the others.\n"
+         "                     Without --model a run uses $ORB21_MODEL, else secular;\n"
+         "                     ORB21_MODEL=sgp4 in the environment (exported by your\n"
+         "                     shell's profile) uses SGP4 for good\n"
          "  --rotator=HOST:PORT\n"
          "                     while a track runs, point the antenna rotator of a hamlib\n"
          "                     rotctld at the selected satellite while it is above the\n"
@@ -116,9 +120,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.printer = value;
     } else if (name == "--mono" && !has_value) {
       o.monochrome = true;
-    } else if (name == "--model" && (value == "secular" || value == "sgp4")) {
-      o.model =
-          value == "sgp4" ? observation::OrbitModel::kSgp4 : observation::OrbitModel::kSecular;
+    } else if (name == "--model" && has_value) {
+      if (!observation::ModelFromName(value, o.model)) {
+        error = "unknown model: " + value + " (--model=secular or --model=sgp4)";
+        return false;
+      }
     } else if (const hamlib::OptionResult link =
                    hamlib::ParseLinkOption(name, value, has_value, o.link, error);
                link != hamlib::OptionResult::kNotLink) {
@@ -161,7 +167,7 @@ bool ApplyEnvironment(const std::function<const char*(const char*)>& getenv, Opt
     }
     o.has_fast_pace = true;
   }
-  return true;
+  return observation::ModelFromEnvironment(getenv(observation::kModelVariable), o.model, error);
 }
 
 Program::Program() {
