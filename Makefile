@@ -1,12 +1,13 @@
 # The two everyday commands:
-#   make run    build ORB21 and start it on its default display, in the ready directory
+#   make run    build only what ORB21 needs to start (the program, the tools that make its
+#               sample data, the ready directory) and start it there on its default display
 #   make test   build everything and run all tests
 #   make test CMAKE_FLAGS=-DORB21_WERROR=ON   the same, configured with the given cache settings
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test asan-test bench clean
+.PHONY: all deps configure build ready run test asan-test bench clean
 
 all: build
 
@@ -20,7 +21,11 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The ready directory without the tests and benchmarks.
+ready: configure
+	cmake --build $(BUILD) -j $(JOBS) --target ready
+
+run: ready
 	cd $(BUILD)/ready && ./orb21
 
 test: build
