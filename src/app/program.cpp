@@ -125,6 +125,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         error = "unknown model: " + value + " (--model=secular or --model=sgp4)";
         return false;
       }
+      o.model_source = "--model";
     } else if (const hamlib::OptionResult link =
                    hamlib::ParseLinkOption(name, value, has_value, o.link, error);
                link != hamlib::OptionResult::kNotLink) {
@@ -167,7 +168,17 @@ bool ApplyEnvironment(const std::function<const char*(const char*)>& getenv, Opt
     }
     o.has_fast_pace = true;
   }
-  return observation::ModelFromEnvironment(getenv(observation::kModelVariable), o.model, error);
+  const char* model = getenv(observation::kModelVariable);
+  if (!observation::ModelFromEnvironment(model, o.model, error)) return false;
+  if (model != nullptr && *model != '\0') o.model_source = observation::kModelVariable;
+  return true;
+}
+
+std::string ModelNote(const Options& o) {
+  const std::string model =
+      o.model == observation::OrbitModel::kSgp4 ? "SGP4 (sgp4)" : "the secular model (secular)";
+  const std::string source = o.model_source.empty() ? "the default" : "from " + o.model_source;
+  return "\nOrbit model: this run uses " + model + ", " + source + ".\n";
 }
 
 Program::Program() {
@@ -280,7 +291,7 @@ int Program::Run(const std::vector<std::string>& args) {
     return 2;
   }
   if (options.show_help) {
-    std::fputs((UsageText() + HomeDirectoryNote()).c_str(), stdout);
+    std::fputs((UsageText() + ModelNote(options) + HomeDirectoryNote()).c_str(), stdout);
     return 0;
   }
   if (options.show_version) {

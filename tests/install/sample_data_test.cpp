@@ -257,5 +257,36 @@ TEST(SampleData, OrbtoolSaysOnceWhichSatelliteHasNoSgp4Set) {
   EXPECT_GE(sample_count, 5u);
 }
 
+// orb21 --help says which model the run with the same options and environment uses, and why.
+TEST(SampleData, HelpSaysWhichModelARunUses) {
+  ScratchDir scratch("help_model");
+  const std::string orb21 = Quoted(kReady / "orb21");
+  struct Case {
+    std::string command;
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"env -u ORB21_MODEL " + orb21 + " --help", 0,
+       "Orbit model: this run uses the secular model (secular), the default."},
+      {"env ORB21_MODEL=sgp4 " + orb21 + " --help", 0,
+       "Orbit model: this run uses SGP4 (sgp4), from ORB21_MODEL."},
+      {"env ORB21_MODEL=sgp4 " + orb21 + " --model=secular --help", 0,
+       "Orbit model: this run uses the secular model (secular), from --model."},
+      {"env -u ORB21_MODEL " + orb21 + " --help --model=sgp4", 0,
+       "Orbit model: this run uses SGP4 (sgp4), from --model."},
+      {"env ORB21_MODEL=SGP-4 " + orb21 + " --help", 2,
+       "orb21: ORB21_MODEL: unknown model \"SGP-4\" (sgp4 or secular)"},
+      {"env -u ORB21_MODEL " + orb21 + " --model=fast", 2,
+       "orb21: unknown model: fast (--model=secular or --model=sgp4)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Shell(c.command + " > help.out 2>&1"), c.code) << c.command;
+    const std::string out = ReadFile("help.out");
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.command << "\n" << out;
+    EXPECT_NE(out.find("ORB21_MODEL=sgp4 in the environment"), std::string::npos) << out;
+  }
+}
+
 }  // namespace
 }  // namespace orb
