@@ -5,6 +5,9 @@
 #   make test CMAKE_FLAGS=-DORB21_WERROR=ON   the same, configured with the given cache settings
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# The longest tests mostly wait on daemons, terminals and the clock, so make test runs twice as
+# many at once as there are cores (on 2 cores: 54 s against 102 s, all passing).
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build ready run test asan-test bench clean
@@ -29,7 +32,7 @@ run: ready
 	cd $(BUILD)/ready && ./orb21
 
 test: build
-	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+	ctest --test-dir $(BUILD) -j $(TEST_JOBS) --output-on-failure
 
 asan-test: deps
 	@if [ ! -f build-asan/build.ninja ] || [ -n "$(CMAKE_FLAGS)" ]; then \
