@@ -1,17 +1,14 @@
 # Installing ORB21 the Linux way (cmake --install, and a Debian package through CPack):
 #   bin/                      orb21, orb21-install, orbtool
-#   share/orb21/              help text, user's guide, sample catalogues, maps and globes: what
+#   share/orb21/              help text, user's guide, sample catalogues with their element side
+#                             file, sample settings, maps and globes: what
 #                             an installed orb21 copies into its own directory on first run
 #   share/man/man1/           the three programs' manual pages
 #   share/applications/, share/icons/   the desktop entry and icon of the window display
 #   share/doc/orb21/          the user's guide and the acknowledgements of the shipped data
 install(TARGETS orb21 orb21-install RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-set(ORB21_SHARE_DESTINATION ${CMAKE_INSTALL_DATADIR}/orb21)
 set(ORB21_DOC_DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orb21)
-install(FILES ${PROJECT_SOURCE_DIR}/data/HELP.TXT ${ORB21_USER_GUIDE}
-              ${CMAKE_BINARY_DIR}/catalogues/OBJECTS.DAT ${CMAKE_BINARY_DIR}/catalogues/OBSERVER.DAT
-        DESTINATION ${ORB21_SHARE_DESTINATION})
-install(DIRECTORY ${ORB21_MAP_DIR}/ DESTINATION ${ORB21_SHARE_DESTINATION})
+# share/orb21 is installed from the ready directory's lists (cmake/Orb21Share.cmake).
 install(FILES ${PROJECT_SOURCE_DIR}/docs/man/orb21.1 ${PROJECT_SOURCE_DIR}/docs/man/orb21-install.1
               ${PROJECT_SOURCE_DIR}/docs/man/orbtool.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

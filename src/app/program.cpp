@@ -51,8 +51,12 @@ std::string UsageText() {
          "                     (default: $ORB21_PRINTER, else ORB21.PRN); why a printer\n"
          "                     failed, and a command's own output, go to ORB21.LOG\n"
          "  --mono             emulate the monochrome display adapter\n"
-         "  --model=MODEL      secular (default) or sgp4: SGP4 for the satellites whose\n"
-         "                     element set of the same epoch is in the side file (.TLE)\n"
+         "  --model=MODEL      secular or sgp4: SGP4 for the satellites whose element\n"
+         "                     set of the same epoch is in the side file (.TLE) beside\n"
+         "                     the satellite file, the secular model for the others.\n"
+         "                     Without --model a run uses $ORB21_MODEL, else secular;\n"
+         "                     ORB21_MODEL=sgp4 in the environment (exported by your\n"
+         "                     shell's profile) uses SGP4 for good\n"
          "  --rotator=HOST:PORT\n"
          "                     while a track runs, point the antenna rotator of a hamlib\n"
          "                     rotctld at the selected satellite while it is above the\n"
@@ -129,9 +133,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.printer = value;
     } else if (name == "--mono" && !has_value) {
       o.monochrome = true;
-    } else if (name == "--model" && (value == "secular" || value == "sgp4")) {
-      o.model =
-          value == "sgp4" ? observation::OrbitModel::kSgp4 : observation::OrbitModel::kSecular;
+    } else if (name == "--model" && has_value) {
+      if (!observation::ModelFromName(value, o.model)) {
+        error = "unknown model: " + value + " (--model=secular or --model=sgp4)";
+        return false;
+      }
+      o.model_source = "--model";
     } else if (const hamlib::OptionResult link =
                    hamlib::ParseLinkOption(name, value, has_value, o.link, error);
                link != hamlib::OptionResult::kNotLink) {
@@ -174,7 +181,17 @@ bool ApplyEnvironment(const std::function<const char*(const char*)>& getenv, Opt
     }
     o.has_fast_pace = true;
   }
+  const char* model = getenv(observation::kModelVariable);
+  if (!observation::ModelFromEnvironment(model, o.model, error)) return false;
+  if (model != nullptr && *model != '\0') o.model_source = observation::kModelVariable;
   return true;
+}
+
+std::string ModelNote(const Options& o) {
+  const std::string model =
+      o.model == observation::OrbitModel::kSgp4 ? "SGP4 (sgp4)" : "the secular model (secular)";
+  const std::string source = o.model_source.empty() ? "the default" : "from " + o.model_source;
+  return "\nOrbit model: this run uses " + model + ", " + source + ".\n";
 }
 
 Program::Program() {
@@ -287,7 +304,7 @@ int Program::Run(const std::vector<std::string>& args) {
     return 2;
   }
   if (options.show_help) {
-    std::fputs((UsageText() + HomeDirectoryNote()).c_str(), stdout);
+    std::fputs((UsageText() + ModelNote(options) + HomeDirectoryNote()).c_str(), stdout);
     return 0;
   }
   if (options.show_version) {

@@ -30,6 +30,8 @@ struct Options {
   std::string printer;  // file, or |command
   bool monochrome = false;
   observation::OrbitModel model = observation::OrbitModel::kSecular;  // --model=secular|sgp4
+  // Where the model came from: "--model", "ORB21_MODEL", or empty for the default.
+  std::string model_source;
   hamlib::LinkSettings link;  // --rotator=, --radio= and their settings
   bool has_fast_pace = false;  // --fast-pace= or ORB21_FAST_PACE given
   int fast_pace = track::kDefaultPace;  // steps a second, track::kUnlimitedPace for max
@@ -50,6 +52,8 @@ bool ApplyEnvironment(const std::function<const char*(const char*)>& getenv, Opt
                       std::string& error);
 std::string UsageText();
 std::string VersionText();
+// The line of --help that says which model a run with these options uses, and why.
+std::string ModelNote(const Options& options);
 
 class Program {
  public:

@@ -41,6 +41,39 @@ SatelliteModel ChooseModel(OrbitModel model, const std::vector<orbit::sgp4::Elem
   return chosen;
 }
 
+bool LacksSgp4Set(const std::vector<orbit::sgp4::ElementSet>& sets,
+                  const orbit::WorkingSatellite& satellite) {
+  return !ChooseModel(OrbitModel::kSgp4, sets, satellite).sgp4;
+}
+
+std::vector<std::size_t> SatellitesWithoutSgp4Set(
+    const std::vector<orbit::sgp4::ElementSet>& sets,
+    const std::vector<orbit::WorkingSatellite>& satellites) {
+  std::vector<std::size_t> lacking;
+  for (std::size_t i = 0; i < satellites.size(); ++i) {
+    if (LacksSgp4Set(sets, satellites[i])) lacking.push_back(i);
+  }
+  return lacking;
+}
+
+bool ModelFromName(std::string_view name, OrbitModel& model) {
+  if (name == "secular") {
+    model = OrbitModel::kSecular;
+  } else if (name == "sgp4") {
+    model = OrbitModel::kSgp4;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ModelFromEnvironment(const char* value, OrbitModel& model, std::string& error) {
+  if (value == nullptr || *value == '\0') return true;
+  if (ModelFromName(value, model)) return true;
+  error = std::string(kModelVariable) + ": unknown model \"" + value + "\" (sgp4 or secular)";
+  return false;
+}
+
 orbit::OrbitStatus ComputeModelState(const SatelliteModel& model, Real6 valid_revolution,
                                      Real6& revolution, const orbit::WorkingObserver& observer,
                                      const orbit::WorkingSatellite& satellite,

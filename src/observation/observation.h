@@ -4,7 +4,10 @@
 // predictions take this one value and only format or send it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "orbit/constants.h"
@@ -70,6 +73,28 @@ struct SatelliteModel {
 // the secular model otherwise.
 SatelliteModel ChooseModel(OrbitModel model, const std::vector<orbit::sgp4::ElementSet>& sets,
                            const orbit::WorkingSatellite& satellite);
+
+// Whether ChooseModel(kSgp4, ...) gives the satellite the secular model: the side file's sets
+// hold none of its catalogue number and epoch that SGP4 can start.
+bool LacksSgp4Set(const std::vector<orbit::sgp4::ElementSet>& sets,
+                  const orbit::WorkingSatellite& satellite);
+
+// The indices of the satellites LacksSgp4Set is true for, in their order: the ones a run with
+// --model=sgp4 computes with the secular model and has to say so.
+std::vector<std::size_t> SatellitesWithoutSgp4Set(
+    const std::vector<orbit::sgp4::ElementSet>& sets,
+    const std::vector<orbit::WorkingSatellite>& satellites);
+
+// The environment variable that chooses the model of orb21 and orbtool when the command line
+// names none (the command line's --model wins).
+inline constexpr const char* kModelVariable = "ORB21_MODEL";
+
+// The model of its name, "secular" or "sgp4"; false for any other text.
+bool ModelFromName(std::string_view name, OrbitModel& model);
+
+// The model of the value of kModelVariable: `value` null or empty leaves `model` as it is and
+// gives true; false with a message naming the variable for a value other than the two names.
+bool ModelFromEnvironment(const char* value, OrbitModel& model, std::string& error);
 
 // One step of the chosen model, with ComputeSatelliteState's arguments and outputs; SGP4's
 // failures are reported as the nearest secular status (decay as kDecayed).

@@ -88,7 +88,8 @@ TEST(Installed, DebianPackageInstallsAndRuns) {
   EXPECT_EQ(Shell("dpkg-deb -c " + Quoted(deb) + " > contents"), 0);
   const std::string contents = ReadFile("contents");
   for (const char* file : {"./usr/bin/orb21", "./usr/bin/orb21-install", "./usr/bin/orbtool",
-                           "./usr/share/orb21/HELP.TXT", "./usr/share/man/man1/orb21.1"}) {
+                           "./usr/share/orb21/HELP.TXT", "./usr/share/orb21/OBJECTS.TLE",
+                           "./usr/share/orb21/SYSTEM.DEF", "./usr/share/man/man1/orb21.1"}) {
     EXPECT_NE(contents.find(file), std::string::npos) << file;
   }
   const fs::path root = scratch.Path() / "root";

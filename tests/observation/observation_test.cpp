@@ -120,5 +120,62 @@ TEST(Observation, StepsGiveWhatTheOrbitComputationGives) {
   }
 }
 
+// The model of a name and of ORB21_MODEL: the two names, nothing else; an unset or empty
+// variable leaves the model as it was.
+TEST(ModelChoice, NamesAndTheEnvironmentVariable) {
+  using observation::OrbitModel;
+  struct Case {
+    const char* value;
+    bool taken;
+    OrbitModel model;  // after starting from kSecular
+  };
+  const Case cases[] = {{nullptr, true, OrbitModel::kSecular}, {"", true, OrbitModel::kSecular},
+                        {"sgp4", true, OrbitModel::kSgp4},     {"secular", true, OrbitModel::kSecular},
+                        {"SGP4", false, OrbitModel::kSecular}, {"sgp4 ", false, OrbitModel::kSecular},
+                        {"sdp4", false, OrbitModel::kSecular}};
+  for (const Case& c : cases) {
+    const std::string shown = c.value ? c.value : "(unset)";
+    OrbitModel model = OrbitModel::kSecular;
+    std::string error;
+    EXPECT_EQ(observation::ModelFromEnvironment(c.value, model, error), c.taken) << shown;
+    EXPECT_EQ(model, c.model) << shown;
+    if (!c.taken) {
+      EXPECT_NE(error.find("ORB21_MODEL"), std::string::npos) << error;
+      EXPECT_NE(error.find(shown), std::string::npos) << error;
+    }
+  }
+  observation::OrbitModel from_sgp4 = observation::OrbitModel::kSgp4;
+  std::string error;
+  EXPECT_TRUE(observation::ModelFromEnvironment("", from_sgp4, error));
+  EXPECT_EQ(from_sgp4, observation::OrbitModel::kSgp4) << "an empty value changes nothing";
+}
+
+// Which satellites a run with SGP4 computes with the secular model: those with no set of their
+// number, or none of their epoch.
+TEST(ModelChoice, SatellitesWithoutAUsableSet) {
+  orbit::sgp4::ElementSet iss;
+  ASSERT_TRUE(orbit::sgp4::ParseElementLines(
+      "1 25544U 98067A   25350.51892361  .00016717  00000+0  29964-3 0  9994",
+      "2 25544  51.6312 145.2786 0003915 310.5481  49.5218 15.49815437539129", iss));
+  const std::vector<orbit::sgp4::ElementSet> sets = {iss};
+  auto satellite = [](double number, double day) {
+    orbit::WorkingSatellite s;
+    s.catalogue_number = number;
+    s.epoch_year = 2025;
+    s.epoch_day = day;
+    return s;
+  };
+  const std::vector<orbit::WorkingSatellite> satellites = {
+      satellite(25544, 350.51892361),  // its set
+      satellite(25338, 350.51892361),  // no set of its number
+      satellite(25544, 351.0),         // a set of another epoch
+  };
+  EXPECT_FALSE(observation::LacksSgp4Set(sets, satellites[0]));
+  EXPECT_EQ(observation::SatellitesWithoutSgp4Set(sets, satellites),
+            (std::vector<std::size_t>{1, 2}));
+  EXPECT_EQ(observation::SatellitesWithoutSgp4Set({}, satellites),
+            (std::vector<std::size_t>{0, 1, 2}));
+}
+
 }  // namespace
 }  // namespace orb

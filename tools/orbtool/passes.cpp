@@ -346,12 +346,14 @@ std::string PassesUsage() {
          "  while the Sun is 6 degrees or more below the horizon.\n"
          "  --model=sgp4: SGP4/SDP4 for the satellites whose element set of the same\n"
          "  epoch is in the side file of the satellite file (OBJECTS.TLE); else the\n"
-         "  secular model.\n";
+         "  secular model, with a warning for each. Without --model: $ORB21_MODEL\n"
+         "  (secular or sgp4), else secular.\n";
 }
 
 int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ostream& err) {
   PassesOptions options;
   std::string error;
+  if (!TakeModelEnvironment(options.model, error)) return UsageError(err, error);
   if (!ParseArguments(args, options, error)) return UsageError(err, error);
   const std::optional<double> start = ParseTime(options.start_text);
   if (!start) {

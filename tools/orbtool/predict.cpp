@@ -257,7 +257,8 @@ std::string PredictUsage() {
          "  defaults, --codes=none leaves them out.\n"
          "  --model=sgp4: SGP4/SDP4 when the side file of the satellite file\n"
          "  (OBJECTS.TLE) holds the satellite's element set of the same epoch; else the\n"
-         "  secular model.\n"
+         "  secular model, with a warning. Without --model: $ORB21_MODEL (secular or\n"
+         "  sgp4), else secular.\n"
          "  A warning goes to standard error when the elements are more than 30 days\n"
          "  from the predicted times; an output that cannot be written stops the run\n"
          "  (exit 1).\n";
@@ -266,6 +267,7 @@ std::string PredictUsage() {
 int PredictCommand(const std::vector<Argument>& args, std::ostream& out_file, std::ostream& err) {
   PredictOptions options;
   std::string error;
+  if (!TakeModelEnvironment(options.model, error)) return UsageError(err, error);
   if (!ParseArguments(args, options, error)) return UsageError(err, error);
   const std::optional<StartTime> start = ParseDateTime(options.start_text);
   if (!start) {

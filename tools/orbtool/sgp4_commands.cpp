@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 
@@ -77,6 +78,10 @@ bool TakeModelOption(const Argument& arg, observation::OrbitModel& model, std::s
   }
   error = "unknown model \"" + arg.text + "\" (--model=secular or --model=sgp4)";
   return false;
+}
+
+bool TakeModelEnvironment(observation::OrbitModel& model, std::string& error) {
+  return observation::ModelFromEnvironment(std::getenv(observation::kModelVariable), model, error);
 }
 
 std::string Sgp4Usage() {

@@ -31,4 +31,8 @@ std::string Sgp4Usage();
 // --model=sgp4; false with the reason in error for anything else.
 bool TakeModelOption(const Argument& arg, observation::OrbitModel& model, std::string& error);
 
+// The model predict and passes start from before their --model: $ORB21_MODEL when it is set,
+// else the secular model; false with the reason in error for a value other than the two names.
+bool TakeModelEnvironment(observation::OrbitModel& model, std::string& error);
+
 }  // namespace orb::tools

@@ -1,0 +1,1 @@
+// Compiled with the test programs' precompiled header, which they all reuse.
