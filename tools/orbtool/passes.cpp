@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +31,15 @@
 #include "command_output.h"
 #include "exit_codes.h"
 #include "elements/element_age.h"
+#include "elements/element_import.h"
 #include "elements/satellite_names.h"
 #include "sgp4_commands.h"
 #include "elements/text_fields.h"
+#include "elements/tle_import.h"
+#include "orbit/sgp4/sgp4.h"
+#include "platform/dos/terminal_check.h"
 #include "track/track.h"
+#include "work_pool.h"
 
 namespace orb::tools {
 
@@ -47,8 +55,16 @@ constexpr int kLastYear = 2099;
 
 enum class Format : std::uint8_t { kText, kCsv, kJson };
 
+// The largest element file --elements reads (a whole public catalogue as OMM JSON is some
+// tens of megabytes).
+constexpr std::uintmax_t kMaxElementFileBytes = std::uintmax_t{1} << 30;
+// The most threads --jobs asks for.
+constexpr long kMaxJobs = 1024;
+
 struct PassesOptions {
   std::string objects_path;
+  std::vector<std::string> element_paths;  // --elements FILE...
+  unsigned jobs = 0;                       // --jobs=N; 0: one per core
   std::string observers_path;
   std::vector<std::string> satellites;
   bool all = false;
@@ -97,6 +113,11 @@ bool ParseArguments(const std::vector<Argument>& args, PassesOptions& options,
       {"--min-el", &options.min_el_text},
   };
   for (const Argument& arg : args) {
+    // The files after --elements, up to the next option, are more element files.
+    if (arg.kind == ArgumentKind::kPositional && !options.element_paths.empty()) {
+      options.element_paths.push_back(arg.text);
+      continue;
+    }
     if (arg.kind != ArgumentKind::kOption) {
       error = "unknown argument \"" + arg.text + "\"";
       return false;
@@ -111,6 +132,19 @@ bool ParseArguments(const std::vector<Argument>& args, PassesOptions& options,
       if (!TakeModelOption(arg, options.model, error)) return false;
       continue;
     }
+    if (arg.name == "--jobs") {
+      if (arg.occurrence > 1) {
+        error = "--jobs given twice";
+        return false;
+      }
+      const long jobs = arg.value_missing ? 0 : ParseDigits(arg.value).value_or(0);
+      if (jobs < 1 || jobs > kMaxJobs) {
+        error = "\"" + arg.text + "\" is not --jobs=N with N in 1..1024";
+        return false;
+      }
+      options.jobs = static_cast<unsigned>(jobs);
+      continue;
+    }
     if (arg.value_missing) {
       error = std::string(arg.name) + " needs a value";
       return false;
@@ -118,6 +152,10 @@ bool ParseArguments(const std::vector<Argument>& args, PassesOptions& options,
     const std::string& value = arg.value;
     if (arg.name == "--sat") {
       options.satellites.push_back(value);
+      continue;
+    }
+    if (arg.name == "--elements") {
+      options.element_paths.push_back(value);
       continue;
     }
     if (arg.name == "--format") {
@@ -135,10 +173,24 @@ bool ParseArguments(const std::vector<Argument>& args, PassesOptions& options,
     }
     if (!TakeSingleValue(arg, values, error)) return false;
   }
-  if (!RequireValues(values, 4, error)) return false;  // objects, observers, observer, start
-  if (options.all == !options.satellites.empty()) {
-    error = options.all ? "--all and --sat exclude each other" : "--sat NAME or --all is missing";
-    return false;
+  if (!options.element_paths.empty()) {
+    if (values[0].given) {
+      error = "--objects and --elements exclude each other";
+      return false;
+    }
+    // Element files: every set of them unless --sat names some.
+    if (!RequireValues(std::span(values).subspan(1), 3, error)) return false;
+    if (options.all && !options.satellites.empty()) {
+      error = "--all and --sat exclude each other";
+      return false;
+    }
+    if (options.satellites.empty()) options.all = true;
+  } else {
+    if (!RequireValues(values, 4, error)) return false;  // objects, observers, observer, start
+    if (options.all == !options.satellites.empty()) {
+      error = options.all ? "--all and --sat exclude each other" : "--sat NAME or --all is missing";
+      return false;
+    }
   }
   if (values[4].given == values[5].given) {
     error = values[4].given ? "--days and --end exclude each other" : "--days D or --end TIME is missing";
@@ -326,6 +378,180 @@ std::string TrimmedName(const std::string& stored) {
   return name;
 }
 
+// One satellite to search: from the catalogue (its model chosen from the side file), or an
+// element set of a file given with --elements (its model from the set itself).
+struct Candidate {
+  orbit::WorkingSatellite satellite;
+  std::string name;
+  const TleSet* set = nullptr;  // with --elements
+  std::string where;            // FILE:LINE of the set, for messages
+};
+
+// What the search of one satellite gives: the messages it says on standard error before its
+// passes, a failure that leaves it out, and its rows and note.
+struct SatelliteOutcome {
+  std::string messages;
+  std::optional<std::string> failure;
+  std::vector<PassRow> rows;
+  std::optional<SteadyNote> note;
+};
+
+// What every satellite's search shares; read only while the threads run.
+struct SearchContext {
+  const PassesOptions& options;
+  const orbit::PassRequest& request;
+  const orbit::WorkingObserver& observer;
+  const orbit::StationRecord& station;
+  const TimeFormat& format;
+  const std::vector<orbit::sgp4::ElementSet>& side_sets;  // of the catalogue's side file
+  double start_day = 0.0, end_day = 0.0;
+  double latitude_rad = 0.0, east_longitude_rad = 0.0;
+};
+
+// The model of a satellite: SGP4 when it is asked for and the satellite's own set starts,
+// else the secular model (with a warning added to messages).
+observation::SatelliteModel ModelOf(const SearchContext& context, const Candidate& candidate,
+                                    std::string& messages) {
+  const PassesOptions& options = context.options;
+  if (options.model != observation::OrbitModel::kSgp4) return {};
+  if (candidate.set == nullptr) {
+    observation::SatelliteModel model =
+        observation::ChooseModel(options.model, context.side_sets, candidate.satellite);
+    if (!model.sgp4) {
+      messages += "orbtool passes: warning: " + core::ElementSideFileName(options.objects_path) +
+                  " holds no element set of \"" + candidate.name +
+                  "\" with its epoch; the secular model is used\n";
+    }
+    return model;
+  }
+  observation::SatelliteModel model;
+  const TleSet& set = *candidate.set;
+  std::string reason = "it has no element lines";
+  if (!set.line1.empty() &&
+      orbit::sgp4::ParseElementLines(set.line1, set.line2, model.prepared.set)) {
+    const orbit::sgp4::Sgp4Status status =
+        orbit::sgp4::InitOrbit(model.prepared.set, model.prepared.orbit);
+    if (status == orbit::sgp4::Sgp4Status::kOk) {
+      model.sgp4 = true;
+      return model;
+    }
+    reason = std::string("SGP4 cannot start: ") + orbit::sgp4::Sgp4StatusText(status);
+  } else if (!set.line1.empty()) {
+    reason = "its element lines do not read";
+  }
+  messages += "orbtool passes: warning: " + candidate.where + ": \"" + candidate.name + "\": " +
+              reason + "; the secular model is used\n";
+  return {};
+}
+
+SatelliteOutcome SearchSatellite(const SearchContext& context, const Candidate& candidate,
+                                 std::size_t index) {
+  SatelliteOutcome outcome;
+  const PassesOptions& options = context.options;
+  const orbit::WorkingSatellite& satellite = candidate.satellite;
+  const std::string& name = candidate.name;
+  const orbit::OrbitStatus check = orbit::CheckOrbitElements(satellite);
+  if (check != orbit::OrbitStatus::kOk) {
+    outcome.failure = "cannot compute satellite \"" + name + "\": " + orbit::OrbitStatusText(check);
+    return outcome;
+  }
+  const double epoch = orbit::PassDay(orbit::TimeRecord{satellite.epoch_year, satellite.epoch_day});
+  const double age =
+      std::max(std::fabs(context.start_day - epoch), std::fabs(context.end_day - epoch));
+  if (age > kElementAgeWarningDays) {
+    outcome.messages += "orbtool passes: warning: the elements of \"" + name + "\" are " +
+                        Fixed(age, 0) + " days from the searched times; beyond " +
+                        Fixed(kElementAgeWarningDays, 0) +
+                        " days the predictions lose accuracy\n";
+  }
+  orbit::PassRequest request = context.request;
+  request.bounds = orbit::PassBoundsFor(satellite.mean_motion_rev_per_day.ToDouble(),
+                                        satellite.eccentricity.ToDouble());
+  const observation::SatelliteModel model = ModelOf(context, candidate, outcome.messages);
+  const orbit::PassSearch found = orbit::FindPasses(
+      request, model.sgp4
+                   ? orbit::sgp4::Sgp4LookAngles(model.prepared, satellite, context.observer)
+                   : orbit::SecularLookAngles(satellite, context.observer));
+  if (found.status != orbit::PassSearchStatus::kOk) {
+    outcome.failure =
+        "cannot compute satellite \"" + name + "\" at " + TimeText(found.failed_day, context.format);
+    return outcome;
+  }
+  if (found.passes.empty() ||
+      (found.passes.size() == 1 && found.passes[0].started && found.passes[0].unfinished)) {
+    outcome.note = SteadyNote{name, !found.passes.empty(),
+                              Deg(found.passes.empty() ? found.highest_elevation_rad
+                                                       : found.passes[0].tca.elevation_rad)};
+    if (found.passes.empty() || options.format == Format::kText) return outcome;
+  }
+  const double base_mhz = satellite.base_frequency_mhz.ToDouble();
+  for (const orbit::Pass& pass : found.passes) {
+    PassRow row;
+    row.satellite = name;
+    row.order = index;
+    row.pass = pass;
+    row.has_frequency = base_mhz > 0.0;
+    row.aos_frequency_mhz = orbit::DopplerFrequency(base_mhz, pass.aos.range_rate_km_s);
+    row.los_frequency_mhz = orbit::DopplerFrequency(base_mhz, pass.los.range_rate_km_s);
+    const double jd = orbit::PassDayToJulianDate(pass.tca_day);
+    const orbit::EarthFixedPosition at =
+        orbit::PositionFromLookAngles(context.observer, context.station, pass.tca);
+    row.sunlit = orbit::IsSunlit(at.x_km, at.y_km, at.z_km, orbit::SunEarthFixedDirection(jd));
+    row.sun_elevation_deg =
+        Deg(orbit::SunElevation(jd, context.latitude_rad, context.east_longitude_rad));
+    if (options.visible && !(row.sunlit && row.sun_elevation_deg <= kVisibleSunElevationDeg)) {
+      continue;
+    }
+    outcome.rows.push_back(row);
+  }
+  return outcome;
+}
+
+// The whole text of an element file, or why not.
+bool ReadElementFile(const std::string& path, std::string& text, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  text.clear();
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxElementFileBytes) {
+      error = path + ": larger than 1 GB, not an element file";
+      return false;
+    }
+  }
+  if (in.bad()) {
+    error = path + ": read error";
+    return false;
+  }
+  return true;
+}
+
+// Every element set of the files, in their order; false (the faults said on err) when a file
+// cannot be read or holds anything but good element sets.
+bool ReadElementFiles(const std::vector<std::string>& paths, std::vector<TleSet>& sets,
+                      std::vector<std::string>& where, std::ostream& err) {
+  bool good = true;
+  for (const std::string& path : paths) {
+    std::string text, error;
+    if (!ReadElementFile(path, text, error)) {
+      err << "orbtool passes: " << error << "\n";
+      good = false;
+      continue;
+    }
+    std::vector<TleSet> file_sets;
+    if (!ParseElementSource(ElementSource{path, text}, file_sets, err, false)) good = false;
+    for (TleSet& set : file_sets) {
+      where.push_back(path + ":" + std::to_string(set.line_number));
+      sets.push_back(std::move(set));
+    }
+  }
+  return good;
+}
+
 }  // namespace
 
 std::string PassesUsage() {
@@ -333,7 +559,9 @@ std::string PassesUsage() {
          "                      --all --observer NAME --start YYYY-MM-DDTHH:MM:SS\n"
          "                      (--days D | --end YYYY-MM-DDTHH:MM:SS) [--min-el DEG]\n"
          "                      [--local] [--visible] [--format=text|csv|json]\n"
-         "                      [--model=secular|sgp4]\n"
+         "                      [--model=secular|sgp4] [--jobs=N]\n"
+         "       orbtool passes --elements FILE... --observers PATH [--sat NAME|NUMBER]...\n"
+         "                      ... (the other options as above)\n"
          "  Every pass of the satellites (--sat, as often as needed, or --all of the\n"
          "  catalogue) over the observer, sorted by its rise: rise (AOS), highest point\n"
          "  (TCA) and set (LOS) with azimuths, the duration and the Doppler-shifted\n"
@@ -346,7 +574,13 @@ std::string PassesUsage() {
          "  while the Sun is 6 degrees or more below the horizon.\n"
          "  --model=sgp4: SGP4/SDP4 for the satellites whose element set of the same\n"
          "  epoch is in the side file of the satellite file (OBJECTS.TLE); else the\n"
-         "  secular model.\n";
+         "  secular model.\n"
+         "  --elements: the satellites are every element set of the files (two- and\n"
+         "  three-line sets, OMM JSON, CSV or XML; any number of them) instead of a\n"
+         "  satellite file, or those --sat names; --model=sgp4 takes each set itself.\n"
+         "  --jobs=N: search on N threads (default: one per core); the list is the same.\n"
+         "  A search longer than a second shows its progress on standard error when\n"
+         "  that is a terminal.\n";
 }
 
 int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ostream& err) {
@@ -384,8 +618,20 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
     }
   }
 
+  // The satellites: from the catalogue, or every element set of the files given.
   core::ObjectTable objects;
-  if (!core::LoadObjectTable(options.objects_path, objects, error)) return InputError(err, error);
+  std::vector<TleSet> sets;
+  std::vector<std::string> set_places;
+  if (options.element_paths.empty()) {
+    if (!core::LoadObjectTable(options.objects_path, objects, error)) return InputError(err, error);
+  } else {
+    if (!ReadElementFiles(options.element_paths, sets, set_places, err)) {
+      err << "orbtool passes: nothing searched\n";
+      return kExitBadInput;
+    }
+    objects.reserve(sets.size());
+    for (const TleSet& set : sets) objects.push_back(ToObjectRecord(set));
+  }
   core::ObserverTable observers;
   if (!core::LoadObserverTable(options.observers_path, observers, error)) return InputError(err, error);
   const core::ObserverRecord* place = FindObserver(observers, options.observer_name);
@@ -393,17 +639,18 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
     return InputError(err, "no observer named \"" + options.observer_name + "\" in " +
                       options.observers_path);
   }
-  std::vector<const core::ObjectRecord*> chosen;
+  const std::string source =
+      options.element_paths.empty() ? options.objects_path : "the element files";
+  std::vector<std::size_t> chosen;
   if (options.all) {
-    for (const core::ObjectRecord& record : objects) chosen.push_back(&record);
-    if (chosen.empty()) return InputError(err, options.objects_path + ": no satellites");
+    for (std::size_t i = 0; i < objects.size(); ++i) chosen.push_back(i);
+    if (chosen.empty()) return InputError(err, source + ": no satellites");
   } else {
     for (const std::string& given : options.satellites) {
       const SatelliteLookup lookup = FindSatellite(objects, given);
-      if (lookup.record == nullptr) return InputError(err, options.objects_path + ": " + lookup.error);
-      if (std::find(chosen.begin(), chosen.end(), lookup.record) == chosen.end()) {
-        chosen.push_back(lookup.record);
-      }
+      if (lookup.record == nullptr) return InputError(err, source + ": " + lookup.error);
+      const auto index = static_cast<std::size_t>(lookup.record - objects.data());
+      if (std::find(chosen.begin(), chosen.end(), index) == chosen.end()) chosen.push_back(index);
     }
   }
 
@@ -422,80 +669,52 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
                  : static_cast<double>(observer.minimum_elevation_rad);
   request.observer_radius_km = orbit::ObserverRadiusKm(station);
   const double shown_min_el_deg = min_el_deg ? *min_el_deg : Deg(request.minimum_elevation_rad);
-  const double latitude_rad = observer.latitude_rad.ToDouble();
-  const double east_longitude_rad = -static_cast<double>(observer.longitude_rad);
 
   track::TrackShared model_choice;
   model_choice.Model = options.model;
-  track::LoadElementSets(options.objects_path, model_choice);
+  if (options.element_paths.empty()) track::LoadElementSets(options.objects_path, model_choice);
+
+  std::vector<Candidate> candidates(chosen.size());
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    Candidate& c = candidates[i];
+    c.satellite = track::WorkingCopy(objects[chosen[i]]);
+    if (options.element_paths.empty()) {
+      c.name = TrimmedName(objects[chosen[i]].name);
+    } else {
+      c.set = &sets[chosen[i]];
+      c.where = set_places[chosen[i]];
+      c.name = c.set->name.empty() ? CatalogueNumberText(c.set->catalogue_number) : c.set->name;
+    }
+  }
+
+  // The searches run on the pool; each fills its own slot, and the slots are gathered in the
+  // satellites' order, so the list is the same whatever the number of threads.
+  const SearchContext context{options,    request,   observer,
+                              station,    format,    model_choice.ElementSets,
+                              start_day,  end_day,   observer.latitude_rad.ToDouble(),
+                              -static_cast<double>(observer.longitude_rad)};
+  std::vector<SatelliteOutcome> outcomes(candidates.size());
+  const bool show_progress =
+      err.rdbuf() == std::cerr.rdbuf() && platform::StandardErrorIsTerminal();
+  ProgressBar progress(err, show_progress, candidates.size(), "satellites");
+  RunTasks(
+      candidates.size(), options.jobs > 0 ? options.jobs : DefaultJobs(),
+      [&](std::size_t i) { outcomes[i] = SearchSatellite(context, candidates[i], i); },
+      [&](std::size_t done) { progress.Update(done); });
+  progress.Finish();
 
   std::vector<PassRow> rows;
   std::vector<SteadyNote> notes;
-  for (std::size_t index = 0; index < chosen.size(); ++index) {
-    const orbit::WorkingSatellite satellite = track::WorkingCopy(*chosen[index]);
-    const std::string name = TrimmedName(chosen[index]->name);
-    const orbit::OrbitStatus check = orbit::CheckOrbitElements(satellite);
-    if (check != orbit::OrbitStatus::kOk) {
-      const std::string message =
-          "cannot compute satellite \"" + name + "\": " + orbit::OrbitStatusText(check);
-      if (!options.all) return InputError(err, message);
-      err << "orbtool passes: " << message << "; left out\n";
+  for (SatelliteOutcome& outcome : outcomes) {
+    err << outcome.messages;
+    if (outcome.failure) {
+      if (!options.all) return InputError(err, *outcome.failure);
+      err << "orbtool passes: " << *outcome.failure << "; left out\n";
       continue;
     }
-    const double epoch = orbit::PassDay(orbit::TimeRecord{satellite.epoch_year,
-                                                          satellite.epoch_day});
-    const double age = std::max(std::fabs(start_day - epoch), std::fabs(end_day - epoch));
-    if (age > kElementAgeWarningDays) {
-      err << "orbtool passes: warning: the elements of \"" << name << "\" are " << Fixed(age, 0)
-          << " days from the searched times; beyond " << Fixed(kElementAgeWarningDays, 0)
-          << " days the predictions lose accuracy\n";
-    }
-    request.bounds = orbit::PassBoundsFor(satellite.mean_motion_rev_per_day.ToDouble(),
-                                          satellite.eccentricity.ToDouble());
-    const observation::SatelliteModel model =
-        observation::ChooseModel(options.model, model_choice.ElementSets, satellite);
-    if (options.model == observation::OrbitModel::kSgp4 && !model.sgp4) {
-      err << "orbtool passes: warning: " << core::ElementSideFileName(options.objects_path)
-          << " holds no element set of \"" << name
-          << "\" with its epoch; the secular model is used\n";
-    }
-    const orbit::PassSearch found = orbit::FindPasses(
-        request, model.sgp4 ? orbit::sgp4::Sgp4LookAngles(model.prepared, satellite, observer)
-                            : orbit::SecularLookAngles(satellite, observer));
-    if (found.status != orbit::PassSearchStatus::kOk) {
-      const std::string message = "cannot compute satellite \"" + name + "\" at " +
-                                  TimeText(found.failed_day, format);
-      if (!options.all) return InputError(err, message);
-      err << "orbtool passes: " << message << "; left out\n";
-      continue;
-    }
-    if (found.passes.empty() ||
-        (found.passes.size() == 1 && found.passes[0].started && found.passes[0].unfinished)) {
-      notes.push_back(SteadyNote{name, !found.passes.empty(),
-                                 Deg(found.passes.empty() ? found.highest_elevation_rad
-                                                          : found.passes[0].tca.elevation_rad)});
-      if (found.passes.empty() || options.format == Format::kText) continue;
-    }
-    const double base_mhz = satellite.base_frequency_mhz.ToDouble();
-    for (const orbit::Pass& pass : found.passes) {
-      PassRow row;
-      row.satellite = name;
-      row.order = index;
-      row.pass = pass;
-      row.has_frequency = base_mhz > 0.0;
-      row.aos_frequency_mhz = orbit::DopplerFrequency(base_mhz, pass.aos.range_rate_km_s);
-      row.los_frequency_mhz = orbit::DopplerFrequency(base_mhz, pass.los.range_rate_km_s);
-      const double jd = orbit::PassDayToJulianDate(pass.tca_day);
-      const orbit::EarthFixedPosition at =
-          orbit::PositionFromLookAngles(observer, station, pass.tca);
-      row.sunlit = orbit::IsSunlit(at.x_km, at.y_km, at.z_km, orbit::SunEarthFixedDirection(jd));
-      row.sun_elevation_deg = Deg(orbit::SunElevation(jd, latitude_rad, east_longitude_rad));
-      if (options.visible &&
-          !(row.sunlit && row.sun_elevation_deg <= kVisibleSunElevationDeg)) {
-        continue;
-      }
-      rows.push_back(row);
-    }
+    if (outcome.note) notes.push_back(*outcome.note);
+    rows.insert(rows.end(), std::make_move_iterator(outcome.rows.begin()),
+                std::make_move_iterator(outcome.rows.end()));
   }
   std::stable_sort(rows.begin(), rows.end(), [](const PassRow& a, const PassRow& b) {
     return a.pass.aos_day < b.pass.aos_day;
