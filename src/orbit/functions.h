@@ -4,18 +4,38 @@
 #include <cmath>
 
 #include "orbit/constants.h"
+#include "orbit/step_math.h"
 
 namespace orb::orbit {
+
+// The functions a prediction step takes its sines, cosines and arctangents from: the step's
+// own inlined ones, or the C library's (kept for the comparisons of the two in the tests and
+// the benchmark).
+struct StepFunctions {
+  [[gnu::always_inline]] static double Sin(double x) { return detail::StepSin(x); }
+  [[gnu::always_inline]] static double Cos(double x) { return detail::StepCos(x); }
+  [[gnu::always_inline]] static detail::SinCosValue SinCos(double x) {
+    return detail::StepSinCos(x);
+  }
+  [[gnu::always_inline]] static double Atan(double x) { return detail::StepAtan(x); }
+};
+struct LibraryFunctions {
+  static double Sin(double x) { return std::sin(x); }
+  static double Cos(double x) { return std::cos(x); }
+  static detail::SinCosValue SinCos(double x) { return {std::sin(x), std::cos(x)}; }
+  static double Atan(double x) { return std::atan(x); }
+};
 
 // x^y as exp(y ln x), for x > 0.
 inline double Power(double x, double y) { return std::exp(y * std::log(x)); }
 
 // The angle of the vector (x, y) from the positive x axis towards the positive y axis,
 // 0 <= angle < 2 pi; pi/2 for the zero vector. The arguments go as std::atan2's: y first.
+template <typename Functions = LibraryFunctions>
 inline double Atan2Full(double y, double x) {
-  if (x < 0.0) return kPi + std::atan(y / x);
+  if (x < 0.0) return kPi + Functions::Atan(y / x);
   if (x > 0.0) {
-    const double a = std::atan(y / x);
+    const double a = Functions::Atan(y / x);
     return y < 0.0 ? a + TwoPi : a;
   }
   return y >= 0.0 ? HalfPi : HalfPi * 3.0;
@@ -23,10 +43,11 @@ inline double Atan2Full(double y, double x) {
 
 // arcsin s as arctan(s / sqrt(1 - s^2)); +-pi/2 when |s| reaches 1 (a value a hair beyond 1,
 // left by rounding, counts as 1).
+template <typename Functions = LibraryFunctions>
 inline double ArcSin(double s) {
   if (s >= 1.0) return HalfPi;
   if (s <= -1.0) return -HalfPi;
-  return std::atan(s / std::sqrt(1.0 - s * s));
+  return Functions::Atan(s / std::sqrt(1.0 - s * s));
 }
 
 }  // namespace orb::orbit

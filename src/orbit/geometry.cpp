@@ -36,8 +36,11 @@ void ComputeStation(const WorkingObserver& observer, StationRecord& station) {
   station.z_km = std::sin(geocentric_lat) * radius_km;
 }
 
-void ComputeLookAngles(const EarthFixedPosition& satellite, const StationRecord& station,
-                       const TimeRecord& time, SatelliteState& state) {
+namespace {
+
+template <typename Functions>
+void LookAngles(const EarthFixedPosition& satellite, const StationRecord& station,
+                const TimeRecord& time, SatelliteState& state) {
   const double rho_x = satellite.x_km - static_cast<double>(station.x_km);
   const double rho_y = satellite.y_km - static_cast<double>(station.y_km);
   const double rho_z = satellite.z_km - static_cast<double>(station.z_km);
@@ -62,9 +65,24 @@ void ComputeLookAngles(const EarthFixedPosition& satellite, const StationRecord&
   const double north = cos_lat * rho_z - sin_lat * cos_lon * rho_x - sin_lat * sin_east * rho_y;
   const double east = cos_lon * rho_y - sin_east * rho_x;
   // A satellite at the observer's own place has no direction: it is taken on the horizon.
-  state.elevation_rad = range_km > 0.0 ? ArcSin(up / range_km) : 0.0;
-  state.azimuth_rad = Atan2Full(east, north);
+  state.elevation_rad = range_km > 0.0 ? ArcSin<Functions>(up / range_km) : 0.0;
+  state.azimuth_rad = Atan2Full<Functions>(east, north);
 }
+
+}  // namespace
+
+void ComputeLookAngles(const EarthFixedPosition& satellite, const StationRecord& station,
+                       const TimeRecord& time, SatelliteState& state) {
+  LookAngles<StepFunctions>(satellite, station, time, state);
+}
+
+namespace detail {
+void ComputeLookAnglesWithLibrary(const EarthFixedPosition& satellite,
+                                  const StationRecord& station, const TimeRecord& time,
+                                  SatelliteState& state) {
+  LookAngles<LibraryFunctions>(satellite, station, time, state);
+}
+}  // namespace detail
 
 double DopplerFrequency(double base_mhz, double range_rate_km_s) {
   return base_mhz - base_mhz * range_rate_km_s / kSpeedOfLightKmPerS;
