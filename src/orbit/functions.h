@@ -18,12 +18,17 @@ struct StepFunctions {
     return detail::StepSinCos(x);
   }
   [[gnu::always_inline]] static double Atan(double x) { return detail::StepAtan(x); }
+  // atan(y / x), x != 0.
+  [[gnu::always_inline]] static double AtanOfQuotient(double y, double x) {
+    return detail::StepAtanOfQuotient(y, x);
+  }
 };
 struct LibraryFunctions {
   static double Sin(double x) { return std::sin(x); }
   static double Cos(double x) { return std::cos(x); }
   static detail::SinCosValue SinCos(double x) { return {std::sin(x), std::cos(x)}; }
   static double Atan(double x) { return std::atan(x); }
+  static double AtanOfQuotient(double y, double x) { return std::atan(y / x); }
 };
 
 // x^y as exp(y ln x), for x > 0.
@@ -32,10 +37,10 @@ inline double Power(double x, double y) { return std::exp(y * std::log(x)); }
 // The angle of the vector (x, y) from the positive x axis towards the positive y axis,
 // 0 <= angle < 2 pi; pi/2 for the zero vector. The arguments go as std::atan2's: y first.
 template <typename Functions = LibraryFunctions>
-inline double Atan2Full(double y, double x) {
-  if (x < 0.0) return kPi + Functions::Atan(y / x);
+[[gnu::always_inline]] inline double Atan2Full(double y, double x) {
+  if (x < 0.0) return kPi + Functions::AtanOfQuotient(y, x);
   if (x > 0.0) {
-    const double a = Functions::Atan(y / x);
+    const double a = Functions::AtanOfQuotient(y, x);
     return y < 0.0 ? a + TwoPi : a;
   }
   return y >= 0.0 ? HalfPi : HalfPi * 3.0;
@@ -44,10 +49,10 @@ inline double Atan2Full(double y, double x) {
 // arcsin s as arctan(s / sqrt(1 - s^2)); +-pi/2 when |s| reaches 1 (a value a hair beyond 1,
 // left by rounding, counts as 1).
 template <typename Functions = LibraryFunctions>
-inline double ArcSin(double s) {
+[[gnu::always_inline]] inline double ArcSin(double s) {
   if (s >= 1.0) return HalfPi;
   if (s <= -1.0) return -HalfPi;
-  return Functions::Atan(s / std::sqrt(1.0 - s * s));
+  return Functions::AtanOfQuotient(s, std::sqrt(1.0 - s * s));
 }
 
 }  // namespace orb::orbit

@@ -5,6 +5,7 @@
 
 #include "orbit/constants.h"
 #include "orbit/functions.h"
+#include "orbit/look_angles.h"
 
 namespace orb::orbit {
 namespace {
@@ -83,7 +84,7 @@ bool SameShape(const OrbitState& orbit, const Elements& el) {
 // own functions take the inclination's sine and cosine derived with the shape; the library's
 // compute them each time.
 template <typename Functions>
-void DeriveOrientation(const Elements& el, double dt_days, OrbitState& orbit) {
+[[gnu::always_inline]] inline void DeriveOrientation(const Elements& el, double dt_days, OrbitState& orbit) {
   const double k = orbit.drift_deg_per_day;
   constexpr bool kOwn = std::is_same_v<Functions, StepFunctions>;
   const double cos_i = kOwn ? orbit.cos_inclination : std::cos(el.inclination);
@@ -146,13 +147,41 @@ OrbitStatus PrepareOrbit(const WorkingSatellite& satellite, const WorkingObserve
 
 namespace {
 
+// The sine and cosine of `to` from those of `from` when the two angles are near (the step
+// from one to the other below 1/64 rad, exact as a difference): turned by the difference, with
+// its series, which is shorter than a fresh evaluation; else evaluated afresh.
+[[gnu::always_inline]] inline detail::SinCosValue SinCosNear(const detail::SinCosValue& at,
+                                                            double from, double to) {
+  const double d = to - from;
+  if (!(std::fabs(d) < 1.0 / 64.0) || from + d != to) return detail::StepSinCos(to);
+  const double d2 = d * d;
+  const double d4 = d2 * d2;
+  // sin d and cos d - 1 to the 8th power (below 1e-22 of them), then the sum formulas with
+  // the unchanged part kept apart: sin(a + d) = sin a + (sin a (cos d - 1) + cos a sin d).
+  const double sin_d = d + (d * d2) * ((-1.0 / 6.0 + d2 * (1.0 / 120.0)) + d4 * (-1.0 / 5040.0));
+  const double cos_d_m1 = d2 * ((-0.5 + d2 * (1.0 / 24.0)) + d4 * (-1.0 / 720.0 + d2 * (1.0 / 40320.0)));
+  return {at.sin + (at.sin * cos_d_m1 + at.cos * sin_d),
+          at.cos + (at.cos * cos_d_m1 - at.sin * sin_d)};
+}
+
 template <typename Functions>
-bool Kepler(double mean_anomaly_rad, double eccentricity, KeplerSolution& solution) {
+[[gnu::always_inline]] inline bool Kepler(double mean_anomaly_rad, double eccentricity,
+                                          KeplerSolution& solution) {
+  constexpr bool kOwn = std::is_same_v<Functions, StepFunctions>;
   const double m = mean_anomaly_rad;
   const double e = eccentricity;
-  double ecc_anomaly = m + e * Functions::Sin(m) + 0.5 * e * e * Functions::Sin(2.0 * m);
+  // The step's own functions take the sine of M with its cosine, and turn them on to each
+  // pass's angle while the passes move it little.
+  const detail::SinCosValue m_sc =
+      kOwn ? Functions::SinCos(m) : detail::SinCosValue{Functions::Sin(m), 1.0};
+  double ecc_anomaly = m + e * m_sc.sin + 0.5 * e * e * Functions::Sin(2.0 * m);
+  detail::SinCosValue last = m_sc;
+  double last_angle = m;
   for (int pass = 1; pass <= kKeplerMaxPasses; ++pass) {
-    const detail::SinCosValue sc = Functions::SinCos(ecc_anomaly);
+    const detail::SinCosValue sc = kOwn ? SinCosNear(last, last_angle, ecc_anomaly)
+                                        : Functions::SinCos(ecc_anomaly);
+    last = sc;
+    last_angle = ecc_anomaly;
     const double sin_e = sc.sin;
     const double cos_e = sc.cos;
     const double d = 1.0 - e * cos_e;
@@ -222,11 +251,7 @@ OrbitStatus Step(Real6 valid_revolution, Real6& revolution, const WorkingObserve
   }
   point.revolution = step_revolution;
 
-  if constexpr (std::is_same_v<Functions, StepFunctions>) {
-    ComputeLookAngles(fixed, station, point.time, state);
-  } else {
-    detail::ComputeLookAnglesWithLibrary(fixed, station, point.time, state);
-  }
+  detail::LookAngles<Functions>(fixed, station, point.time, state);
   return OrbitStatus::kOk;
 }
 

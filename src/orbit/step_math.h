@@ -74,14 +74,12 @@ struct Reduced {
   const auto quadrant = static_cast<unsigned>(std::bit_cast<std::uint64_t>(shifted) & 3u);
   const double a = x - n * kPart1;  // exact
   const double b = n * kPart2;      // exact
-  // a - b as a sum of two doubles (both orders of size), then the third part.
-  const double s = a - b;
-  const double a_back = s + b;
-  const double minus_b_back = s - a_back;
-  const double s_tail = (a - a_back) + (-b - minus_b_back);
-  const double tail = s_tail - n * kPart3;
-  const double r = s + tail;
-  return {r, (s - r) + tail, quadrant};
+  // a - b as a head and the error of its rounding (exact while |a| >= |b|, that is unless x
+  // lies within n * 6e-11 of a multiple of pi/2), then the third part: the kernels take the
+  // head at once and the tail only at their end, so the tail is off the critical path.
+  const double r = a - b;
+  const double tail = ((a - r) - b) - n * kPart3;
+  return {r, tail, quadrant};
 }
 
 [[gnu::always_inline]] inline SinCosValue StepSinCos(double x) {
@@ -113,9 +111,10 @@ struct Reduced {
   return ((red.quadrant + 1u) & 2u) != 0 ? -v : v;
 }
 
-// The arctangent, -pi/2..pi/2: |x| reduced to |t| <= 0.4375 about 0, 0.5, 1, 1.5 or infinity,
-// atan(point) added as a head and a tail.
-[[gnu::always_inline]] inline double StepAtan(double x) {
+// The arctangent of the quotient y / x of two positive numbers, 0..pi/2, with one division:
+// the quotient reduced to |t| <= 0.4375 about 0, 0.5, 1, 1.5 or infinity (t formed from y and x
+// directly), atan(point) added as a head and a tail, the series of the fdlibm kernel.
+[[gnu::always_inline]] inline double AtanOfPositiveQuotient(double y, double x) {
   constexpr double kAtanHi[] = {4.63647609000806093515e-01, 7.85398163397448278999e-01,
                                 9.82793723247329054082e-01, 1.57079632679489655800e+00};
   constexpr double kAtanLo[] = {2.26987774529616870924e-17, 3.06161699786838301793e-17,
@@ -126,36 +125,63 @@ struct Reduced {
   constexpr double T6 = 6.66107313738753120669e-02, T7 = -5.83357013379057348645e-02;
   constexpr double T8 = 4.97687799461593236017e-02, T9 = -3.65315727442169155270e-02;
   constexpr double T10 = 1.62858201153657823623e-02;
-  const double size = std::fabs(x);
-  // Beyond 2^66, NaN, and below 2^-27 (where atan x rounds to x): the library's own answer.
-  if (!(size < 7.3786976294838206e19) || size < 7.450580596923828e-09) return std::atan(x);
   int id = -1;
-  double t = x;
-  if (size >= 0.4375) {
-    if (size < 1.1875) {
-      if (size < 0.6875) {
+  double num = y, den = x;
+  if (y >= 0.4375 * x) {
+    if (y < 1.1875 * x) {
+      if (y < 0.6875 * x) {
         id = 0;
-        t = (2.0 * size - 1.0) / (2.0 + size);
+        num = 2.0 * y - x;
+        den = 2.0 * x + y;
       } else {
         id = 1;
-        t = (size - 1.0) / (size + 1.0);
+        num = y - x;
+        den = y + x;
       }
-    } else if (size < 2.4375) {
+    } else if (y < 2.4375 * x) {
       id = 2;
-      t = (size - 1.5) / (1.0 + 1.5 * size);
+      num = y - 1.5 * x;
+      den = x + 1.5 * y;
     } else {
       id = 3;
-      t = -1.0 / size;
+      num = -x;
+      den = y;
     }
   }
+  const double t = num / den;
   const double z = t * t;
   const double w = z * z;
-  // The series in z split into its odd and even terms, so the two halves run side by side.
-  const double odd = z * (T0 + w * (T2 + w * (T4 + w * (T6 + w * (T8 + w * T10)))));
-  const double even = w * (T1 + w * (T3 + w * (T5 + w * (T7 + w * T9))));
+  const double w2 = w * w;
+  // The series in z split into its odd and even terms, each in pairs (Estrin), so that the
+  // parts run side by side.
+  const double odd = z * ((T0 + w * T2) + w2 * ((T4 + w * T6) + w2 * (T8 + w * T10)));
+  const double even = w * ((T1 + w * T3) + w2 * ((T5 + w * T7) + w2 * T9));
   if (id < 0) return t - t * (odd + even);
-  const double a = kAtanHi[id] - ((t * (odd + even) - kAtanLo[id]) - t);
+  return kAtanHi[id] - ((t * (odd + even) - kAtanLo[id]) - t);
+}
+
+// Whether the quotient y / x of two positive numbers is one the kernel takes: a normal number
+// from 2^-27 to 2^66 (beyond, and for NaN, the library answers).
+[[gnu::always_inline]] inline bool KernelQuotient(double y, double x) {
+  return y >= 7.450580596923828e-09 * x && y < 7.3786976294838206e19 * x &&
+         x >= 2.2250738585072014e-308 && x < 1.0e300 && y < 1.0e300;
+}
+
+// The arctangent, -pi/2..pi/2.
+[[gnu::always_inline]] inline double StepAtan(double x) {
+  const double size = std::fabs(x);
+  if (!KernelQuotient(size, 1.0)) return std::atan(x);
+  const double a = AtanOfPositiveQuotient(size, 1.0);
   return x < 0.0 ? -a : a;
+}
+
+// The arctangent of y / x without forming the quotient first, -pi/2..pi/2 (x != 0): the angle
+// the library gives for atan(y / x), within an ulp.
+[[gnu::always_inline]] inline double StepAtanOfQuotient(double y, double x) {
+  const double ay = std::fabs(y), ax = std::fabs(x);
+  if (!KernelQuotient(ay, ax)) return std::atan(y / x);
+  const double a = AtanOfPositiveQuotient(ay, ax);
+  return (y < 0.0) != (x < 0.0) ? -a : a;
 }
 
 }  // namespace orb::orbit::detail
