@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cmath>
-#include <type_traits>
 
 #include "orbit/constants.h"
 #include "orbit/functions.h"
@@ -40,18 +39,7 @@ template <typename Functions>
   const double north = cos_lat * rho_z - sin_lat * cos_lon * rho_x - sin_lat * sin_east * rho_y;
   const double east = cos_lon * rho_y - sin_east * rho_x;
   // A satellite at the observer's own place has no direction: it is taken on the horizon.
-  // The step's own functions take arcsin(up / range) as the arctangent of up over the
-  // horizontal distance, which waits on neither the range nor a second square root (the two
-  // agree within an ulp or two away from the zenith); within 1e-8 rad of it, as the library.
-  if constexpr (std::is_same_v<Functions, StepFunctions>) {
-    const double horizontal_km = std::sqrt(north * north + east * east);
-    state.elevation_rad = !(range_km > 0.0) ? 0.0
-                          : horizontal_km > 1.0e-8 * range_km
-                              ? Functions::AtanOfQuotient(up, horizontal_km)
-                              : ArcSin<Functions>(up / range_km);
-  } else {
-    state.elevation_rad = range_km > 0.0 ? ArcSin<Functions>(up / range_km) : 0.0;
-  }
+  state.elevation_rad = range_km > 0.0 ? ArcSin<Functions>(up / range_km) : 0.0;
   state.azimuth_rad = Atan2Full<Functions>(east, north);
 }
 
