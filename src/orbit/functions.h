@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <type_traits>
 
 #include "orbit/constants.h"
 #include "orbit/step_math.h"
@@ -53,6 +54,21 @@ template <typename Functions = LibraryFunctions>
   if (s >= 1.0) return HalfPi;
   if (s <= -1.0) return -HalfPi;
   return Functions::AtanOfQuotient(s, std::sqrt(1.0 - s * s));
+}
+
+// ArcSin(num / den) for den > 0, given den^2 as the caller formed it (den its square root, or
+// den_sq its square). Up to 60 deg from the horizon the step's own functions take it as the
+// arctangent of num over sqrt(den^2 - num^2): the same angle without the quotient and the
+// second square root the step would wait on, within an ulp or two. Nearer +-90 deg, where
+// 1 - (num / den)^2 loses digits either way, it is formed as ArcSin forms it, so that it stays
+// the same to the stored digits.
+template <typename Functions = LibraryFunctions>
+[[gnu::always_inline]] inline double ArcSinOfQuotient(double num, double den, double den_sq) {
+  if constexpr (std::is_same_v<Functions, StepFunctions>) {
+    const double num_sq = num * num;
+    if (num_sq < 0.75 * den_sq) return Functions::AtanOfQuotient(num, std::sqrt(den_sq - num_sq));
+  }
+  return ArcSin<Functions>(num / den);
 }
 
 }  // namespace orb::orbit

@@ -18,7 +18,8 @@ template <typename Functions>
   const double rho_x = satellite.x_km - static_cast<double>(station.x_km);
   const double rho_y = satellite.y_km - static_cast<double>(station.y_km);
   const double rho_z = satellite.z_km - static_cast<double>(station.z_km);
-  const double range_km = std::sqrt(rho_x * rho_x + rho_y * rho_y + rho_z * rho_z);
+  const double range_sq = rho_x * rho_x + rho_y * rho_y + rho_z * rho_z;
+  const double range_km = std::sqrt(range_sq);
   state.range_km = range_km;
 
   const double previous_range_km = state.previous_range_km.ToDouble();
@@ -39,7 +40,8 @@ template <typename Functions>
   const double north = cos_lat * rho_z - sin_lat * cos_lon * rho_x - sin_lat * sin_east * rho_y;
   const double east = cos_lon * rho_y - sin_east * rho_x;
   // A satellite at the observer's own place has no direction: it is taken on the horizon.
-  state.elevation_rad = range_km > 0.0 ? ArcSin<Functions>(up / range_km) : 0.0;
+  state.elevation_rad =
+      range_km > 0.0 ? ArcSinOfQuotient<Functions>(up, range_km, range_sq) : 0.0;
   state.azimuth_rad = Atan2Full<Functions>(east, north);
 }
 

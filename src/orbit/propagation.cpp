@@ -148,18 +148,31 @@ OrbitStatus PrepareOrbit(const WorkingSatellite& satellite, const WorkingObserve
 namespace {
 
 // The sine and cosine of `to` from those of `from` when the two angles are near (the step
-// from one to the other below 1/64 rad, exact as a difference): turned by the difference, with
+// from one to the other below 0.12 rad, exact as a difference): turned by the difference, with
 // its series, which is shorter than a fresh evaluation; else evaluated afresh.
 [[gnu::always_inline]] inline detail::SinCosValue SinCosNear(const detail::SinCosValue& at,
                                                             double from, double to) {
   const double d = to - from;
-  if (!(std::fabs(d) < 1.0 / 64.0) || from + d != to) return detail::StepSinCos(to);
+  const double size = std::fabs(d);
+  if (!(size < 0.12) || from + d != to) return detail::StepSinCos(to);
   const double d2 = d * d;
   const double d4 = d2 * d2;
-  // sin d and cos d - 1 to the 8th power (below 1e-22 of them), then the sum formulas with
-  // the unchanged part kept apart: sin(a + d) = sin a + (sin a (cos d - 1) + cos a sin d).
-  const double sin_d = d + (d * d2) * ((-1.0 / 6.0 + d2 * (1.0 / 120.0)) + d4 * (-1.0 / 5040.0));
-  const double cos_d_m1 = d2 * ((-0.5 + d2 * (1.0 / 24.0)) + d4 * (-1.0 / 720.0 + d2 * (1.0 / 40320.0)));
+  double sin_d = 0.0, cos_d_m1 = 0.0;
+  if (size < 1.0 / 64.0) {
+    // sin d and cos d - 1 to the 8th power: what they leave is below 1e-22.
+    sin_d = d + (d * d2) * ((-1.0 / 6.0 + d2 * (1.0 / 120.0)) + d4 * (-1.0 / 5040.0));
+    cos_d_m1 = d2 * ((-0.5 + d2 * (1.0 / 24.0)) + d4 * (-1.0 / 720.0 + d2 * (1.0 / 40320.0)));
+  } else {
+    // To the 12th power below 0.12 rad: below 2e-20.
+    const double d8 = d4 * d4;
+    sin_d = d + (d * d2) * (((-1.0 / 6.0 + d2 * (1.0 / 120.0)) +
+                             d4 * (-1.0 / 5040.0 + d2 * (1.0 / 362880.0))) +
+                            d8 * (-1.0 / 39916800.0));
+    cos_d_m1 = d2 * (((-0.5 + d2 * (1.0 / 24.0)) + d4 * (-1.0 / 720.0 + d2 * (1.0 / 40320.0))) +
+                     d8 * (-1.0 / 3628800.0 + d2 * (1.0 / 479001600.0)));
+  }
+  // The sum formulas with the unchanged part kept apart:
+  // sin(a + d) = sin a + (sin a (cos d - 1) + cos a sin d).
   return {at.sin + (at.sin * cos_d_m1 + at.cos * sin_d),
           at.cos + (at.cos * cos_d_m1 - at.sin * sin_d)};
 }
@@ -242,7 +255,7 @@ OrbitStatus Step(Real6 valid_revolution, Real6& revolution, const WorkingObserve
 
   revolution = step_revolution;
   point.longitude_rad = TwoPi - Atan2Full<Functions>(fixed.y_km, fixed.x_km);
-  point.latitude_rad = ArcSin<Functions>(eq_z / r_km);
+  point.latitude_rad = ArcSinOfQuotient<Functions>(eq_z, r_km, r_km * r_km);
   point.altitude_km = r_km - kEarthRadiusKm;
   point.time = utc;
   if (time_base == TimeBase::kLocal) {
