@@ -183,11 +183,12 @@ template <typename Functions>
   constexpr bool kOwn = std::is_same_v<Functions, StepFunctions>;
   const double m = mean_anomaly_rad;
   const double e = eccentricity;
-  // The step's own functions take the sine of M with its cosine, and turn them on to each
-  // pass's angle while the passes move it little.
+  // The step's own functions take the sine of M with its cosine (and sin 2M as 2 sin M cos M),
+  // and turn them on to each pass's angle while the passes move it little.
   const detail::SinCosValue m_sc =
       kOwn ? Functions::SinCos(m) : detail::SinCosValue{Functions::Sin(m), 1.0};
-  double ecc_anomaly = m + e * m_sc.sin + 0.5 * e * e * Functions::Sin(2.0 * m);
+  const double sin_2m = kOwn ? 2.0 * (m_sc.sin * m_sc.cos) : Functions::Sin(2.0 * m);
+  double ecc_anomaly = m + e * m_sc.sin + 0.5 * e * e * sin_2m;
   detail::SinCosValue last = m_sc;
   double last_angle = m;
   for (int pass = 1; pass <= kKeplerMaxPasses; ++pass) {
