@@ -94,7 +94,9 @@ void BM_StepOf(benchmark::State& bench, const Orbit& o) {
 }
 
 // The step, and the same step with the C library's functions (as it was before it had its own).
-void BM_Step(benchmark::State& bench, const Orbit& o) { BM_StepOf<ComputeSatelliteState>(bench, o); }
+void BM_Step(benchmark::State& bench, const Orbit& o) {
+  BM_StepOf<ComputeSatelliteState>(bench, o);
+}
 void BM_LibraryStep(benchmark::State& bench, const Orbit& o) {
   BM_StepOf<detail::ComputeSatelliteStateWithLibrary>(bench, o);
 }
@@ -270,8 +272,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   for (const Orbit& o : kOrbits) {
     benchmark::RegisterBenchmark((std::string("BM_Step/") + o.name).c_str(), BM_Step, o);
-    benchmark::RegisterBenchmark((std::string("BM_LibraryStep/") + o.name).c_str(),
-                                 BM_LibraryStep, o);
+    benchmark::RegisterBenchmark((std::string("BM_LibraryStep/") + o.name).c_str(), BM_LibraryStep,
+                                 o);
     benchmark::RegisterBenchmark((std::string("BM_Floor/") + o.name).c_str(), BM_Floor, o);
   }
   benchmark::RegisterBenchmark("BM_MapProject", BM_MapProject);

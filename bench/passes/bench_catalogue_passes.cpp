@@ -4,6 +4,7 @@
 // each against the one-thread run of the same process and its share of linear.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,8 +14,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "core/record_codec.h"
 #include "core/records.h"
@@ -57,9 +56,12 @@ const Files& CatalogueFiles() {
 void BM_CataloguePasses(benchmark::State& state) {
   const Files& files = CatalogueFiles();
   const std::vector<std::string> args = {
-      "--elements", files.elements, "--observers", files.observers, "--observer", "Greenwich",
-      "--start", "2026-12-22T00:00:00", "--days", "1", "--format=csv",
-      "--jobs=" + std::to_string(state.range(0))};
+      "--elements",   files.elements,
+      "--observers",  files.observers,
+      "--observer",   "Greenwich",
+      "--start",      "2026-12-22T00:00:00",
+      "--days",       "1",
+      "--format=csv", "--jobs=" + std::to_string(state.range(0))};
   std::size_t bytes = 0;
   for (auto _ : state) {
     std::ostringstream out, err;

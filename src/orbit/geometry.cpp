@@ -37,16 +37,14 @@ void ComputeStation(const WorkingObserver& observer, StationRecord& station) {
   station.z_km = std::sin(geocentric_lat) * radius_km;
 }
 
-
 void ComputeLookAngles(const EarthFixedPosition& satellite, const StationRecord& station,
                        const TimeRecord& time, SatelliteState& state) {
   detail::LookAngles<StepFunctions>(satellite, station, time, state);
 }
 
 namespace detail {
-void ComputeLookAnglesWithLibrary(const EarthFixedPosition& satellite,
-                                  const StationRecord& station, const TimeRecord& time,
-                                  SatelliteState& state) {
+void ComputeLookAnglesWithLibrary(const EarthFixedPosition& satellite, const StationRecord& station,
+                                  const TimeRecord& time, SatelliteState& state) {
   detail::LookAngles<LibraryFunctions>(satellite, station, time, state);
 }
 }  // namespace detail

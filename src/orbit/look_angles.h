@@ -13,8 +13,8 @@ namespace orb::orbit::detail {
 
 template <typename Functions>
 [[gnu::always_inline]] inline void LookAngles(const EarthFixedPosition& satellite,
-                                              const StationRecord& station,
-                                              const TimeRecord& time, SatelliteState& state) {
+                                              const StationRecord& station, const TimeRecord& time,
+                                              SatelliteState& state) {
   const double rho_x = satellite.x_km - static_cast<double>(station.x_km);
   const double rho_y = satellite.y_km - static_cast<double>(station.y_km);
   const double rho_z = satellite.z_km - static_cast<double>(station.z_km);
@@ -40,8 +40,7 @@ template <typename Functions>
   const double north = cos_lat * rho_z - sin_lat * cos_lon * rho_x - sin_lat * sin_east * rho_y;
   const double east = cos_lon * rho_y - sin_east * rho_x;
   // A satellite at the observer's own place has no direction: it is taken on the horizon.
-  state.elevation_rad =
-      range_km > 0.0 ? ArcSinOfQuotient<Functions>(up, range_km, range_sq) : 0.0;
+  state.elevation_rad = range_km > 0.0 ? ArcSinOfQuotient<Functions>(up, range_km, range_sq) : 0.0;
   state.azimuth_rad = Atan2Full<Functions>(east, north);
 }
 

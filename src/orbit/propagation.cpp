@@ -84,7 +84,8 @@ bool SameShape(const OrbitState& orbit, const Elements& el) {
 // own functions take the inclination's sine and cosine derived with the shape; the library's
 // compute them each time.
 template <typename Functions>
-[[gnu::always_inline]] inline void DeriveOrientation(const Elements& el, double dt_days, OrbitState& orbit) {
+[[gnu::always_inline]] inline void DeriveOrientation(const Elements& el, double dt_days,
+                                                     OrbitState& orbit) {
   const double k = orbit.drift_deg_per_day;
   constexpr bool kOwn = std::is_same_v<Functions, StepFunctions>;
   const double cos_i = kOwn ? orbit.cos_inclination : std::cos(el.inclination);
@@ -140,8 +141,8 @@ OrbitStatus PrepareOrbit(const WorkingSatellite& satellite, const WorkingObserve
   double utc_day = 0.0;
   const TimeRecord utc = ToUtc(time, time_base, observer, utc_day);
   DeriveShape(el.mean_motion, el.eccentricity, el.inclination, orbit);
-  DeriveOrientation<StepFunctions>(
-      el, DaysBetween(utc.year, utc_day, el.epoch_year, el.epoch_day), orbit);
+  DeriveOrientation<StepFunctions>(el, DaysBetween(utc.year, utc_day, el.epoch_year, el.epoch_day),
+                                   orbit);
   return OrbitStatus::kOk;
 }
 
@@ -151,7 +152,7 @@ namespace {
 // from one to the other below 0.12 rad, exact as a difference): turned by the difference, with
 // its series, which is shorter than a fresh evaluation; else evaluated afresh.
 [[gnu::always_inline]] inline detail::SinCosValue SinCosNear(const detail::SinCosValue& at,
-                                                            double from, double to) {
+                                                             double from, double to) {
   const double d = to - from;
   const double size = std::fabs(d);
   if (!(size < 0.12) || from + d != to) return detail::StepSinCos(to);
@@ -192,8 +193,8 @@ template <typename Functions>
   detail::SinCosValue last = m_sc;
   double last_angle = m;
   for (int pass = 1; pass <= kKeplerMaxPasses; ++pass) {
-    const detail::SinCosValue sc = kOwn ? SinCosNear(last, last_angle, ecc_anomaly)
-                                        : Functions::SinCos(ecc_anomaly);
+    const detail::SinCosValue sc =
+        kOwn ? SinCosNear(last, last_angle, ecc_anomaly) : Functions::SinCos(ecc_anomaly);
     last = sc;
     last_angle = ecc_anomaly;
     const double sin_e = sc.sin;
@@ -291,8 +292,8 @@ OrbitStatus ComputeSatelliteStateWithLibrary(Real6 valid_revolution, Real6& revo
                                              const TimeRecord& time, TimeBase time_base,
                                              const StationRecord& station, OrbitState orbit,
                                              GroundPoint& point, SatelliteState& state) {
-  return Step<LibraryFunctions>(valid_revolution, revolution, observer, satellite, time,
-                                time_base, station, orbit, point, state);
+  return Step<LibraryFunctions>(valid_revolution, revolution, observer, satellite, time, time_base,
+                                station, orbit, point, state);
 }
 }  // namespace detail
 

@@ -36,8 +36,9 @@ struct OrbitState {
   Real6 qz = 0.0;
   Real6 sqrt_one_minus_e2 = 0.0;
   // The per-satellite constants of the last derivation, with the mean motion, eccentricity
-  // and inclination they were derived from, so that a step re-deriving the orbit of the same satellite reuses
-  // them (the values are the same ones it would compute). A mean motion of 0 means none.
+  // and inclination they were derived from, so that a step re-deriving the orbit of the same
+  // satellite reuses them (the values are the same ones it would compute). A mean motion of 0
+  // means none.
   double drift_deg_per_day = 0.0;
   double derived_mean_motion = 0.0;
   double derived_eccentricity = 0.0;

@@ -98,16 +98,16 @@ struct Reduced {
 [[gnu::always_inline]] inline double StepSin(double x) {
   if (!(std::fabs(x) < kStepTrigLimit)) return std::sin(x);
   const Reduced red = ReduceQuarterTurns(x);
-  const double v = (red.quadrant & 1u) != 0 ? CosKernel(red.r, red.tail)
-                                            : SinKernel(red.r, red.tail);
+  const double v =
+      (red.quadrant & 1u) != 0 ? CosKernel(red.r, red.tail) : SinKernel(red.r, red.tail);
   return (red.quadrant & 2u) != 0 ? -v : v;
 }
 
 [[gnu::always_inline]] inline double StepCos(double x) {
   if (!(std::fabs(x) < kStepTrigLimit)) return std::cos(x);
   const Reduced red = ReduceQuarterTurns(x);
-  const double v = (red.quadrant & 1u) != 0 ? SinKernel(red.r, red.tail)
-                                            : CosKernel(red.r, red.tail);
+  const double v =
+      (red.quadrant & 1u) != 0 ? SinKernel(red.r, red.tail) : CosKernel(red.r, red.tail);
   return ((red.quadrant + 1u) & 2u) != 0 ? -v : v;
 }
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
-#include <map>
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
+#include <map>
 #include <random>
 #include <string>
 
@@ -34,8 +34,8 @@ TEST(StepFunctionsTest, SineAndCosineWithinAnUlpOfTheLibrary) {
   struct Range {
     double from, to;
   };
-  for (const Range range : {Range{-0.8, 0.8}, Range{-7.0, 7.0}, Range{-500.0, 500.0},
-                            Range{-7.0e5, 7.0e5}}) {
+  for (const Range range :
+       {Range{-0.8, 0.8}, Range{-7.0, 7.0}, Range{-500.0, 500.0}, Range{-7.0e5, 7.0e5}}) {
     std::uniform_real_distribution<double> angle(range.from, range.to);
     for (int i = 0; i < 200000; ++i) {
       const double x = angle(random);
@@ -47,8 +47,8 @@ TEST(StepFunctionsTest, SineAndCosineWithinAnUlpOfTheLibrary) {
     }
   }
   // Multiples of a quarter turn, the ends of the reduction, and what goes to the library.
-  for (const double x : std::initializer_list<double>{0.0, -0.0, kPi / 2, -kPi / 2, 3.0 * kPi / 2, 1.0e-300, 7.9e5,
-                         1.0e6, 1.0e300, INFINITY}) {
+  for (const double x : std::initializer_list<double>{0.0, -0.0, kPi / 2, -kPi / 2, 3.0 * kPi / 2,
+                                                      1.0e-300, 7.9e5, 1.0e6, 1.0e300, INFINITY}) {
     EXPECT_LE(Ulps(detail::StepSin(x), std::sin(x)), 1.0) << x;
     EXPECT_LE(Ulps(detail::StepCos(x), std::cos(x)), 1.0) << x;
   }
@@ -67,14 +67,16 @@ TEST(StepFunctionsTest, ArctangentsWithinUlpsOfTheLibrary) {
     const double y = unit(random) * std::exp2(exponent(random));
     ASSERT_LE(Ulps(detail::StepAtanOfQuotient(y, x), std::atan(y / x)), 2.0) << y << " / " << x;
   }
-  for (const double x : std::initializer_list<double>{0.0, -0.0, 1.0e-300, 7.0e-9, 0.4375, 0.6875, 1.0, 1.1875, 2.4375,
-                         1.0e19, 1.0e20, 1.0e300, INFINITY, -INFINITY}) {
+  for (const double x :
+       std::initializer_list<double>{0.0, -0.0, 1.0e-300, 7.0e-9, 0.4375, 0.6875, 1.0, 1.1875,
+                                     2.4375, 1.0e19, 1.0e20, 1.0e300, INFINITY, -INFINITY}) {
     EXPECT_LE(Ulps(detail::StepAtan(x), std::atan(x)), 1.0) << x;
   }
   EXPECT_EQ(detail::StepAtan(-0.0), -0.0);
   EXPECT_TRUE(std::signbit(detail::StepAtan(-0.0)));
   EXPECT_TRUE(std::isnan(detail::StepAtan(NAN)));
-  EXPECT_EQ(detail::StepAtanOfQuotient(1.0, 0.0), std::atan(std::numeric_limits<double>::infinity()));
+  EXPECT_EQ(detail::StepAtanOfQuotient(1.0, 0.0),
+            std::atan(std::numeric_limits<double>::infinity()));
 }
 
 // Units in the last place of a 6-byte real (39 fraction bits) between two stored values, at
@@ -112,8 +114,10 @@ TEST(StepFunctionsTest, StepAgreesWithTheLibraryStepToTheStoredAndShownDigits) {
                      : kind == 1 ? 1.0 + 10.0 * unit(random)
                      : kind == 2 ? 2.0 + 0.02 * unit(random)
                                  : 1.0027 + 0.0001 * unit(random);
-    const double e = kind == 0 ? 0.02 * unit(random) : kind == 2 ? 0.6 + 0.15 * unit(random)
-                     : kind == 1 ? 0.5 * unit(random) : 0.001 * unit(random);
+    const double e = kind == 0   ? 0.02 * unit(random)
+                     : kind == 2 ? 0.6 + 0.15 * unit(random)
+                     : kind == 1 ? 0.5 * unit(random)
+                                 : 0.001 * unit(random);
     s.mean_motion_rev_per_day = n;
     s.eccentricity = e;
     s.decay_rate = 1.0e-5 * unit(random);
@@ -138,8 +142,8 @@ TEST(StepFunctionsTest, StepAgreesWithTheLibraryStepToTheStoredAndShownDigits) {
           ComputeSatelliteState(kRederiveEveryStep, own_revolution, o, s, t, TimeBase::kUtc,
                                 station, OrbitState{}, own_point, own_look);
       const OrbitStatus library = detail::ComputeSatelliteStateWithLibrary(
-          kRederiveEveryStep, library_revolution, o, s, t, TimeBase::kUtc, station,
-          OrbitState{}, library_point, library_look);
+          kRederiveEveryStep, library_revolution, o, s, t, TimeBase::kUtc, station, OrbitState{},
+          library_point, library_look);
       ASSERT_EQ(own, library) << orbit_index << " " << step;
       if (own != OrbitStatus::kOk) continue;
       const double radius_km = library_point.altitude_km.ToDouble() + 6378.16;
@@ -148,20 +152,20 @@ TEST(StepFunctionsTest, StepAgreesWithTheLibraryStepToTheStoredAndShownDigits) {
         double own, library, scale, shown_factor;
         int decimals;
       } outputs[] = {
-          {"longitude", own_point.longitude_rad.ToDouble(),
-           library_point.longitude_rad.ToDouble(), TwoPi, DegreesPerRadian, 2},
+          {"longitude", own_point.longitude_rad.ToDouble(), library_point.longitude_rad.ToDouble(),
+           TwoPi, DegreesPerRadian, 2},
           {"latitude", own_point.latitude_rad.ToDouble(), library_point.latitude_rad.ToDouble(),
            1.0, DegreesPerRadian, 2},
           {"altitude", own_point.altitude_km.ToDouble(), library_point.altitude_km.ToDouble(),
            radius_km, 1.0, 1},
-          {"revolution", own_point.revolution.ToDouble(), library_point.revolution.ToDouble(),
-           0.0, 1.0, 0},
-          {"azimuth", own_look.azimuth_rad.ToDouble(), library_look.azimuth_rad.ToDouble(),
-           TwoPi, DegreesPerRadian, 1},
-          {"elevation", own_look.elevation_rad.ToDouble(),
-           library_look.elevation_rad.ToDouble(), 1.0, DegreesPerRadian, 2},
-          {"range", own_look.range_km.ToDouble(), library_look.range_km.ToDouble(), radius_km,
-           1.0, 1},
+          {"revolution", own_point.revolution.ToDouble(), library_point.revolution.ToDouble(), 0.0,
+           1.0, 0},
+          {"azimuth", own_look.azimuth_rad.ToDouble(), library_look.azimuth_rad.ToDouble(), TwoPi,
+           DegreesPerRadian, 1},
+          {"elevation", own_look.elevation_rad.ToDouble(), library_look.elevation_rad.ToDouble(),
+           1.0, DegreesPerRadian, 2},
+          {"range", own_look.range_km.ToDouble(), library_look.range_km.ToDouble(), radius_km, 1.0,
+           1},
           {"range rate", own_look.range_rate_km_s.ToDouble(),
            library_look.range_rate_km_s.ToDouble(), 0.0, 1.0, 5},
       };
@@ -176,8 +180,8 @@ TEST(StepFunctionsTest, StepAgreesWithTheLibraryStepToTheStoredAndShownDigits) {
         // The range rate is a difference of two stored ranges over the step: a last unit of a
         // range is a few of it.
         ASSERT_LE(units, out.name == std::string("range rate") ? 1.0e4 : 1.0)
-            << out.name << " orbit " << orbit_index << " step " << step << ": "
-            << out.own << " against " << out.library;
+            << out.name << " orbit " << orbit_index << " step " << step << ": " << out.own
+            << " against " << out.library;
         ASSERT_EQ(Shown(out.own * out.shown_factor, out.decimals),
                   Shown(out.library * out.shown_factor, out.decimals))
             << out.name << " orbit " << orbit_index << " step " << step;

@@ -61,8 +61,8 @@ class PassesElementsTest : public ::testing::Test {
 
   std::vector<std::string> Args(std::vector<std::string> head,
                                 const std::vector<std::string>& more) const {
-    head.insert(head.end(), {"--observers", Path("OBSERVER.DAT"), "--observer", "North",
-                             "--start", "2026-12-22T00:00:00"});
+    head.insert(head.end(), {"--observers", Path("OBSERVER.DAT"), "--observer", "North", "--start",
+                             "2026-12-22T00:00:00"});
     head.insert(head.end(), more.begin(), more.end());
     return head;
   }
@@ -89,8 +89,8 @@ TEST_F(PassesElementsTest, ElementFilesGiveTheListOfTheSameSetsInACatalogue) {
   std::string error;
   ASSERT_TRUE(core::SaveObjectTable(Path("OBJECTS.DAT"), objects, error)) << error;
   for (const char* format : {"--format=csv", "--format=text", "--format=json"}) {
-    const Outcome from_files = Passes(
-        Args({"--elements", Path("a.tle"), Path("b.tle")}, {"--days", "1", format}));
+    const Outcome from_files =
+        Passes(Args({"--elements", Path("a.tle"), Path("b.tle")}, {"--days", "1", format}));
     const Outcome from_catalogue =
         Passes(Args({"--objects", Path("OBJECTS.DAT"), "--all"}, {"--days", "1", format}));
     ASSERT_EQ(from_files.code, 0) << from_files.err;
@@ -99,8 +99,8 @@ TEST_F(PassesElementsTest, ElementFilesGiveTheListOfTheSameSetsInACatalogue) {
     EXPECT_EQ(from_files.err, from_catalogue.err) << format;
   }
   // Both files' satellites are in the list.
-  const Outcome csv = Passes(Args({"--elements", Path("a.tle"), Path("b.tle")},
-                                  {"--days", "1", "--format=csv"}));
+  const Outcome csv =
+      Passes(Args({"--elements", Path("a.tle"), Path("b.tle")}, {"--days", "1", "--format=csv"}));
   bool first_file = false, second_file = false;
   for (int i = 0; i < 60; ++i) {
     const bool found = csv.out.find("\nMADE-UP " + std::to_string(i) + ",") != std::string::npos;
@@ -167,8 +167,9 @@ TEST_F(PassesElementsTest, Sgp4TakesTheSetsThemselves) {
 
 TEST_F(PassesElementsTest, Refusals) {
   const std::string file = WriteSets("few.tle", 3);
-  Write(Path("bad.tle"), "SAT\n1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2920\n"
-                         "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537\n");
+  Write(Path("bad.tle"),
+        "SAT\n1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2920\n"
+        "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537\n");
   Write(Path("empty.tle"), "\n");
   struct Case {
     std::vector<std::string> head, more;
@@ -176,25 +177,45 @@ TEST_F(PassesElementsTest, Refusals) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"--elements", file, "--objects", Path("OBJECTS.DAT")}, {"--days", "1"}, kExitBadUsage,
+      {{"--elements", file, "--objects", Path("OBJECTS.DAT")},
+       {"--days", "1"},
+       kExitBadUsage,
        "--objects and --elements exclude each other"},
-      {{"--elements", file, "--all"}, {"--days", "1", "--sat", "MADE-UP 1"}, kExitBadUsage,
+      {{"--elements", file, "--all"},
+       {"--days", "1", "--sat", "MADE-UP 1"},
+       kExitBadUsage,
        "--all and --sat exclude each other"},
-      {{"--elements", file}, {"--days", "1", "--jobs=0"}, kExitBadUsage,
+      {{"--elements", file},
+       {"--days", "1", "--jobs=0"},
+       kExitBadUsage,
        "\"--jobs=0\" is not --jobs=N with N in 1..1024"},
-      {{"--elements", file}, {"--days", "1", "--jobs=many"}, kExitBadUsage,
+      {{"--elements", file},
+       {"--days", "1", "--jobs=many"},
+       kExitBadUsage,
        "\"--jobs=many\" is not --jobs=N with N in 1..1024"},
-      {{"--elements", file}, {"--days", "1", "--jobs"}, kExitBadUsage,
+      {{"--elements", file},
+       {"--days", "1", "--jobs"},
+       kExitBadUsage,
        "\"--jobs\" is not --jobs=N with N in 1..1024"},
-      {{"--elements", file}, {"--days", "1", "--jobs=2", "--jobs=3"}, kExitBadUsage,
+      {{"--elements", file},
+       {"--days", "1", "--jobs=2", "--jobs=3"},
+       kExitBadUsage,
        "--jobs given twice"},
-      {{"--elements", Path("missing.tle")}, {"--days", "1"}, kExitBadInput,
+      {{"--elements", Path("missing.tle")},
+       {"--days", "1"},
+       kExitBadInput,
        Path("missing.tle") + ": cannot be read"},
-      {{"--elements", file, Path("bad.tle")}, {"--days", "1"}, kExitBadInput,
+      {{"--elements", file, Path("bad.tle")},
+       {"--days", "1"},
+       kExitBadInput,
        Path("bad.tle") + ":2"},
-      {{"--elements", Path("empty.tle")}, {"--days", "1"}, kExitBadInput,
+      {{"--elements", Path("empty.tle")},
+       {"--days", "1"},
+       kExitBadInput,
        Path("empty.tle") + ": holds no element sets"},
-      {{"--elements", file}, {"--days", "1", "--sat", "NOTHING"}, kExitBadInput,
+      {{"--elements", file},
+       {"--days", "1", "--sat", "NOTHING"},
+       kExitBadInput,
        "the element files: no satellite"},
   };
   for (const Case& c : cases) {

@@ -23,10 +23,12 @@
 #include "orbit/geometry.h"
 #include "orbit/passes.h"
 #include "orbit/propagation.h"
+#include "orbit/sgp4/sgp4.h"
 #include "orbit/sun.h"
 #include "orbit/time_record.h"
 #include "orbit/working_records.h"
 #include "platform/display/cp437.h"
+#include "platform/dos/terminal_check.h"
 #include "command_line.h"
 #include "command_output.h"
 #include "exit_codes.h"
@@ -36,8 +38,6 @@
 #include "sgp4_commands.h"
 #include "elements/text_fields.h"
 #include "elements/tle_import.h"
-#include "orbit/sgp4/sgp4.h"
-#include "platform/dos/terminal_check.h"
 #include "track/track.h"
 #include "work_pool.h"
 
@@ -439,8 +439,8 @@ observation::SatelliteModel ModelOf(const SearchContext& context, const Candidat
   } else if (!set.line1.empty()) {
     reason = "its element lines do not read";
   }
-  messages += "orbtool passes: warning: " + candidate.where + ": \"" + candidate.name + "\": " +
-              reason + "; the secular model is used\n";
+  messages += "orbtool passes: warning: " + candidate.where + ": \"" + candidate.name +
+              "\": " + reason + "; the secular model is used\n";
   return {};
 }
 
@@ -461,20 +461,18 @@ SatelliteOutcome SearchSatellite(const SearchContext& context, const Candidate& 
   if (age > kElementAgeWarningDays) {
     outcome.messages += "orbtool passes: warning: the elements of \"" + name + "\" are " +
                         Fixed(age, 0) + " days from the searched times; beyond " +
-                        Fixed(kElementAgeWarningDays, 0) +
-                        " days the predictions lose accuracy\n";
+                        Fixed(kElementAgeWarningDays, 0) + " days the predictions lose accuracy\n";
   }
   orbit::PassRequest request = context.request;
   request.bounds = orbit::PassBoundsFor(satellite.mean_motion_rev_per_day.ToDouble(),
                                         satellite.eccentricity.ToDouble());
   const observation::SatelliteModel model = ModelOf(context, candidate, outcome.messages);
   const orbit::PassSearch found = orbit::FindPasses(
-      request, model.sgp4
-                   ? orbit::sgp4::Sgp4LookAngles(model.prepared, satellite, context.observer)
-                   : orbit::SecularLookAngles(satellite, context.observer));
+      request, model.sgp4 ? orbit::sgp4::Sgp4LookAngles(model.prepared, satellite, context.observer)
+                          : orbit::SecularLookAngles(satellite, context.observer));
   if (found.status != orbit::PassSearchStatus::kOk) {
-    outcome.failure =
-        "cannot compute satellite \"" + name + "\" at " + TimeText(found.failed_day, context.format);
+    outcome.failure = "cannot compute satellite \"" + name + "\" at " +
+                      TimeText(found.failed_day, context.format);
     return outcome;
   }
   if (found.passes.empty() ||
@@ -689,9 +687,8 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
 
   // The searches run on the pool; each fills its own slot, and the slots are gathered in the
   // satellites' order, so the list is the same whatever the number of threads.
-  const SearchContext context{options,    request,   observer,
-                              station,    format,    model_choice.ElementSets,
-                              start_day,  end_day,   observer.latitude_rad.ToDouble(),
+  const SearchContext context{options, request, observer, station, format, model_choice.ElementSets,
+                              start_day, end_day, observer.latitude_rad.ToDouble(),
                               -static_cast<double>(observer.longitude_rad)};
   std::vector<SatelliteOutcome> outcomes(candidates.size());
   const bool show_progress =

@@ -12,7 +12,9 @@
 
 namespace orb::tools {
 
-unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned DefaultJobs() {
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 void RunTasks(std::size_t count, unsigned jobs, const std::function<void(std::size_t)>& task,
               const std::function<void(std::size_t)>& watch, std::chrono::milliseconds tick) {
