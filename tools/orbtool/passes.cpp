@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <span>
@@ -266,34 +267,59 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-std::string CsvText(const std::vector<PassRow>& rows, const TimeFormat& format) {
-  std::string out =
-      "satellite,aos,aos_az_deg,tca,tca_el_deg,tca_az_deg,los,los_az_deg,duration_s,aos_freq_mhz,"
-      "los_freq_mhz,sunlit,sun_el_deg,flags\n";
-  for (const PassRow& row : rows) {
-    const orbit::Pass& p = row.pass;
-    std::string name = row.satellite;
-    if (name.find_first_of(",\"\n") != std::string::npos) {
-      std::string quoted = "\"";
-      for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-      name = quoted + "\"";
-    }
-    out += name + "," + TimeText(p.aos_day, format) + "," + Fixed(Deg(p.aos.azimuth_rad), 1) +
-           "," + TimeText(p.tca_day, format) + "," + Fixed(Deg(p.tca.elevation_rad), 2) + "," +
-           Fixed(Deg(p.tca.azimuth_rad), 1) + "," + TimeText(p.los_day, format) + "," +
-           Fixed(Deg(p.los.azimuth_rad), 1) + "," + std::to_string(DurationSeconds(p, format)) +
-           "," + (row.has_frequency ? Fixed(row.aos_frequency_mhz, 6) : "") + "," +
-           (row.has_frequency ? Fixed(row.los_frequency_mhz, 6) : "") + "," +
-           (row.sunlit ? "yes" : "no") + "," + Fixed(row.sun_elevation_deg, 1) + "," +
-           FlagWords(p) + "\n";
-  }
-  return out;
+// The rows of a list in their order, pointing into the searches' outcomes.
+using RowList = std::vector<const PassRow*>;
+
+// The lines of the rows, each made by `line`, joined in their order; made in blocks on the
+// pool, as a list of a whole catalogue has some hundred thousand of them.
+std::string JoinLines(const RowList& rows, unsigned jobs,
+                      const std::function<std::string(const PassRow&)>& line) {
+  constexpr std::size_t kBlock = 2048;
+  std::vector<std::string> blocks((rows.size() + kBlock - 1) / kBlock);
+  RunTasks(
+      blocks.size(), jobs,
+      [&](std::size_t b) {
+        const std::size_t end = std::min(rows.size(), (b + 1) * kBlock);
+        for (std::size_t i = b * kBlock; i < end; ++i) blocks[b] += line(*rows[i]);
+      },
+      [](std::size_t) {});
+  std::size_t size = 0;
+  for (const std::string& block : blocks) size += block.size();
+  std::string joined;
+  joined.reserve(size);
+  for (const std::string& block : blocks) joined += block;
+  return joined;
 }
 
-std::string JsonText(const std::vector<PassRow>& rows, const std::vector<SteadyNote>& notes,
+std::string CsvLine(const PassRow& row, const TimeFormat& format) {
+  const orbit::Pass& p = row.pass;
+  std::string name = row.satellite;
+  if (name.find_first_of(",\"\n") != std::string::npos) {
+    std::string quoted = "\"";
+    for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    name = quoted + "\"";
+  }
+  return name + "," + TimeText(p.aos_day, format) + "," + Fixed(Deg(p.aos.azimuth_rad), 1) +
+         "," + TimeText(p.tca_day, format) + "," + Fixed(Deg(p.tca.elevation_rad), 2) + "," +
+         Fixed(Deg(p.tca.azimuth_rad), 1) + "," + TimeText(p.los_day, format) + "," +
+         Fixed(Deg(p.los.azimuth_rad), 1) + "," + std::to_string(DurationSeconds(p, format)) +
+         "," + (row.has_frequency ? Fixed(row.aos_frequency_mhz, 6) : "") + "," +
+         (row.has_frequency ? Fixed(row.los_frequency_mhz, 6) : "") + "," +
+         (row.sunlit ? "yes" : "no") + "," + Fixed(row.sun_elevation_deg, 1) + "," +
+         FlagWords(p) + "\n";
+}
+
+std::string CsvText(const RowList& rows, const TimeFormat& format, unsigned jobs) {
+  return "satellite,aos,aos_az_deg,tca,tca_el_deg,tca_az_deg,los,los_az_deg,duration_s,"
+         "aos_freq_mhz,los_freq_mhz,sunlit,sun_el_deg,flags\n" +
+         JoinLines(rows, jobs, [&](const PassRow& row) { return CsvLine(row, format); });
+}
+
+std::string JsonText(const RowList& rows, const std::vector<SteadyNote>& notes,
                      const TimeFormat& format) {
   nlohmann::ordered_json passes = nlohmann::ordered_json::array();
-  for (const PassRow& row : rows) {
+  for (const PassRow* each : rows) {
+    const PassRow& row = *each;
     const orbit::Pass& p = row.pass;
     nlohmann::ordered_json flags = nlohmann::ordered_json::array();
     if (p.started) flags.push_back("started");
@@ -337,9 +363,29 @@ std::string SteadyLine(const SteadyNote& note, double min_el_deg, const std::str
          Fixed(note.highest_elevation_deg, 1) + " deg)\n";
 }
 
-std::string TextList(const std::vector<PassRow>& rows, const std::vector<SteadyNote>& notes,
+std::string TextLine(const PassRow& row, const TimeFormat& format) {
+  const orbit::Pass& p = row.pass;
+  const long long duration = DurationSeconds(p, format);
+  char duration_text[32];
+  std::snprintf(duration_text, sizeof duration_text, "%lld:%02lld:%02lld", duration / 3600,
+                duration / 60 % 60, duration % 60);
+  char line[320];
+  std::snprintf(line, sizeof line,
+                "%-10s  %-19s %5.1f  %-19s %5.1f %5.1f  %-19s %5.1f %8s  %11s %11s %6.1f %3s  %s\n",
+                row.satellite.c_str(), TimeText(p.aos_day, format).c_str(),
+                Deg(p.aos.azimuth_rad), TimeText(p.tca_day, format).c_str(),
+                Deg(p.tca.elevation_rad), Deg(p.tca.azimuth_rad),
+                TimeText(p.los_day, format).c_str(), Deg(p.los.azimuth_rad), duration_text,
+                row.has_frequency ? Fixed(row.aos_frequency_mhz, 6).c_str() : "-",
+                row.has_frequency ? Fixed(row.los_frequency_mhz, 6).c_str() : "-",
+                row.sun_elevation_deg, row.sunlit ? "yes" : "no", FlagWords(p).c_str());
+  return line;
+}
+
+std::string TextList(const RowList& rows, const std::vector<SteadyNote>& notes,
                      const TimeFormat& format, const std::string& observer, double start_day,
-                     double end_day, double min_el_deg, bool local, bool visible) {
+                     double end_day, double min_el_deg, bool local, bool visible,
+                     unsigned jobs) {
   const std::string from = TimeText(start_day, format), to = TimeText(end_day, format);
   std::string out = std::string(visible ? "Visible passes" : "Passes") + " over " + observer +
                     " from " + from + " to " + to + (local ? " local time" : " UTC") +
@@ -352,24 +398,7 @@ std::string TextList(const std::vector<PassRow>& rows, const std::vector<SteadyN
                 "SATELLITE", "AOS", "AZ", "TCA", "EL", "AZ", "LOS", "AZ", "DURATION", "AOS MHZ",
                 "LOS MHZ", "SUN", "LIT", "FLAGS");
   out += line;
-  for (const PassRow& row : rows) {
-    const orbit::Pass& p = row.pass;
-    const long long duration = DurationSeconds(p, format);
-    char duration_text[32];
-    std::snprintf(duration_text, sizeof duration_text, "%lld:%02lld:%02lld", duration / 3600,
-                  duration / 60 % 60, duration % 60);
-    std::snprintf(line, sizeof line,
-                  "%-10s  %-19s %5.1f  %-19s %5.1f %5.1f  %-19s %5.1f %8s  %11s %11s %6.1f %3s  %s\n",
-                  row.satellite.c_str(), TimeText(p.aos_day, format).c_str(),
-                  Deg(p.aos.azimuth_rad), TimeText(p.tca_day, format).c_str(),
-                  Deg(p.tca.elevation_rad), Deg(p.tca.azimuth_rad),
-                  TimeText(p.los_day, format).c_str(), Deg(p.los.azimuth_rad), duration_text,
-                  row.has_frequency ? Fixed(row.aos_frequency_mhz, 6).c_str() : "-",
-                  row.has_frequency ? Fixed(row.los_frequency_mhz, 6).c_str() : "-",
-                  row.sun_elevation_deg, row.sunlit ? "yes" : "no", FlagWords(p).c_str());
-    out += line;
-  }
-  return out;
+  return out + JoinLines(rows, jobs, [&](const PassRow& row) { return TextLine(row, format); });
 }
 
 std::string TrimmedName(const std::string& stored) {
@@ -690,19 +719,25 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
   const SearchContext context{options, request, observer, station, format, model_choice.ElementSets,
                               start_day, end_day, observer.latitude_rad.ToDouble(),
                               -static_cast<double>(observer.longitude_rad)};
+  const unsigned jobs = options.jobs > 0 ? options.jobs : DefaultJobs();
   std::vector<SatelliteOutcome> outcomes(candidates.size());
   const bool show_progress =
       err.rdbuf() == std::cerr.rdbuf() && platform::StandardErrorIsTerminal();
   ProgressBar progress(err, show_progress, candidates.size(), "satellites");
-  RunTasks(
-      candidates.size(), options.jobs > 0 ? options.jobs : DefaultJobs(),
-      [&](std::size_t i) { outcomes[i] = SearchSatellite(context, candidates[i], i); },
-      [&](std::size_t done) { progress.Update(done); });
+  try {
+    RunTasks(
+        candidates.size(), jobs,
+        [&](std::size_t i) { outcomes[i] = SearchSatellite(context, candidates[i], i); },
+        [&](std::size_t done) { progress.Update(done); });
+  } catch (...) {
+    progress.Finish();  // the terminal's line left clean whatever stopped the search
+    throw;
+  }
   progress.Finish();
 
-  std::vector<PassRow> rows;
+  RowList rows;
   std::vector<SteadyNote> notes;
-  for (SatelliteOutcome& outcome : outcomes) {
+  for (const SatelliteOutcome& outcome : outcomes) {
     err << outcome.messages;
     if (outcome.failure) {
       if (!options.all) return InputError(err, *outcome.failure);
@@ -710,16 +745,15 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
       continue;
     }
     if (outcome.note) notes.push_back(*outcome.note);
-    rows.insert(rows.end(), std::make_move_iterator(outcome.rows.begin()),
-                std::make_move_iterator(outcome.rows.end()));
+    for (const PassRow& row : outcome.rows) rows.push_back(&row);
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const PassRow& a, const PassRow& b) {
-    return a.pass.aos_day < b.pass.aos_day;
+  std::stable_sort(rows.begin(), rows.end(), [](const PassRow* a, const PassRow* b) {
+    return a->pass.aos_day < b->pass.aos_day;
   });
 
   std::string text;
   if (options.format == Format::kCsv) {
-    text = CsvText(rows, format);
+    text = CsvText(rows, format, jobs);
     const std::string from = TimeText(start_day, format), to = TimeText(end_day, format);
     for (const SteadyNote& note : notes) {
       if (!note.always_up) {
@@ -730,7 +764,7 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
     text = JsonText(rows, notes, format);
   } else {
     text = TextList(rows, notes, format, TrimmedName(place->description), start_day, end_day,
-                    shown_min_el_deg, options.local, options.visible);
+                    shown_min_el_deg, options.local, options.visible, jobs);
   }
   if (!out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) {
     return InputError(err, "cannot write the output: " + WriteFailureReason(out));
