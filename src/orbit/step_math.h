@@ -1,10 +1,11 @@
 // Sine, cosine and arctangent for the prediction steps, inlined so that the independent angles
 // of a step overlap in the pipeline instead of waiting on library calls one after another.
-// Both are faithful to the last place (below 1 ulp, as the library's): the argument is reduced
-// by pi/2 to a head and a tail (the head exact), and the kernels are the minimax polynomials of
-// the classic fdlibm kernels (sine and cosine on |r| <= pi/4, arctangent on |t| <= 0.4375 after
-// its four-point reduction). Arguments beyond what the reduction keeps exact, infinities and
-// NaN go to the library.
+// Both are faithful to the last place (below 1 ulp, as the library's, which they differ from
+// by one ulp in a few per cent of arguments): the argument is reduced by pi/2 to a head and
+// the tail of its rounding, and the kernels are the minimax polynomials of the classic fdlibm
+// kernels (sine and cosine on |r| <= pi/4, arctangent on |t| <= 0.4375 after its four-point
+// reduction). Arguments beyond what the reduction keeps exact, infinities and NaN go to the
+// library.
 #pragma once
 
 #include <bit>
