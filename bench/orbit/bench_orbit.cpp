@@ -1,7 +1,8 @@
 // Cost of one prediction step (ComputeSatelliteState with the look angles, re-deriving the
 // orbit as the tracks do) for a low, a Molniya-type and a geostationary orbit, beside the floor:
-// the transcendental calls that same step makes, on the arguments it makes them with, and
-// nothing else. The closing lines give the ratio step / floor for each orbit.
+// the transcendental calls that same step makes with the C library, on the arguments it makes
+// them with, and nothing else; and the step with the library's functions instead of its own.
+// The closing lines give the ratio step / floor for each orbit.
 
 #include <benchmark/benchmark.h>
 
@@ -64,7 +65,12 @@ WorkingObserver Observer() {
 
 TimeRecord StepTime(int i) { return TimeRecord{1992, kStartDay + (i % kSteps) * kStepDays}; }
 
-void BM_Step(benchmark::State& bench, const Orbit& o) {
+using StepFunction = OrbitStatus (*)(Real6, Real6&, const WorkingObserver&, const WorkingSatellite&,
+                                     const TimeRecord&, TimeBase, const StationRecord&, OrbitState,
+                                     GroundPoint&, SatelliteState&);
+
+template <StepFunction kStep>
+void BM_StepOf(benchmark::State& bench, const Orbit& o) {
   const WorkingSatellite sat = Satellite(o);
   const WorkingObserver obs = Observer();
   StationRecord station;
@@ -78,14 +84,21 @@ void BM_Step(benchmark::State& bench, const Orbit& o) {
   int i = 0;
   for (auto _ : bench) {
     GroundPoint point;
-    const OrbitStatus status = ComputeSatelliteState(kRederiveEveryStep, revolution, obs, sat,
-                                                     times[i], TimeBase::kUtc, station, orbit,
-                                                     point, state);
+    const OrbitStatus status = kStep(kRederiveEveryStep, revolution, obs, sat, times[i],
+                                     TimeBase::kUtc, station, orbit, point, state);
     benchmark::DoNotOptimize(status);
     benchmark::DoNotOptimize(point);
     benchmark::DoNotOptimize(state);
     if (++i == kSteps) i = 0;
   }
+}
+
+// The step, and the same step with the C library's functions (as it was before it had its own).
+void BM_Step(benchmark::State& bench, const Orbit& o) {
+  BM_StepOf<ComputeSatelliteState>(bench, o);
+}
+void BM_LibraryStep(benchmark::State& bench, const Orbit& o) {
+  BM_StepOf<detail::ComputeSatelliteStateWithLibrary>(bench, o);
 }
 
 // The arguments of every transcendental call of one step, recorded from the step's own values.
@@ -230,12 +243,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nstep / floor (CPU time):\n");
+    std::printf("\nstep / floor (CPU time; the step with the library's functions beside it):\n");
     for (const Orbit& o : kOrbits) {
       const double step = Ns(std::string("BM_Step/") + o.name);
+      const double library = Ns(std::string("BM_LibraryStep/") + o.name);
       const double floor = Ns(std::string("BM_Floor/") + o.name);
       if (step <= 0.0 || floor <= 0.0) continue;
-      std::printf("  %-14s %8.1f ns / %8.1f ns = %.2f\n", o.name, step, floor, step / floor);
+      std::printf("  %-14s %8.1f ns / %8.1f ns = %.2f", o.name, step, floor, step / floor);
+      if (library > 0.0) {
+        std::printf("   (library functions %8.1f ns = %.2f)", library, library / floor);
+      }
+      std::printf("\n");
     }
   }
 
@@ -254,6 +272,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   for (const Orbit& o : kOrbits) {
     benchmark::RegisterBenchmark((std::string("BM_Step/") + o.name).c_str(), BM_Step, o);
+    benchmark::RegisterBenchmark((std::string("BM_LibraryStep/") + o.name).c_str(), BM_LibraryStep,
+                                 o);
     benchmark::RegisterBenchmark((std::string("BM_Floor/") + o.name).c_str(), BM_Floor, o);
   }
   benchmark::RegisterBenchmark("BM_MapProject", BM_MapProject);

@@ -43,6 +43,13 @@ void ComputeStation(const WorkingObserver& observer, StationRecord& station);
 void ComputeLookAngles(const EarthFixedPosition& satellite, const StationRecord& station,
                        const TimeRecord& time, SatelliteState& state);
 
+namespace detail {
+// The same with the C library's arctangent: the look angles as they were before the step had
+// functions of its own, for the tests and the benchmark that compare the two.
+void ComputeLookAnglesWithLibrary(const EarthFixedPosition& satellite, const StationRecord& station,
+                                  const TimeRecord& time, SatelliteState& state);
+}  // namespace detail
+
 // The frequency received from a transmitter of base_mhz moving away at range_rate_km_s.
 double DopplerFrequency(double base_mhz, double range_rate_km_s);
 

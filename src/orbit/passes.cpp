@@ -329,13 +329,18 @@ LookAngleFunction SecularLookAngles(const WorkingSatellite& satellite,
                                     const WorkingObserver& observer) {
   StationRecord station;
   ComputeStation(observer, station);
-  return [satellite, observer, station](double pass_day, bool with_range_rate,
-                                        LookAngles& look) {
+  // The shape of the orbit (size and drift rate) derived once: every step reuses it, as a step
+  // does for the same elements, and re-derives the orientation of its own time.
+  OrbitState shape;
+  PrepareOrbit(satellite, observer, TimeRecord{satellite.epoch_year, satellite.epoch_day},
+               TimeBase::kUtc, shape);
+  return [satellite, observer, station, shape](double pass_day, bool with_range_rate,
+                                               LookAngles& look) {
     SatelliteState state;
     state.previous_range_km = 0.0;
     Real6 revolution = 0.0;
     GroundPoint point;
-    OrbitState orbit;
+    const OrbitState& orbit = shape;
     if (with_range_rate) {
       const TimeRecord before = PassTimeRecord(pass_day - kSecondDays);
       if (ComputeSatelliteState(kRederiveEveryStep, revolution, observer, satellite, before,

@@ -1,9 +1,11 @@
 #include "orbit/propagation.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "orbit/constants.h"
 #include "orbit/functions.h"
+#include "orbit/look_angles.h"
 
 namespace orb::orbit {
 namespace {
@@ -56,8 +58,9 @@ TimeRecord ToUtc(const TimeRecord& time, TimeBase time_base, const WorkingObserv
   return utc;
 }
 
-// The size of the orbit and its drift rate: a, sqrt(1 - e^2) and k.
-void DeriveShape(double mean_motion, double eccentricity, OrbitState& orbit) {
+// The size of the orbit and its drift rate: a, sqrt(1 - e^2) and k; and the sine and cosine
+// of the inclination.
+void DeriveShape(double mean_motion, double eccentricity, double inclination, OrbitState& orbit) {
   orbit.semi_major_axis_km = Power(kSemiMajorAxisFactor / (mean_motion * mean_motion), kOneThird);
   const double s = 1.0 - eccentricity * eccentricity;
   orbit.sqrt_one_minus_e2 = std::sqrt(s);
@@ -65,21 +68,38 @@ void DeriveShape(double mean_motion, double eccentricity, OrbitState& orbit) {
   orbit.drift_deg_per_day = kDriftDegPerDay * Power(kEarthRadiusKm / a_km, kDriftExponent) / (s * s);
   orbit.derived_mean_motion = mean_motion;
   orbit.derived_eccentricity = eccentricity;
+  const detail::SinCosValue i = StepFunctions::SinCos(inclination);
+  orbit.cos_inclination = i.cos;
+  orbit.sin_inclination = i.sin;
+  orbit.derived_inclination = inclination;
 }
 
-// The node and perigee drifted over dt_days from the epoch, as the P and Q vectors.
-void DeriveOrientation(const Elements& el, double dt_days, OrbitState& orbit) {
+bool SameShape(const OrbitState& orbit, const Elements& el) {
+  return orbit.derived_mean_motion == el.mean_motion &&
+         orbit.derived_eccentricity == el.eccentricity &&
+         orbit.derived_inclination == el.inclination;
+}
+
+// The node and perigee drifted over dt_days from the epoch, as the P and Q vectors. The step's
+// own functions take the inclination's sine and cosine derived with the shape; the library's
+// compute them each time.
+template <typename Functions>
+[[gnu::always_inline]] inline void DeriveOrientation(const Elements& el, double dt_days,
+                                                     OrbitState& orbit) {
   const double k = orbit.drift_deg_per_day;
-  const double cos_i = std::cos(el.inclination);
-  const double sin_i = std::sin(el.inclination);
+  constexpr bool kOwn = std::is_same_v<Functions, StepFunctions>;
+  const double cos_i = kOwn ? orbit.cos_inclination : std::cos(el.inclination);
+  const double sin_i = kOwn ? orbit.sin_inclination : std::sin(el.inclination);
   const double node = RadiansPerDegree * (DegreesPerRadian * el.node - cos_i * k * dt_days);
   const double perigee =
       RadiansPerDegree * ((kPerigeeDriftFactor * cos_i * cos_i - kPerigeeDriftOffset) * k * dt_days +
                           DegreesPerRadian * el.perigee);
-  const double cos_node = std::cos(node);
-  const double sin_node = std::sin(node);
-  const double cos_perigee = std::cos(perigee);
-  const double sin_perigee = std::sin(perigee);
+  const detail::SinCosValue node_sc = Functions::SinCos(node);
+  const detail::SinCosValue perigee_sc = Functions::SinCos(perigee);
+  const double cos_node = node_sc.cos;
+  const double sin_node = node_sc.sin;
+  const double cos_perigee = perigee_sc.cos;
+  const double sin_perigee = perigee_sc.sin;
   orbit.px = cos_node * cos_perigee - cos_i * sin_node * sin_perigee;
   orbit.qx = -cos_node * sin_perigee - cos_i * sin_node * cos_perigee;
   orbit.py = sin_node * cos_perigee + cos_i * cos_node * sin_perigee;
@@ -120,18 +140,65 @@ OrbitStatus PrepareOrbit(const WorkingSatellite& satellite, const WorkingObserve
   }
   double utc_day = 0.0;
   const TimeRecord utc = ToUtc(time, time_base, observer, utc_day);
-  DeriveShape(el.mean_motion, el.eccentricity, orbit);
-  DeriveOrientation(el, DaysBetween(utc.year, utc_day, el.epoch_year, el.epoch_day), orbit);
+  DeriveShape(el.mean_motion, el.eccentricity, el.inclination, orbit);
+  DeriveOrientation<StepFunctions>(el, DaysBetween(utc.year, utc_day, el.epoch_year, el.epoch_day),
+                                   orbit);
   return OrbitStatus::kOk;
 }
 
-bool SolveKepler(double mean_anomaly_rad, double eccentricity, KeplerSolution& solution) {
+namespace {
+
+// The sine and cosine of `to` from those of `from` when the two angles are near (the step
+// from one to the other below 0.12 rad, exact as a difference): turned by the difference, with
+// its series, which is shorter than a fresh evaluation; else evaluated afresh.
+[[gnu::always_inline]] inline detail::SinCosValue SinCosNear(const detail::SinCosValue& at,
+                                                             double from, double to) {
+  const double d = to - from;
+  const double size = std::fabs(d);
+  if (!(size < 0.12) || from + d != to) return detail::StepSinCos(to);
+  const double d2 = d * d;
+  const double d4 = d2 * d2;
+  double sin_d = 0.0, cos_d_m1 = 0.0;
+  if (size < 1.0 / 64.0) {
+    // sin d and cos d - 1 to the 8th power: what they leave is below 1e-22.
+    sin_d = d + (d * d2) * ((-1.0 / 6.0 + d2 * (1.0 / 120.0)) + d4 * (-1.0 / 5040.0));
+    cos_d_m1 = d2 * ((-0.5 + d2 * (1.0 / 24.0)) + d4 * (-1.0 / 720.0 + d2 * (1.0 / 40320.0)));
+  } else {
+    // To the 12th power below 0.12 rad: below 2e-20.
+    const double d8 = d4 * d4;
+    sin_d = d + (d * d2) * (((-1.0 / 6.0 + d2 * (1.0 / 120.0)) +
+                             d4 * (-1.0 / 5040.0 + d2 * (1.0 / 362880.0))) +
+                            d8 * (-1.0 / 39916800.0));
+    cos_d_m1 = d2 * (((-0.5 + d2 * (1.0 / 24.0)) + d4 * (-1.0 / 720.0 + d2 * (1.0 / 40320.0))) +
+                     d8 * (-1.0 / 3628800.0 + d2 * (1.0 / 479001600.0)));
+  }
+  // The sum formulas with the unchanged part kept apart:
+  // sin(a + d) = sin a + (sin a (cos d - 1) + cos a sin d).
+  return {at.sin + (at.sin * cos_d_m1 + at.cos * sin_d),
+          at.cos + (at.cos * cos_d_m1 - at.sin * sin_d)};
+}
+
+template <typename Functions>
+[[gnu::always_inline]] inline bool Kepler(double mean_anomaly_rad, double eccentricity,
+                                          KeplerSolution& solution) {
+  constexpr bool kOwn = std::is_same_v<Functions, StepFunctions>;
   const double m = mean_anomaly_rad;
   const double e = eccentricity;
-  double ecc_anomaly = m + e * std::sin(m) + 0.5 * e * e * std::sin(2.0 * m);
+  // The step's own functions take the sine of M with its cosine (and sin 2M as 2 sin M cos M),
+  // and turn them on to each pass's angle while the passes move it little.
+  const detail::SinCosValue m_sc =
+      kOwn ? Functions::SinCos(m) : detail::SinCosValue{Functions::Sin(m), 1.0};
+  const double sin_2m = kOwn ? 2.0 * (m_sc.sin * m_sc.cos) : Functions::Sin(2.0 * m);
+  double ecc_anomaly = m + e * m_sc.sin + 0.5 * e * e * sin_2m;
+  detail::SinCosValue last = m_sc;
+  double last_angle = m;
   for (int pass = 1; pass <= kKeplerMaxPasses; ++pass) {
-    const double sin_e = std::sin(ecc_anomaly);
-    const double cos_e = std::cos(ecc_anomaly);
+    const detail::SinCosValue sc =
+        kOwn ? SinCosNear(last, last_angle, ecc_anomaly) : Functions::SinCos(ecc_anomaly);
+    last = sc;
+    last_angle = ecc_anomaly;
+    const double sin_e = sc.sin;
+    const double cos_e = sc.cos;
     const double d = 1.0 - e * cos_e;
     const double f = (ecc_anomaly - e * sin_e) - m;
     ecc_anomaly -= f / d;
@@ -143,11 +210,11 @@ bool SolveKepler(double mean_anomaly_rad, double eccentricity, KeplerSolution& s
   return false;
 }
 
-OrbitStatus ComputeSatelliteState(Real6 valid_revolution, Real6& revolution,
-                                  const WorkingObserver& observer,
-                                  const WorkingSatellite& satellite, const TimeRecord& time,
-                                  TimeBase time_base, const StationRecord& station,
-                                  OrbitState orbit, GroundPoint& point, SatelliteState& state) {
+template <typename Functions>
+OrbitStatus Step(Real6 valid_revolution, Real6& revolution, const WorkingObserver& observer,
+                 const WorkingSatellite& satellite, const TimeRecord& time, TimeBase time_base,
+                 const StationRecord& station, OrbitState orbit, GroundPoint& point,
+                 SatelliteState& state) {
   const Elements el = Read(satellite);
   const OrbitStatus status = Check(el.mean_motion, el.eccentricity);
   if (status != OrbitStatus::kOk) return status;
@@ -162,16 +229,13 @@ OrbitStatus ComputeSatelliteState(Real6 valid_revolution, Real6& revolution,
 
   // The orbit of this step's time, derived again (reusing the shape of the same elements).
   if (static_cast<double>(step_revolution) != static_cast<double>(valid_revolution)) {
-    if (orbit.derived_mean_motion != el.mean_motion ||
-        orbit.derived_eccentricity != el.eccentricity) {
-      DeriveShape(el.mean_motion, el.eccentricity, orbit);
-    }
-    DeriveOrientation(el, dt_days, orbit);
+    if (!SameShape(orbit, el)) DeriveShape(el.mean_motion, el.eccentricity, el.inclination, orbit);
+    DeriveOrientation<Functions>(el, dt_days, orbit);
   }
 
   const double e = el.eccentricity;
   KeplerSolution kepler;
-  if (!SolveKepler(orbit.mean_anomaly_rad.ToDouble(), e, kepler))
+  if (!Kepler<Functions>(orbit.mean_anomaly_rad.ToDouble(), e, kepler))
     return OrbitStatus::kNoConvergence;
 
   const double a_km = orbit.semi_major_axis_km.ToDouble();
@@ -185,14 +249,15 @@ OrbitStatus ComputeSatelliteState(Real6 valid_revolution, Real6& revolution,
 
   double theta = YearStartSiderealAngle(utc.year) + kSiderealRevPerDay * utc_day;
   theta = TwoPi * (theta - std::trunc(theta));
-  const double cos_theta = std::cos(theta);
-  const double sin_theta = std::sin(theta);
+  const detail::SinCosValue theta_sc = Functions::SinCos(theta);
+  const double cos_theta = theta_sc.cos;
+  const double sin_theta = theta_sc.sin;
   const EarthFixedPosition fixed{eq_x * cos_theta + eq_y * sin_theta,
                                  eq_y * cos_theta - eq_x * sin_theta, eq_z};
 
   revolution = step_revolution;
-  point.longitude_rad = TwoPi - Atan2Full(fixed.y_km, fixed.x_km);
-  point.latitude_rad = ArcSin(eq_z / r_km);
+  point.longitude_rad = TwoPi - Atan2Full<Functions>(fixed.y_km, fixed.x_km);
+  point.latitude_rad = ArcSinOfQuotient<Functions>(eq_z, r_km, r_km * r_km);
   point.altitude_km = r_km - kEarthRadiusKm;
   point.time = utc;
   if (time_base == TimeBase::kLocal) {
@@ -201,8 +266,35 @@ OrbitStatus ComputeSatelliteState(Real6 valid_revolution, Real6& revolution,
   }
   point.revolution = step_revolution;
 
-  ComputeLookAngles(fixed, station, point.time, state);
+  detail::LookAngles<Functions>(fixed, station, point.time, state);
   return OrbitStatus::kOk;
 }
+
+}  // namespace
+
+bool SolveKepler(double mean_anomaly_rad, double eccentricity, KeplerSolution& solution) {
+  return Kepler<StepFunctions>(mean_anomaly_rad, eccentricity, solution);
+}
+
+OrbitStatus ComputeSatelliteState(Real6 valid_revolution, Real6& revolution,
+                                  const WorkingObserver& observer,
+                                  const WorkingSatellite& satellite, const TimeRecord& time,
+                                  TimeBase time_base, const StationRecord& station,
+                                  OrbitState orbit, GroundPoint& point, SatelliteState& state) {
+  return Step<StepFunctions>(valid_revolution, revolution, observer, satellite, time, time_base,
+                             station, orbit, point, state);
+}
+
+namespace detail {
+OrbitStatus ComputeSatelliteStateWithLibrary(Real6 valid_revolution, Real6& revolution,
+                                             const WorkingObserver& observer,
+                                             const WorkingSatellite& satellite,
+                                             const TimeRecord& time, TimeBase time_base,
+                                             const StationRecord& station, OrbitState orbit,
+                                             GroundPoint& point, SatelliteState& state) {
+  return Step<LibraryFunctions>(valid_revolution, revolution, observer, satellite, time, time_base,
+                                station, orbit, point, state);
+}
+}  // namespace detail
 
 }  // namespace orb::orbit

@@ -35,12 +35,16 @@ struct OrbitState {
   Real6 pz = 0.0;
   Real6 qz = 0.0;
   Real6 sqrt_one_minus_e2 = 0.0;
-  // The per-satellite constants of the last derivation, with the mean motion and eccentricity
-  // they were derived from, so that a step re-deriving the orbit of the same satellite reuses
-  // them (the values are the same ones it would compute). A mean motion of 0 means none.
+  // The per-satellite constants of the last derivation, with the mean motion, eccentricity
+  // and inclination they were derived from, so that a step re-deriving the orbit of the same
+  // satellite reuses them (the values are the same ones it would compute). A mean motion of 0
+  // means none.
   double drift_deg_per_day = 0.0;
   double derived_mean_motion = 0.0;
   double derived_eccentricity = 0.0;
+  double derived_inclination = 0.0;
+  double cos_inclination = 1.0;
+  double sin_inclination = 0.0;
 };
 
 // The sub-satellite output of a step.
@@ -82,5 +86,16 @@ OrbitStatus ComputeSatelliteState(Real6 valid_revolution, Real6& revolution,
                                   const WorkingSatellite& satellite, const TimeRecord& time,
                                   TimeBase time_base, const StationRecord& station,
                                   OrbitState orbit, GroundPoint& point, SatelliteState& state);
+
+namespace detail {
+// The same step with the C library's sines, cosines and arctangents throughout (the step as it
+// was before it had functions of its own), for the tests and the benchmark that compare the two.
+OrbitStatus ComputeSatelliteStateWithLibrary(Real6 valid_revolution, Real6& revolution,
+                                             const WorkingObserver& observer,
+                                             const WorkingSatellite& satellite,
+                                             const TimeRecord& time, TimeBase time_base,
+                                             const StationRecord& station, OrbitState orbit,
+                                             GroundPoint& point, SatelliteState& state);
+}  // namespace detail
 
 }  // namespace orb::orbit

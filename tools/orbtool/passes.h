@@ -20,7 +20,8 @@ inline constexpr OptionSpec kPassesOptions[] = {
     {"--days", OptionForm::kValue},     {"--end", OptionForm::kValue},
     {"--min-el", OptionForm::kValue},   {"--local", OptionForm::kFlag},
     {"--visible", OptionForm::kFlag},   {"--format", OptionForm::kValue},
-    {"--model", OptionForm::kInline},
+    {"--model", OptionForm::kInline},   {"--elements", OptionForm::kValue},
+    {"--jobs", OptionForm::kInline},
 };
 
 // args: everything after "passes", read against kPassesOptions. The list goes to out,
