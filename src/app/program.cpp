@@ -18,6 +18,7 @@
 #include "platform/display/terminal.h"
 #include "platform/display/window.h"
 #include "platform/dos/log_file.h"
+#include "platform/gps/gps_reader.h"
 #include "setup/setup.h"
 #include "track/text_track.h"
 #include "ui/globals.h"
@@ -65,6 +66,14 @@ std::string UsageText() {
          "                     where the rotator goes when the satellite sets (default\n"
          "                     0,0). These also come from ORB21_ROTATOR, ORB21_RADIO,\n"
          "                     ORB21_ROTATOR_INTERVAL, ..., ORB21_ROTATOR_PARK\n"
+         "  --link-follow=selected|priority|highest\n"
+         "                     which tracked satellite the rotator and radio follow: the\n"
+         "                     selected one (default), the lowest-numbered slot that is\n"
+         "                     up, or the one highest in the sky; a change waits 30 s of\n"
+         "                     track time after the last (also ORB21_LINK_FOLLOW)\n"
+         "  --gpsd[=HOST:PORT] while a track runs, take the observer's latitude,\n"
+         "                     longitude and height from gpsd (default localhost:2947);\n"
+         "                     without a fix the stored observer is used\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
 }
@@ -119,6 +128,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     } else if (name == "--model" && (value == "secular" || value == "sgp4")) {
       o.model =
           value == "sgp4" ? observation::OrbitModel::kSgp4 : observation::OrbitModel::kSecular;
+    } else if (name == "--gpsd") {
+      if (!platform::gps::ParseGpsdAddress(value, o.gpsd_host, o.gpsd_port, error)) return false;
+      o.gpsd = true;
     } else if (const hamlib::OptionResult link =
                    hamlib::ParseLinkOption(name, value, has_value, o.link, error);
                link != hamlib::OptionResult::kNotLink) {
@@ -308,6 +320,10 @@ int Program::Run(const std::vector<std::string>& args) {
         options.link, hamlib::LinkTimings{}, [log_path](const std::string& line) {
           platform::AppendLogLine(log_path, "link", line);
         });
+  }
+  if (options.gpsd) {
+    track.Gps.Reader =
+        std::make_shared<platform::gps::GpsReader>(options.gpsd_host, options.gpsd_port);
   }
   core.arguments = options.arguments;
   if (!ChooseDisplay(options, error)) {

@@ -31,6 +31,9 @@ struct Options {
   bool monochrome = false;
   observation::OrbitModel model = observation::OrbitModel::kSecular;  // --model=secular|sgp4
   hamlib::LinkSettings link;  // --rotator=, --radio= and their settings
+  bool gpsd = false;  // --gpsd[=HOST:PORT]: the observer's place from gpsd
+  std::string gpsd_host;
+  std::string gpsd_port;
   bool has_fast_pace = false;  // --fast-pace= or ORB21_FAST_PACE given
   int fast_pace = track::kDefaultPace;  // steps a second, track::kUnlimitedPace for max
   bool show_help = false;

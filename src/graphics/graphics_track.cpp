@@ -134,6 +134,7 @@ bool GraphicsTrack::Begin(int map, int globe) {
   if (!any) return false;
 
   gfx_.SetGraphMode(gfx_.GetGraphMode());
+  track::BeginMovingObserver(env_.shared.Gps, env_.shared.CurrentObserver);
   DrawTrackScreen();
   AdvanceTrackTime(true);
   DrawIncrement();
@@ -187,6 +188,13 @@ void GraphicsTrack::LeaveOut(int slot) {
 void GraphicsTrack::Step() {
   core::Core& core = env_.core;
   DrawDateTime();
+  if (track::UpdateMovingObserver(env_.shared.Gps, env_.shared.CurrentObserver)) {
+    ComputeStationRecord();
+    if (state_.Display() == TrackDisplay::kSmallMap) {
+      DrawStationRows(Pieces(),
+                      track::ShownObserver(env_.shared.Gps, env_.shared.CurrentObserver, true));
+    }
+  }
   for (int j = 1; j <= 8; ++j) {
     const auto i = static_cast<std::size_t>(j - 1);
     if (!SlotHolds(j)) {
@@ -200,8 +208,13 @@ void GraphicsTrack::Step() {
   }
   const int selected = state_.selected_slot;
   const auto sel = static_cast<std::size_t>(selected - 1);
-  track::FeedLink(env_.shared, SlotHolds(selected) ? &observations_[sel] : nullptr,
-                  core.ui.platform.clock.NowCentiseconds());
+  std::array<const observation::Observation*, 8> held{};
+  for (int j = 1; j <= 8; ++j) {
+    const auto i = static_cast<std::size_t>(j - 1);
+    if (SlotHolds(j)) held[i] = &observations_[i];
+  }
+  track::FeedLinkSlots(env_.shared, held, selected, state_.track_time,
+                       core.ui.platform.clock.NowCentiseconds());
   DrawLinkStatus();
   if (state_.automatic && SlotHolds(selected)) {
     if (state_.Display() == TrackDisplay::kGlobe) {
@@ -245,6 +258,7 @@ void GraphicsTrack::Step() {
 
 void GraphicsTrack::End() {
   track::EndLink(env_.shared);
+  track::EndMovingObserver(env_.shared.Gps, env_.shared.CurrentObserver);
   gfx_.RestoreCrtMode();
   for (const std::string& name : stopped_) {
     ui::ShowAttention(env_.core.ui, {"SORRY...TRACKING OF " + name + " HAS STOPPED!",
@@ -490,7 +504,8 @@ void GraphicsTrack::DrawTrackScreen() {
     case TrackDisplay::kSmallMap:
       DrawStatusPanel(pieces);
       DrawTitleBox(pieces);
-      DrawStationPanel(pieces, env_.shared.CurrentObserver);
+      DrawStationPanel(pieces,
+                       track::ShownObserver(env_.shared.Gps, env_.shared.CurrentObserver, true));
       DrawObjectsPanel(pieces, slots_);
       if (env_.pictures.Held() != PictureKind::kNone) {
         env_.pictures.ShowSmallMap(ObserverLatitudeDeg(), ObserverLongitudeDeg());

@@ -75,6 +75,11 @@ OptionResult ParseLinkOption(std::string_view name, std::string_view value, bool
     ok = ParseNonNegative(name, value, settings.radio_min_change_hz, error);
   } else if (name == "--rotator-park") {
     ok = ParsePark(value, settings, error);
+  } else if (name == "--link-follow") {
+    ok = ParseFollowMode(value, settings.follow);
+    if (!ok) {
+      error = "bad --link-follow (want selected, priority or highest): " + std::string(value);
+    }
   }
   return ok ? OptionResult::kTaken : OptionResult::kBad;
 }
@@ -88,6 +93,7 @@ const std::vector<LinkVariable>& LinkVariables() {
       {"--rotator-min-change", "ORB21_ROTATOR_MIN_CHANGE"},
       {"--radio-min-change", "ORB21_RADIO_MIN_CHANGE"},
       {"--rotator-park", "ORB21_ROTATOR_PARK"},
+      {"--link-follow", "ORB21_LINK_FOLLOW"},
   };
   return kVariables;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hamlib/follow.h"
 #include "hamlib/protocol.h"
 
 namespace orb::hamlib {
@@ -21,6 +22,7 @@ struct LinkSettings {
   bool park = true;  // false: the rotator stays where it was when the satellite sets
   double park_azimuth_deg = 0.0;
   double park_elevation_deg = 0.0;
+  FollowMode follow = FollowMode::kSelected;  // which tracked satellite the link follows
 
   bool Any() const { return !rotator.Empty() || !radio.Empty(); }
 };

@@ -12,7 +12,7 @@ constexpr const char* kRadioProbe = "+f\n";
 }  // namespace
 
 TrackLink::TrackLink(const LinkSettings& settings, LinkTimings timings, LinkLog log)
-    : settings_(settings), planner_(settings) {
+    : settings_(settings), planner_(settings), follower_(settings.follow) {
   if (!settings.rotator.Empty()) {
     rotator_ = std::make_unique<DaemonLink>("rotator", settings.rotator, timings, log,
                                             kRotatorProbe);
@@ -26,6 +26,7 @@ TrackLink::~TrackLink() { Flush(kCloseFlushMs, true); }
 
 void TrackLink::BeginTrack() {
   planner_.BeginTrack();
+  follower_.BeginTrack();
   if (rotator_) rotator_->Start();
   if (radio_) radio_->Start();
 }
@@ -45,6 +46,20 @@ void TrackLink::Step(const LinkStep& step) {
 
 void TrackLink::EndTrack() { Send(planner_.EndTrack()); }
 
+int TrackLink::Follow(const std::vector<FollowCandidate>& candidates, int selected_slot,
+                      double track_time_s) {
+  const int before = follower_.Followed();
+  const int now = follower_.Choose(candidates, selected_slot, track_time_s);
+  if (now != before) ++follow_changes_;
+  return now;
+}
+
+std::string TrackLink::FollowStatus() const {
+  if (settings_.follow == FollowMode::kSelected) return "";
+  const int slot = follower_.Followed();
+  return slot == 0 ? "FOLLOWING NONE (NOT UP)" : "FOLLOWING SLOT " + std::to_string(slot);
+}
+
 void TrackLink::Send(const LinkPlan& plan) {
   if (plan.rotator && rotator_) rotator_->Send(*plan.rotator);
   if (plan.radio && radio_) radio_->Send(*plan.radio);
@@ -60,14 +75,18 @@ std::string TrackLink::RadioStatus() const {
 
 std::string TrackLink::BriefStatus() const {
   std::string text;
-  if (rotator_) text = "ROT " + BriefWords(rotator_->Status());
-  if (radio_) text += (text.empty() ? "RIG " : "  RIG ") + BriefWords(radio_->Status());
+  if (settings_.follow != FollowMode::kSelected) {
+    const int slot = follower_.Followed();
+    text = slot == 0 ? "#- " : "#" + std::to_string(slot) + " ";
+  }
+  if (rotator_) text += "ROT " + BriefWords(rotator_->Status());
+  if (radio_) text += (rotator_ ? "  RIG " : "RIG ") + BriefWords(radio_->Status());
   return text;
 }
 
 std::uint64_t TrackLink::StatusGeneration() const {
   return (rotator_ ? rotator_->StatusGeneration() : 0) +
-         (radio_ ? radio_->StatusGeneration() : 0);
+         (radio_ ? radio_->StatusGeneration() : 0) + follow_changes_;
 }
 
 bool TrackLink::Flush(int timeout_ms, bool reachable_only) {

@@ -3,6 +3,7 @@
 // hours) to the working form the computation takes (radians, days).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "orbit/propagation.h"
 #include "orbit/sgp4/sgp4_step.h"
 #include "orbit/working_records.h"
+#include "track/moving_observer.h"
 #include "track/pace.h"
 
 namespace orb::track {
@@ -27,6 +29,7 @@ struct TrackShared {
   std::vector<orbit::sgp4::ElementSet> ElementSets;  // of the side file, when Model is kSgp4
   std::shared_ptr<hamlib::TrackLink> Link;  // the rotator and radio, when asked for
   int FastPace = kUnlimitedPace;  // fast track's steps a second (pace.h), kept between tracks
+  MovingObserver Gps;  // the observer's place from gpsd, when asked for (--gpsd)
 };
 
 // The rotator and radio link, when there is one: a track begins its stream of steps, feeds it
@@ -35,6 +38,12 @@ struct TrackShared {
 void BeginLink(TrackShared& shared);
 void FeedLink(TrackShared& shared, const observation::Observation* observation,
               std::int64_t clock_cs);
+// The same with every slot's observation (nullptr for a slot that holds none): the link
+// follows the selected slot, or what is up when asked to (--link-follow).
+void FeedLinkSlots(TrackShared& shared,
+                   const std::array<const observation::Observation*, 8>& observations,
+                   int selected_slot, const orbit::TimeRecord& track_time,
+                   std::int64_t clock_cs);
 void EndLink(TrackShared& shared);
 // True when the link's status texts changed since the generation drawn (which it updates).
 bool LinkStatusChanged(const TrackShared& shared, std::uint64_t& drawn_generation);
