@@ -54,33 +54,40 @@ int TrackLink::Follow(const std::vector<FollowCandidate>& candidates, int select
   return now;
 }
 
-std::string TrackLink::FollowStatus() const {
-  if (settings_.follow == FollowMode::kSelected) return "";
-  const int slot = follower_.Followed();
-  return slot == 0 ? "FOLLOWING NONE (NOT UP)" : "FOLLOWING SLOT " + std::to_string(slot);
-}
-
 void TrackLink::Send(const LinkPlan& plan) {
   if (plan.rotator && rotator_) rotator_->Send(*plan.rotator);
   if (plan.radio && radio_) radio_->Send(*plan.radio);
 }
 
+std::string TrackLink::FollowedTag() const {
+  if (settings_.follow == FollowMode::kSelected) return "";
+  const int slot = follower_.Followed();
+  return slot == 0 ? "-" : std::to_string(slot);
+}
+
 std::string TrackLink::RotatorStatus() const {
-  return rotator_ ? "ROTATOR: " + StatusWords(rotator_->Status()) : "";
+  if (!rotator_) return "";
+  const std::string tag = FollowedTag();
+  return (tag.empty() ? "ROTATOR: " : "ROTATOR (" + tag + "): ") + StatusWords(rotator_->Status());
 }
 
 std::string TrackLink::RadioStatus() const {
-  return radio_ ? "RADIO: " + StatusWords(radio_->Status()) : "";
+  if (!radio_) return "";
+  const std::string tag = FollowedTag();
+  return (tag.empty() ? "RADIO: " : "RADIO (" + tag + "): ") + StatusWords(radio_->Status());
 }
 
 std::string TrackLink::BriefStatus() const {
+  // Following what is up, the first label carries the slot and one space parts the two, so
+  // the longest still fits the graphics screens' place.
+  const std::string tag = FollowedTag();
+  const char* between = tag.empty() ? "  " : " ";
   std::string text;
-  if (settings_.follow != FollowMode::kSelected) {
-    const int slot = follower_.Followed();
-    text = slot == 0 ? "#- " : "#" + std::to_string(slot) + " ";
+  if (rotator_) text = "ROT" + tag + " " + BriefWords(rotator_->Status());
+  if (radio_) {
+    text += rotator_ ? std::string(between) + "RIG " : "RIG" + tag + " ";
+    text += BriefWords(radio_->Status());
   }
-  if (rotator_) text += "ROT " + BriefWords(rotator_->Status());
-  if (radio_) text += (rotator_ ? "  RIG " : "RIG ") + BriefWords(radio_->Status());
   return text;
 }
 

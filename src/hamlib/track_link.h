@@ -36,13 +36,12 @@ class TrackLink {
   int FollowedSlot() const { return follower_.Followed(); }
 
   // The status texts of the screens ("ROTATOR: ON LINE"); empty for a link not asked for.
+  // Following what is up, they name the followed slot ("ROTATOR (2): ON LINE", "(-)": none).
   std::string RotatorStatus() const;
   std::string RadioStatus() const;
   // Both in a few characters ("ROT OK  RIG RETRY"), for the graphics screens; following
-  // what is up, led by the followed slot ("#2 ROT OK  RIG OK", "#- " for none).
+  // what is up, with the followed slot ("ROT2 OK RIG OK", "ROT- OK RIG OK" for none).
   std::string BriefStatus() const;
-  // Following what is up: "FOLLOWING SLOT 2" or "FOLLOWING NONE (NOT UP)"; empty otherwise.
-  std::string FollowStatus() const;
   // Changes whenever either status text may have changed.
   std::uint64_t StatusGeneration() const;
 
@@ -54,6 +53,7 @@ class TrackLink {
 
  private:
   void Send(const LinkPlan& plan);
+  std::string FollowedTag() const;  // the followed slot ("-": none); empty: the selected one
 
   LinkSettings settings_;
   LinkPlanner planner_;
