@@ -68,18 +68,22 @@ TEST(GpsReader, FollowsAMovingReceiverAndTellsWhenGpsdGoesAway) {
   const GpsFix first = WaitFor(reader, [](const GpsFix& f) { return f.state == GpsState::kFix; });
   ASSERT_EQ(first.state, GpsState::kFix);
   const GpsFix later = WaitFor(reader, [&](const GpsFix& f) {
-    return f.state == GpsState::kFix && f.latitude_deg > first.latitude_deg + 0.015;
+    return f.state == GpsState::kFix && f.has_height &&
+           f.latitude_deg > first.latitude_deg + 0.015;
   });
   ASSERT_EQ(later.state, GpsState::kFix) << "the receiver moves on";
   ASSERT_GT(later.latitude_deg, first.latitude_deg + 0.015);
   EXPECT_GT(later.generation, first.generation);
+  ASSERT_TRUE(later.has_height) << "a 3D fix";
   for (const GpsFix& fix : {first, later}) {
-    // A position of the log, its height with it (GGA's height above mean sea level).
+    // A position of the log, its height with it (GGA's height above mean sea level); the first
+    // fix may be a 2D one, from an RMC sentence before any GGA.
     const double step = (fix.latitude_deg - 51.5) / 0.01;
     EXPECT_NEAR(step, std::round(step), 1e-6) << fix.latitude_deg;
     EXPECT_NEAR(fix.longitude_deg, -0.1, 1e-9);
-    EXPECT_TRUE(fix.has_height);
-    EXPECT_NEAR(fix.height_m, 20.0 + std::round(step), 1e-6);
+    if (fix.has_height) {
+      EXPECT_NEAR(fix.height_m, 20.0 + std::round(step), 1e-6);
+    }
   }
   fake.Stop();
   const GpsFix gone =

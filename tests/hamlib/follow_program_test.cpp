@@ -85,9 +85,13 @@ bool WaitForFile(const std::string& name) {
   return true;
 }
 
-TEST(FollowProgram, TheRotatorFollowsTheFirstSatelliteUpThenTheSecond) {
+// Following the lowest-numbered slot up and the highest in the sky come to the same here: one
+// satellite is up at a time.
+class FollowProgram : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FollowProgram, TheRotatorFollowsTheFirstSatelliteUpThenTheSecond) {
   ORB21_NEED_DAEMONS();
-  ScratchDir dir("link_follow_priority");
+  ScratchDir dir(std::string("link_follow_") + GetParam());
   testing::WriteCatalogues({First(), Second()}, {Home()});
   testing::WriteTrackMaps(testing::TwoRegions());
   core::SystemDefaults d = core::FactorySystemDefaults();
@@ -102,18 +106,19 @@ TEST(FollowProgram, TheRotatorFollowsTheFirstSatelliteUpThenTheSecond) {
   Daemon rotator("rotctld");
   ASSERT_TRUE(rotator.Running());
 
-  // Fast from 13:06: about a hundred one-second steps a second of the headless clock; the
-  // first pause stands in ALPHA's pass (13:05 to 13:13), the second in BRAVO's (after 13:18).
+  // Fast from 13:06, a one-second step for each key poll (a hundred a second of the headless
+  // clock): the first pause comes near 13:09:20, in the middle of ALPHA's pass (13:03:45 to
+  // 13:14:43), the second near 13:22:40, in the middle of BRAVO's (13:17:11 to 13:28:09).
   const std::string script =
       "\"t\" Enter Enter Enter Enter Enter F2 wait=2s F3 snap=first await=go1 "
-      "F3 wait=10s F3 snap=second await=go2 Esc Esc \"q\"";
+      "F3 wait=8s F3 snap=second await=go2 Esc Esc \"q\"";
   app::Program program;
   int exit_code = -1;
   std::thread run([&] {
     exit_code = testing::RunHeadless(
         program, script,
-        {"--clock=2026-12-22T13:06:00", "--rotator=" + rotator.Address(), "--link-follow=priority",
-         "--rotator-min-change=0"});
+        {"--clock=2026-12-22T13:06:00", "--rotator=" + rotator.Address(),
+         std::string("--link-follow=") + GetParam(), "--rotator-min-change=0"});
   });
   std::vector<std::string> at_first, at_second;
   if (WaitForFile("first.txt")) at_first = rotator.SettledPosition();
@@ -130,6 +135,8 @@ TEST(FollowProgram, TheRotatorFollowsTheFirstSatelliteUpThenTheSecond) {
   EXPECT_LT(Distance(at_second, second_track), 0.02) << at_second[0] << " " << at_second[1];
   EXPECT_GT(Distance(at_second, first_track), 1.0) << "not ALPHA any more";
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, FollowProgram, ::testing::Values("priority", "highest"));
 
 TEST(FollowStatus, TheFollowedSlotLeadsTheStatusAndFitsRightOfThePausingLabel) {
   hamlib::LinkSettings settings;
