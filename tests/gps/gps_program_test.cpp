@@ -128,7 +128,7 @@ TEST(GpsProgram, TheTextTrackTakesTheReceiversPlaceForTheLookAnglesDopplerAndLin
   const auto doppler = Words(last[18]);
   ASSERT_EQ(look.size(), 3u) << last[16];
   ASSERT_EQ(doppler.size(), 2u) << last[18];
-  EXPECT_EQ(rotator.SettledPosition(), (std::vector<std::string>{look[0], look[1]}));
+  EXPECT_EQ(rotator.StillPosition(), (std::vector<std::string>{look[0], look[1]}));
   std::string hertz;
   for (char c : doppler[1]) {
     if (c != '.') hertz += c;
@@ -179,7 +179,7 @@ TEST(GpsProgram, TheGraphicsTrackTakesTheReceiversPlaceToo) {
   // Printed points are only those of a satellite up: from the receiver's place it is.
   const auto points = testing::PrintedPointLines(ReadFile(dir.Path() / "table.prn"));
   ASSERT_FALSE(points.empty()) << "the satellite is up from the receiver's place";
-  const auto position = rotator.SettledPosition();
+  const auto position = rotator.StillPosition();
   ASSERT_EQ(position.size(), 2u);
   EXPECT_GT(std::stod(position[1]), 0.0) << "the rotator points at the satellite";
 }

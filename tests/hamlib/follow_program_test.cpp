@@ -110,7 +110,8 @@ TEST_P(FollowProgram, TheRotatorFollowsTheFirstSatelliteUpThenTheSecond) {
   // clock): the first pause comes near 13:09:20, in the middle of ALPHA's pass (13:03:45 to
   // 13:14:43), the second near 13:22:40, in the middle of BRAVO's (13:17:11 to 13:28:09).
   const std::string script =
-      "\"t\" Enter Enter Enter Enter Enter F2 wait=2s F3 snap=first await=go1 "
+      "\"t\" Enter Enter Enter Enter Enter F2 snap=begun await=online wait=2s F3 snap=first "
+      "await=go1 "
       "F3 wait=8s F3 snap=second await=go2 Esc Esc \"q\"";
   app::Program program;
   int exit_code = -1;
@@ -120,10 +121,20 @@ TEST_P(FollowProgram, TheRotatorFollowsTheFirstSatelliteUpThenTheSecond) {
         {"--clock=2026-12-22T13:06:00", "--rotator=" + rotator.Address(),
          std::string("--link-follow=") + GetParam(), "--rotator-min-change=0"});
   });
+  // The fast track goes on only once the link is on line: the steps do not wait for it, and
+  // a pause takes no step that would tell a late connection where to point.
+  if (WaitForFile("begun.txt")) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (program.track.Link->RotatorStatus().find("ON LINE") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  std::ofstream("online") << "";
   std::vector<std::string> at_first, at_second;
-  if (WaitForFile("first.txt")) at_first = rotator.SettledPosition();
+  if (WaitForFile("first.txt")) at_first = rotator.StillPosition();
   std::ofstream("go1") << "";
-  if (WaitForFile("second.txt")) at_second = rotator.SettledPosition();
+  if (WaitForFile("second.txt")) at_second = rotator.StillPosition();
   std::ofstream("go2") << "";
   run.join();
   ASSERT_EQ(exit_code, 0);
