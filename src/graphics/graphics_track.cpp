@@ -190,6 +190,9 @@ void GraphicsTrack::Step() {
   DrawDateTime();
   if (track::UpdateMovingObserver(env_.shared.Gps, env_.shared.CurrentObserver)) {
     ComputeStationRecord();
+    for (observation::ObservationTrack& t : tracks_) {
+      if (env_.shared.Gps.Jumped) t.look.previous_range_km = 0.0;  // no range rate this step
+    }
     if (state_.Display() == TrackDisplay::kSmallMap) {
       DrawStationRows(Pieces(),
                       track::ShownObserver(env_.shared.Gps, env_.shared.CurrentObserver, true));

@@ -17,10 +17,16 @@ void BeginMovingObserver(MovingObserver& moving, const orbit::WorkingObserver& o
 
 bool UpdateMovingObserver(MovingObserver& moving, orbit::WorkingObserver& observer) {
   if (!moving.Reader || !moving.Tracking) return false;
-  const GpsFix fix = moving.Reader->Latest();
+  return ApplyFix(moving, moving.Reader->Latest(), observer);
+}
+
+bool ApplyFix(MovingObserver& moving, const GpsFix& fix, orbit::WorkingObserver& observer) {
+  moving.Jumped = false;
   if (fix.generation == moving.Generation) return false;
+  const bool was_fix = moving.State == GpsState::kFix;
   moving.Generation = fix.generation;
   moving.State = fix.state;
+  moving.Jumped = was_fix != (fix.state == GpsState::kFix);
   orbit::WorkingObserver next = moving.Stored;
   if (fix.state == GpsState::kFix) {
     // The working observer's longitude is west positive.

@@ -19,6 +19,9 @@ struct MovingObserver {
   platform::gps::GpsState State = platform::gps::GpsState::kConnecting;
   std::uint64_t Generation = UINT64_MAX;  // of the fix last taken
   bool Tracking = false;
+  // The last update moved the observer between the stored place and a fix (either way): the
+  // range rate across that step would be the jump's, not the satellite's.
+  bool Jumped = false;
 
   bool Enabled() const { return Reader != nullptr; }
 };
@@ -29,6 +32,9 @@ void BeginMovingObserver(MovingObserver& moving, const orbit::WorkingObserver& o
 // place) into observer; true when the fix or its state changed since the last step (the
 // station, its panel and the shown label follow).
 bool UpdateMovingObserver(MovingObserver& moving, orbit::WorkingObserver& observer);
+// The same with the fix given (what UpdateMovingObserver does with the reader's latest).
+bool ApplyFix(MovingObserver& moving, const platform::gps::GpsFix& fix,
+              orbit::WorkingObserver& observer);
 // Another observer was chosen during the track: it is the stored one from now on.
 void ChangeStoredObserver(MovingObserver& moving, const orbit::WorkingObserver& observer);
 // The track ends: observer is the stored one again.

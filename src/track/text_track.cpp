@@ -400,6 +400,7 @@ void TextTrackRun::Run() {
   while (!ui_.AbortRequested) {
     if (UpdateMovingObserver(shared_.Gps, shared_.CurrentObserver)) {
       orbit::ComputeStation(shared_.CurrentObserver, track_.station);
+      if (shared_.Gps.Jumped) track_.look.previous_range_km = 0.0;  // no range rate this step
       DrawObserverRows();
     }
     const orbit::OrbitStatus step = observation::Observe(
