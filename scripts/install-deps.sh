@@ -14,6 +14,7 @@ packages=(
   dpkg-dev
   python3-sgp4
   libhamlib-utils
+  libgps-dev gpsd gpsd-tools python3-gps
 )
 # The map data comes from npm at build time; a machine with its own Node.js keeps its npm.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -18,6 +18,7 @@
 #include "platform/display/terminal.h"
 #include "platform/display/window.h"
 #include "platform/dos/log_file.h"
+#include "platform/gps/gps_reader.h"
 #include "setup/setup.h"
 #include "track/text_track.h"
 #include "ui/globals.h"
@@ -76,6 +77,14 @@ std::string UsageText() {
          "                     OBJECTS.TRX, see orbtool import-transmitters), Doppler-\n"
          "                     corrected, on a second rigctld or a split VFO; the radio\n"
          "                     also gets the transmitter's mode (ORB21_RADIO_UPLINK, ...)\n"
+         "  --link-follow=selected|priority|highest\n"
+         "                     which tracked satellite the rotator and radio follow: the\n"
+         "                     selected one (default), the lowest-numbered slot that is\n"
+         "                     up, or the one highest in the sky; a change waits 30 s of\n"
+         "                     track time after the last (also ORB21_LINK_FOLLOW)\n"
+         "  --gpsd[=HOST:PORT] while a track runs, take the observer's latitude,\n"
+         "                     longitude and height from gpsd (default localhost:2947);\n"
+         "                     without a fix the stored observer is used\n"
          "  --help             show this text\n"
          "  --version          show the version\n";
 }
@@ -139,6 +148,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
       o.model_source = "--model";
+    } else if (name == "--gpsd") {
+      if (!platform::gps::ParseGpsdAddress(value, o.gpsd_host, o.gpsd_port, error)) return false;
+      o.gpsd = true;
     } else if (const hamlib::OptionResult link =
                    hamlib::ParseLinkOption(name, value, has_value, o.link, error);
                link != hamlib::OptionResult::kNotLink) {
@@ -343,6 +355,10 @@ int Program::Run(const std::vector<std::string>& args) {
   // A satellite that --model=sgp4 cannot track with SGP4 is named in the log.
   track.Log = [log_path = std::filesystem::absolute(platform::kLogFileName).string()](
                   const std::string& line) { platform::AppendLogLine(log_path, "model", line); };
+  if (options.gpsd) {
+    track.Gps.Reader =
+        std::make_shared<platform::gps::GpsReader>(options.gpsd_host, options.gpsd_port);
+  }
   core.arguments = options.arguments;
   if (!ChooseDisplay(options, error)) {
     std::fprintf(stderr, "orb21: %s\n", error.c_str());

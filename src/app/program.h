@@ -33,6 +33,9 @@ struct Options {
   // Where the model came from: "--model", "ORB21_MODEL", or empty for the default.
   std::string model_source;
   hamlib::LinkSettings link;  // --rotator=, --radio= and their settings
+  bool gpsd = false;  // --gpsd[=HOST:PORT]: the observer's place from gpsd
+  std::string gpsd_host;
+  std::string gpsd_port;
   bool has_fast_pace = false;  // --fast-pace= or ORB21_FAST_PACE given
   int fast_pace = track::kDefaultPace;  // steps a second, track::kUnlimitedPace for max
   int marker_scale = 1;  // --marker-scale=1|2: the satellite markers at twice the size

@@ -136,6 +136,7 @@ bool GraphicsTrack::Begin(int map, int globe) {
   if (!any) return false;
 
   gfx_.SetGraphMode(gfx_.GetGraphMode());
+  track::BeginMovingObserver(env_.shared.Gps, env_.shared.CurrentObserver);
   DrawTrackScreen();
   AdvanceTrackTime(true);
   DrawIncrement();
@@ -190,6 +191,16 @@ void GraphicsTrack::LeaveOut(int slot) {
 void GraphicsTrack::Step() {
   core::Core& core = env_.core;
   DrawDateTime();
+  if (track::UpdateMovingObserver(env_.shared.Gps, env_.shared.CurrentObserver)) {
+    ComputeStationRecord();
+    for (observation::ObservationTrack& t : tracks_) {
+      if (env_.shared.Gps.Jumped) t.look.previous_range_km = 0.0;  // no range rate this step
+    }
+    if (state_.Display() == TrackDisplay::kSmallMap) {
+      DrawStationRows(Pieces(),
+                      track::ShownObserver(env_.shared.Gps, env_.shared.CurrentObserver, true));
+    }
+  }
   for (int j = 1; j <= 8; ++j) {
     const auto i = static_cast<std::size_t>(j - 1);
     if (!SlotHolds(j)) {
@@ -203,9 +214,17 @@ void GraphicsTrack::Step() {
   }
   const int selected = state_.selected_slot;
   const auto sel = static_cast<std::size_t>(selected - 1);
-  track::FeedLink(env_.shared, SlotHolds(selected) ? &observations_[sel] : nullptr,
-                  core.ui.platform.clock.NowCentiseconds(),
-                  SlotHolds(selected) ? &satellites_[sel] : nullptr);
+  std::array<const observation::Observation*, 8> held{};
+  std::array<const orbit::WorkingSatellite*, 8> held_satellites{};
+  for (int j = 1; j <= 8; ++j) {
+    const auto i = static_cast<std::size_t>(j - 1);
+    if (SlotHolds(j)) {
+      held[i] = &observations_[i];
+      held_satellites[i] = &satellites_[i];
+    }
+  }
+  track::FeedLinkSlots(env_.shared, held, held_satellites, selected, state_.track_time,
+                       core.ui.platform.clock.NowCentiseconds());
   DrawLinkStatus();
   if (state_.automatic && SlotHolds(selected)) {
     if (state_.Display() == TrackDisplay::kGlobe) {
@@ -254,6 +273,7 @@ void GraphicsTrack::Step() {
 
 void GraphicsTrack::End() {
   track::EndLink(env_.shared);
+  track::EndMovingObserver(env_.shared.Gps, env_.shared.CurrentObserver);
   gfx_.RestoreCrtMode();
   for (const std::string& name : stopped_) {
     ui::ShowAttention(env_.core.ui, {"SORRY...TRACKING OF " + name + " HAS STOPPED!",
@@ -519,7 +539,8 @@ void GraphicsTrack::DrawTrackScreen() {
     case TrackDisplay::kSmallMap:
       DrawStatusPanel(pieces);
       DrawTitleBox(pieces);
-      DrawStationPanel(pieces, env_.shared.CurrentObserver);
+      DrawStationPanel(pieces,
+                       track::ShownObserver(env_.shared.Gps, env_.shared.CurrentObserver, true));
       DrawObjectsPanel(pieces, slots_);
       if (env_.pictures.Held() != PictureKind::kNone) {
         env_.pictures.ShowSmallMap(ObserverLatitudeDeg(), ObserverLongitudeDeg());

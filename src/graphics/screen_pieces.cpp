@@ -282,6 +282,13 @@ void DrawStationPanel(const PieceContext& c, const orbit::WorkingObserver& obser
 
   DrawMinElevationRing(c, observation::Degrees(observer.minimum_elevation_rad.ToDouble()));
 
+  DrawStationRows(c, observer);
+}
+
+void DrawStationRows(const PieceContext& c, const orbit::WorkingObserver& observer) {
+  gfx::Graphics& g = c.graphics;
+  // The small font reaches a row above its top: a redrawn description leaves no ink there.
+  SolidBar(g, c.colors.normal_bg, 437, 182, 617, 184);
   SmallText(g, 4, HorizontalJustify::kCentre, VerticalJustify::kTop);
   g.SetColor(c.colors.data_fg);
   SolidBar(g, c.colors.data_bg, 437, 185, 617, 195);

@@ -69,6 +69,8 @@ void DrawObjectsLegend(const PieceContext& context, const TrackedSlots& slots);
 void DrawPolarChart(const PieceContext& context);
 void DrawMinElevationRing(const PieceContext& context, double minimum_elevation_deg);
 void DrawStationPanel(const PieceContext& context, const orbit::WorkingObserver& observer);
+// Only its description and position rows (a moving observer's new fix).
+void DrawStationRows(const PieceContext& context, const orbit::WorkingObserver& observer);
 
 // The position line of the station panel: "  0.00 N LAT    0.00 W LON" (angles in radians).
 std::string StationPositionText(const orbit::WorkingObserver& observer);

@@ -171,6 +171,7 @@ void SelectObserverPopup(GraphicsTrack& track) {
       });
   if (!chosen) return;
   env.shared.CurrentObserver = track::WorkingCopy(observers[static_cast<std::size_t>(index - 1)]);
+  track::ChangeStoredObserver(env.shared.Gps, env.shared.CurrentObserver);
   track.ResetMarkers(true);
   const double lat = track.ObserverLatitudeDeg();
   const double lon = track.ObserverLongitudeDeg();
@@ -183,7 +184,8 @@ void SelectObserverPopup(GraphicsTrack& track) {
       if (picture) env.pictures.ShowLargeMap(lat, lon);
       break;
     case TrackDisplay::kSmallMap:
-      DrawStationPanel(track.Pieces(), env.shared.CurrentObserver);
+      DrawStationPanel(track.Pieces(),
+                       track::ShownObserver(env.shared.Gps, env.shared.CurrentObserver, true));
       if (picture) env.pictures.ShowSmallMap(lat, lon);
       break;
   }

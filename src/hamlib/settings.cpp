@@ -106,6 +106,11 @@ OptionResult ParseLinkOption(std::string_view name, std::string_view value, bool
     ok = ParseNonNegative(name, value, settings.radio_min_change_hz, error);
   } else if (name == "--rotator-park") {
     ok = ParsePark(value, settings, error);
+  } else if (name == "--link-follow") {
+    ok = ParseFollowMode(value, settings.follow);
+    if (!ok) {
+      error = "bad --link-follow (want selected, priority or highest): " + std::string(value);
+    }
   }
   return ok ? OptionResult::kTaken : OptionResult::kBad;
 }
@@ -121,6 +126,7 @@ const std::vector<LinkVariable>& LinkVariables() {
       {"--rotator-park", "ORB21_ROTATOR_PARK"},
       {"--radio-uplink", "ORB21_RADIO_UPLINK"},
       {"--radio-uplink-vfo", "ORB21_RADIO_UPLINK_VFO"},
+      {"--link-follow", "ORB21_LINK_FOLLOW"},
   };
   return kVariables;
 }

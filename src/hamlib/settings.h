@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hamlib/follow.h"
 #include "hamlib/protocol.h"
 
 namespace orb::hamlib {
@@ -23,6 +24,7 @@ struct LinkSettings {
   double park_elevation_deg = 0.0;
   Endpoint radio_uplink;         // rigctld of the uplink (radio_plan.h)
   std::string radio_uplink_vfo;  // hamlib's VFO name ("VFOB"): the uplink on a split VFO
+  FollowMode follow = FollowMode::kSelected;  // which tracked satellite the link follows
 
   bool Any() const { return !rotator.Empty() || !radio.Empty() || !radio_uplink.Empty(); }
 };

@@ -12,7 +12,7 @@ constexpr const char* kRadioProbe = "+f\n";
 }  // namespace
 
 TrackLink::TrackLink(const LinkSettings& settings, LinkTimings timings, LinkLog log)
-    : settings_(settings), planner_(settings), log_(log) {
+    : settings_(settings), planner_(settings), follower_(settings.follow), log_(log) {
   if (!settings.rotator.Empty()) {
     rotator_ = std::make_unique<DaemonLink>("rotator", settings.rotator, timings, log,
                                             kRotatorProbe);
@@ -33,6 +33,7 @@ void TrackLink::BeginTrack() {
   planner_.BeginTrack();
   radio_command_.clear();
   uplink_command_.clear();
+  follower_.BeginTrack();
   if (rotator_) rotator_->Start();
   if (radio_) radio_->Start();
   if (uplink_) uplink_->Start();
@@ -58,6 +59,14 @@ void TrackLink::Step(const LinkStep& step) {
 
 void TrackLink::EndTrack() { Send(planner_.EndTrack()); }
 
+int TrackLink::Follow(const std::vector<FollowCandidate>& candidates, int selected_slot,
+                      double track_time_s) {
+  const int before = follower_.Followed();
+  const int now = follower_.Choose(candidates, selected_slot, track_time_s);
+  if (now != before) ++follow_changes_;
+  return now;
+}
+
 void TrackLink::Send(const LinkPlan& plan) {
   if (plan.rotator && rotator_) rotator_->Send(*plan.rotator);
   // The mode before the frequencies of the same step; no later frequency replaces it.
@@ -78,24 +87,41 @@ void TrackLink::Send(const LinkPlan& plan) {
   if (plan.radio_extra.note && log_) log_(*plan.radio_extra.note);
 }
 
+std::string TrackLink::FollowedTag() const {
+  if (settings_.follow == FollowMode::kSelected) return "";
+  const int slot = follower_.Followed();
+  return slot == 0 ? "-" : std::to_string(slot);
+}
+
 std::string TrackLink::RotatorStatus() const {
-  return rotator_ ? "ROTATOR: " + StatusWords(rotator_->Status()) : "";
+  if (!rotator_) return "";
+  const std::string tag = FollowedTag();
+  return (tag.empty() ? "ROTATOR: " : "ROTATOR (" + tag + "): ") + StatusWords(rotator_->Status());
 }
 
 std::string TrackLink::RadioStatus() const {
-  return radio_ ? "RADIO: " + StatusWords(radio_->Status()) : "";
+  if (!radio_) return "";
+  const std::string tag = FollowedTag();
+  return (tag.empty() ? "RADIO: " : "RADIO (" + tag + "): ") + StatusWords(radio_->Status());
 }
 
 std::string TrackLink::BriefStatus() const {
+  // Following what is up, the first label carries the slot and one space parts the two, so
+  // the longest still fits the graphics screens' place.
+  const std::string tag = FollowedTag();
+  const char* between = tag.empty() ? "  " : " ";
   std::string text;
-  if (rotator_) text = "ROT " + BriefWords(rotator_->Status());
-  if (radio_) text += (text.empty() ? "RIG " : "  RIG ") + BriefWords(radio_->Status());
+  if (rotator_) text = "ROT" + tag + " " + BriefWords(rotator_->Status());
+  if (radio_) {
+    text += rotator_ ? std::string(between) + "RIG " : "RIG" + tag + " ";
+    text += BriefWords(radio_->Status());
+  }
   return text;
 }
 
 std::uint64_t TrackLink::StatusGeneration() const {
   return (rotator_ ? rotator_->StatusGeneration() : 0) +
-         (radio_ ? radio_->StatusGeneration() : 0);
+         (radio_ ? radio_->StatusGeneration() : 0) + follow_changes_;
 }
 
 bool TrackLink::Flush(int timeout_ms, bool reachable_only) {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hamlib/daemon_link.h"
+#include "hamlib/follow.h"
 #include "hamlib/planner.h"
 #include "hamlib/settings.h"
 
@@ -28,11 +30,17 @@ class TrackLink {
   // Once per step; never waits for the network.
   void Step(const LinkStep& step);
   void EndTrack();
+  // Which slot this step's values come from (follow.h): the track then gives Step that slot's.
+  int Follow(const std::vector<FollowCandidate>& candidates, int selected_slot,
+             double track_time_s);
+  int FollowedSlot() const { return follower_.Followed(); }
 
   // The status texts of the screens ("ROTATOR: ON LINE"); empty for a link not asked for.
+  // Following what is up, they name the followed slot ("ROTATOR (2): ON LINE", "(-)": none).
   std::string RotatorStatus() const;
   std::string RadioStatus() const;
-  // Both in a few characters ("ROT OK  RIG RETRY"), for the graphics screens.
+  // Both in a few characters ("ROT OK  RIG RETRY"), for the graphics screens; following
+  // what is up, with the followed slot ("ROT2 OK RIG OK", "ROT- OK RIG OK" for none).
   std::string BriefStatus() const;
   // Changes whenever either status text may have changed.
   std::uint64_t StatusGeneration() const;
@@ -45,9 +53,12 @@ class TrackLink {
 
  private:
   void Send(const LinkPlan& plan);
+  std::string FollowedTag() const;  // the followed slot ("-": none); empty: the selected one
 
   LinkSettings settings_;
   LinkPlanner planner_;
+  FollowChooser follower_;
+  std::uint64_t follow_changes_ = 0;  // of the followed slot, for StatusGeneration
   std::unique_ptr<DaemonLink> rotator_;
   std::unique_ptr<DaemonLink> radio_;
   std::uint64_t rotator_connections_ = 0;  // the connections the planner was told of

@@ -57,6 +57,8 @@ class TextTrackRun {
   void WaitForPace();
   void ShowValues();
   void ShowLinkStatus();
+  // Rows 2 to 4: the observer's description, place, time zone, minimum elevation and height.
+  void DrawObserverRows();
   void TimeStep(bool start);
   ui::CommandCode KeyStep(bool pausing);
   void ChangeField(bool up);
@@ -101,7 +103,6 @@ void TextTrackRun::ReadClock(orbit::TimeRecord& time) const {
 void TextTrackRun::DrawScreen() {
   const ui::ColorSet& c = ui_.colors;
   const core::SystemDefaults& d = core_.defaults;
-  const orbit::WorkingObserver& o = shared_.CurrentObserver;
   const bool metric = d.metric != 0;
   ui::OpenWindowPair(ui_, ui::window::kTextTrack);
   screen_.SetTextAttr(c.Normal());
@@ -116,22 +117,8 @@ void TextTrackRun::DrawScreen() {
     screen_.GotoXY(column, row);
     screen_.Write(text);
   };
-  const double lat = observation::Degrees(o.latitude_rad.ToDouble());
-  const double lon = observation::Degrees(o.longitude_rad.ToDouble());
-  const std::string lat_text = ui::Fixed(lat, 5, 2) + (lat < 0 ? "S" : "N");
-  const std::string lon_text = ui::Fixed(lon, 6, 2) + (lon < 0 ? "E" : "W");
-  const std::string zone_text = ui::ZoneText(o.time_zone_days.ToDouble() * 24.0);
-  const std::string elevation_text =
-      ui::Fixed(observation::Degrees(o.minimum_elevation_rad.ToDouble()), 5, 2);
-  const std::string height_text =
-      ui::Fixed(o.height_m.ToDouble() * ui_.factors.height_display.ToDouble(), 5, 0) +
-      (metric ? " METERS" : " FEET");
   centred(1, c.Title(), "CURRENT TRACKING DATA FOR " + satellite_.name);
-  centred(2, c.Title(), "CURRENT OBSERVATION POINT: " + shared_.CurrentObserver.description);
-  centred(3, c.Title(),
-          lat_text + " Lat   " + lon_text + " Lon   " + "  Time Zone: " + zone_text);
-  centred(4, c.Title(),
-          "MINIMUM ELEVATION: " + elevation_text + "   HEIGHT ABOVE M.S.L.:" + height_text);
+  DrawObserverRows();
   centred(5, c.Title(), std::string(75, '_'));
   label(17, 6, std::string("Date                Time") + (d.utc ? " (UTC)" : " (LOCAL)"));
   label(55, 6, "Interval");
@@ -235,6 +222,30 @@ void TextTrackRun::ShowValues() {
     if (o.has_frequency) At(40, 18, value, 0, ui::Fixed(o.frequency_mhz, 11, 6));
   }
   DrawDateFields(o.point.time);
+}
+
+void TextTrackRun::DrawObserverRows() {
+  const ui::ColorSet& c = ui_.colors;
+  const orbit::WorkingObserver& o = shared_.CurrentObserver;
+  const bool metric = core_.defaults.metric != 0;
+  auto centred = [&](int row, const std::string& text) {
+    screen_.SetTextAttr(c.Title());
+    screen_.GotoXY(1, row);
+    screen_.Write(ui::CentreText(text, 75));
+  };
+  const double lat = observation::Degrees(o.latitude_rad.ToDouble());
+  const double lon = observation::Degrees(o.longitude_rad.ToDouble());
+  const std::string lat_text = ui::Fixed(lat, 5, 2) + (lat < 0 ? "S" : "N");
+  const std::string lon_text = ui::Fixed(lon, 6, 2) + (lon < 0 ? "E" : "W");
+  const std::string zone_text = ui::ZoneText(o.time_zone_days.ToDouble() * 24.0);
+  const std::string elevation_text =
+      ui::Fixed(observation::Degrees(o.minimum_elevation_rad.ToDouble()), 5, 2);
+  const std::string height_text =
+      ui::Fixed(o.height_m.ToDouble() * ui_.factors.height_display.ToDouble(), 5, 0) +
+      (metric ? " METERS" : " FEET");
+  centred(2, "CURRENT OBSERVATION POINT: " + ObserverLabel(shared_.Gps, o.description, false));
+  centred(3, lat_text + " Lat   " + lon_text + " Lon   " + "  Time Zone: " + zone_text);
+  centred(4, "MINIMUM ELEVATION: " + elevation_text + "   HEIGHT ABOVE M.S.L.:" + height_text);
 }
 
 void TextTrackRun::ShowLinkStatus() {
@@ -386,6 +397,7 @@ void TextTrackRun::Run() {
   LoadElementSets(core_.defaults.data_path + core_.satellite_file_name, shared_);
   track_.model = observation::ChooseModel(shared_.Model, shared_.ElementSets, satellite_);
   LogModelChoice(shared_, satellite_, track_.model);
+  BeginMovingObserver(shared_.Gps, shared_.CurrentObserver);
   DrawScreen();
   TimeStep(true);
   DrawIncrementFields();
@@ -393,6 +405,11 @@ void TextTrackRun::Run() {
   bool failed = false;
   BeginLink(shared_, core_.defaults.data_path + core_.satellite_file_name);
   while (!ui_.AbortRequested) {
+    if (UpdateMovingObserver(shared_.Gps, shared_.CurrentObserver)) {
+      orbit::ComputeStation(shared_.CurrentObserver, track_.station);
+      if (shared_.Gps.Jumped) track_.look.previous_range_km = 0.0;  // no range rate this step
+      DrawObserverRows();
+    }
     const orbit::OrbitStatus step = observation::Observe(
         track_, satellite_, shared_.CurrentObserver, time_, Base(), observation_);
     if (step != orbit::OrbitStatus::kOk) {
@@ -417,6 +434,7 @@ void TextTrackRun::Run() {
     TimeStep(false);
   }
   EndLink(shared_);
+  EndMovingObserver(shared_.Gps, shared_.CurrentObserver);
   ui::CloseWindowPair(ui_, ui::window::kTextTrack);
   ui::SelectWindow(ui_, remembered);
   if (failed) {

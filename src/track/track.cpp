@@ -8,6 +8,34 @@
 #include "track/link_radio.h"
 
 namespace orb::track {
+namespace {
+
+// Seconds from the start of 1900 to `time`, for the link's dwell (differences only).
+double TrackSeconds(const orbit::TimeRecord& time) {
+  double days = 0.0;
+  for (int year = 1900; year < time.year; ++year) {
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    days += leap ? 366.0 : 365.0;
+  }
+  return (days + time.day.ToDouble()) * 86400.0;
+}
+
+void StepLink(TrackShared& shared, const observation::Observation* observation,
+              const orbit::WorkingSatellite* satellite, std::int64_t clock_cs) {
+  hamlib::LinkStep step;
+  step.clock_cs = clock_cs;
+  step.visible = observation != nullptr && observation->visible;
+  if (step.visible) {
+    step.azimuth_deg = observation->azimuth_deg;
+    step.elevation_deg = observation->elevation_deg;
+    step.has_frequency = observation->has_frequency;
+    if (step.has_frequency) step.frequency_hz = std::llround(observation->frequency_mhz * 1.0e6);
+  }
+  AddRadioDetails(shared, observation, satellite, step);
+  shared.Link->Step(step);
+}
+
+}  // namespace
 
 orbit::WorkingSatellite WorkingCopy(const core::ObjectRecord& r) {
   orbit::WorkingSatellite s;
@@ -57,17 +85,31 @@ void BeginLink(TrackShared& shared, const std::string& satellite_path) {
 void FeedLink(TrackShared& shared, const observation::Observation* observation,
               std::int64_t clock_cs, const orbit::WorkingSatellite* satellite) {
   if (!shared.Link) return;
-  hamlib::LinkStep step;
-  step.clock_cs = clock_cs;
-  step.visible = observation != nullptr && observation->visible;
-  if (step.visible) {
-    step.azimuth_deg = observation->azimuth_deg;
-    step.elevation_deg = observation->elevation_deg;
-    step.has_frequency = observation->has_frequency;
-    if (step.has_frequency) step.frequency_hz = std::llround(observation->frequency_mhz * 1.0e6);
+  // The text track's one satellite is slot 1.
+  std::array<const observation::Observation*, 8> slots{};
+  std::array<const orbit::WorkingSatellite*, 8> satellites{};
+  slots[0] = observation;
+  satellites[0] = satellite;
+  FeedLinkSlots(shared, slots, satellites, 1,
+                observation ? observation->point.time : orbit::TimeRecord{}, clock_cs);
+}
+
+void FeedLinkSlots(TrackShared& shared,
+                   const std::array<const observation::Observation*, 8>& observations,
+                   const std::array<const orbit::WorkingSatellite*, 8>& satellites,
+                   int selected_slot, const orbit::TimeRecord& track_time,
+                   std::int64_t clock_cs) {
+  if (!shared.Link) return;
+  std::vector<hamlib::FollowCandidate> candidates;
+  for (std::size_t i = 0; i < observations.size(); ++i) {
+    if (observations[i] == nullptr) continue;
+    candidates.push_back({static_cast<int>(i) + 1, observations[i]->visible,
+                          observations[i]->elevation_deg});
   }
-  AddRadioDetails(shared, observation, satellite, step);
-  shared.Link->Step(step);
+  const int slot = shared.Link->Follow(candidates, selected_slot, TrackSeconds(track_time));
+  const bool held = slot >= 1 && slot <= 8;
+  const auto i = static_cast<std::size_t>(slot - 1);
+  StepLink(shared, held ? observations[i] : nullptr, held ? satellites[i] : nullptr, clock_cs);
 }
 
 void EndLink(TrackShared& shared) {

@@ -3,6 +3,7 @@
 // hours) to the working form the computation takes (radians, days).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "orbit/propagation.h"
 #include "orbit/sgp4/sgp4_step.h"
 #include "orbit/working_records.h"
+#include "track/moving_observer.h"
 #include "track/pace.h"
 
 namespace orb::track {
@@ -33,6 +35,7 @@ struct TrackShared {
   int FastPace = kUnlimitedPace;  // fast track's steps a second (pace.h), kept between tracks
   std::function<void(const std::string&)> Log;  // a line for the run's log, when it has one
   std::set<std::string> ModelNotesLogged;  // satellites whose missing SGP4 set was logged
+  MovingObserver Gps;  // the observer's place from gpsd, when asked for (--gpsd)
 };
 
 // The rotator and radio link, when there is one: a track begins its stream of steps, feeds it
@@ -42,6 +45,13 @@ struct TrackShared {
 void BeginLink(TrackShared& shared, const std::string& satellite_path);
 void FeedLink(TrackShared& shared, const observation::Observation* observation,
               std::int64_t clock_cs, const orbit::WorkingSatellite* satellite = nullptr);
+// The same with every slot's observation and satellite (nullptr for a slot that holds none):
+// the link follows the selected slot, or what is up when asked to (--link-follow).
+void FeedLinkSlots(TrackShared& shared,
+                   const std::array<const observation::Observation*, 8>& observations,
+                   const std::array<const orbit::WorkingSatellite*, 8>& satellites,
+                   int selected_slot, const orbit::TimeRecord& track_time,
+                   std::int64_t clock_cs);
 void EndLink(TrackShared& shared);
 // True when the link's status texts changed since the generation drawn (which it updates).
 bool LinkStatusChanged(const TrackShared& shared, std::uint64_t& drawn_generation);

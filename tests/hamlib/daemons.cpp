@@ -103,6 +103,21 @@ std::vector<std::string> Daemon::SettledPosition(double timeout_s) const {
   return last;
 }
 
+std::vector<std::string> Daemon::StillPosition(double still_s, double timeout_s) const {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+  const auto still = std::chrono::duration<double>(still_s);
+  std::vector<std::string> last = Ask("p\n", 2);
+  auto since = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < end &&
+         std::chrono::steady_clock::now() - since < still) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::vector<std::string> now = Ask("p\n", 2);
+    if (now != last) since = std::chrono::steady_clock::now();
+    last = now;
+  }
+  return last;
+}
+
 std::vector<std::string> Daemon::PositionOnceAt(const std::vector<std::string>& wanted,
                                                 double timeout_s) const {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);

@@ -46,6 +46,9 @@ class Daemon {
   // The dummy rotator slews at about 12 degrees a second: reads "p" until two readings a
   // quarter second apart agree (at most timeout_s), and gives the last "AZ EL".
   std::vector<std::string> SettledPosition(double timeout_s = 45.0) const;
+  // "AZ EL" once the readings have not changed for still_s (at most timeout_s): the dummy
+  // slews one axis at a time and now and then gives one reading twice while it moves.
+  std::vector<std::string> StillPosition(double still_s = 2.0, double timeout_s = 90.0) const;
   // Reads "p" until it gives wanted (at most timeout_s), and gives the last reading: for a
   // position that is still to be sent. A wanted azimuth near 360 from a rotator at 0, after
   // the link's reconnection, takes the dummy over 45 s: the wait allows two minutes.
