@@ -110,8 +110,16 @@ class WindowDisplay final : public Display {
     SDL_WaitEventTimeout(nullptr, 10);
   }
 
+  // Waits the whole span (up to a second, the next real-time step) for an event, shorter only
+  // for the cursor's next blink: each wake-up costs a round trip to the display server.
   void IdleFor(int longest_ms) override {
-    if (longest_ms > 0) SDL_WaitEventTimeout(nullptr, std::min(longest_ms, 10));
+    if (longest_ms <= 0) return;
+    int wait_ms = longest_ms;
+    if (cursor_.shown) {
+      const Uint64 now = SDL_GetTicks64();
+      wait_ms = std::min<int>(wait_ms, next_blink_ms_ > now ? static_cast<int>(next_blink_ms_ - now) : 0);
+    }
+    SDL_WaitEventTimeout(nullptr, std::max(wait_ms, 1));
   }
 
   void Stop(const Frame& last, bool keep_text) override {
