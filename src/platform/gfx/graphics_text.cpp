@@ -71,23 +71,44 @@ ParsedFont Parse(std::string_view file) {
   return parsed;
 }
 
-// The linked-in glyphs of a stroked font, parsed once; nullptr when they do not parse.
-const HersheyFont* LinkedInFont(Font font) {
-  static const ParsedFont rowmans = Parse("rowmans");
-  static const ParsedFont rowmant = Parse("rowmant");
-  static const ParsedFont gothgbt = Parse("gothgbt");
-  const ParsedFont* parsed = nullptr;
+// The linked-in file of a stroked font ("" for the default font).
+std::string_view FileOf(Font font) {
   switch (font) {
     case Font::kSmall:
     case Font::kSansSerif:
+      return "rowmans";
+    case Font::kTriplex:
+      return "rowmant";
+    case Font::kGothic:
+      return "gothgbt";
+    case Font::kDefault:
+      break;
+  }
+  return "";
+}
+
+// The linked-in glyphs of a stroked font, parsed once, when the font is first measured or drawn
+// (each font on its own); nullptr when they do not parse. Kept to the end of the process
+// without being taken apart at its exit.
+const HersheyFont* LinkedInFont(Font font) {
+  const ParsedFont* parsed = nullptr;
+  switch (font) {
+    case Font::kSmall:
+    case Font::kSansSerif: {
+      static const ParsedFont& rowmans = *new ParsedFont(Parse("rowmans"));
       parsed = &rowmans;
       break;
-    case Font::kTriplex:
+    }
+    case Font::kTriplex: {
+      static const ParsedFont& rowmant = *new ParsedFont(Parse("rowmant"));
       parsed = &rowmant;
       break;
-    case Font::kGothic:
+    }
+    case Font::kGothic: {
+      static const ParsedFont& gothgbt = *new ParsedFont(Parse("gothgbt"));
       parsed = &gothgbt;
       break;
+    }
     case Font::kDefault:
       return nullptr;
   }
@@ -199,7 +220,8 @@ int Graphics::RegisterFont(Font font) {
     return kInvalidFontNum;
   }
   const int number = static_cast<int>(font);
-  if (font != Font::kDefault && LinkedInFont(font) == nullptr) {
+  // The glyphs are parsed when the font is first used, not at start-up.
+  if (font != Font::kDefault && LinkedInHersheyFile(FileOf(font)).empty()) {
     result_ = kInvalidFont;
     return kInvalidFont;
   }
