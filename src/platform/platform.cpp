@@ -105,6 +105,7 @@ std::uint8_t Platform::ReadKey() {
 }
 
 bool Platform::KeyPressed() {
+  ++key_pressed_calls_;
   if (!keys.Empty() || CloseRequested()) return true;
   const std::uint64_t draw_count = DrawCount();
   const bool drawn = draw_count != polled_draw_count_;

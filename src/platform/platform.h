@@ -56,6 +56,8 @@ class Platform {
   // While computing, the display itself is asked at most once every kPollIntervalUs (see
   // Display::PollInput). Once the display asks the program to end, a key is always waiting (Esc).
   bool KeyPressed();
+  // How often KeyPressed was asked (a fast track asks once a step), for the benchmarks.
+  std::uint64_t KeyPressedCalls() const { return key_pressed_calls_; }
   // Microseconds on the clock that paces a fast track: a steady clock, or the simulated clock
   // when there is one (headless runs), so that a paced headless run is the same every time.
   std::int64_t PaceMicroseconds() const;
@@ -123,6 +125,7 @@ class Platform {
   bool ever_presented_ = false;
   bool after_extended_prefix_ = false;  // the last key read was 0, its scan code comes next
   int close_escapes_ = 0;
+  std::uint64_t key_pressed_calls_ = 0;
 };
 
 }  // namespace orb::platform
