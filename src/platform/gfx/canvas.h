@@ -79,7 +79,14 @@ class Canvas {
   }
 
   std::vector<std::uint8_t> pixels_;
-  std::vector<TextRun> text_runs_;  // in no order: each knows its own
+  // The runs in no order (each knows its own), with their boxes and order numbers beside them
+  // at the same index, to look through without touching the runs.
+  struct RunBox {
+    int x0, y0, x1, y1;
+  };
+  std::vector<TextRun> text_runs_;
+  std::vector<RunBox> text_boxes_;
+  std::vector<std::uint64_t> text_orders_;
   std::uint64_t text_runs_added_ = 0;
   std::uint64_t generation_ = 0;
 };
@@ -110,25 +117,33 @@ inline std::uint64_t Canvas::Fingerprint(int x0, int y0, int x1, int y1) const {
 }
 
 inline void Canvas::AddTextRun(TextRun run) {
-  // The runs overlapping the new one go (the last run takes the place of each).
-  for (std::size_t i = 0; i < text_runs_.size();) {
-    const TextRun& old = text_runs_[i];
+  // A run goes by the last taking its place (in the runs and beside them).
+  const auto remove = [this](std::size_t i) {
+    if (i + 1 != text_runs_.size()) {
+      text_runs_[i] = std::move(text_runs_.back());
+      text_boxes_[i] = text_boxes_.back();
+      text_orders_[i] = text_orders_.back();
+    }
+    text_runs_.pop_back();
+    text_boxes_.pop_back();
+    text_orders_.pop_back();
+  };
+  // The runs overlapping the new one go.
+  for (std::size_t i = 0; i < text_boxes_.size();) {
+    const RunBox& old = text_boxes_[i];
     if (old.x0 < run.x1 && run.x0 < old.x1 && old.y0 < run.y1 && run.y0 < old.y1) {
-      if (i + 1 != text_runs_.size()) text_runs_[i] = std::move(text_runs_.back());
-      text_runs_.pop_back();
+      remove(i);
     } else {
       ++i;
     }
   }
   if (text_runs_.size() >= kMaxTextRuns) {
-    std::size_t oldest = 0;
-    for (std::size_t i = 1; i < text_runs_.size(); ++i) {
-      if (text_runs_[i].order < text_runs_[oldest].order) oldest = i;
-    }
-    if (oldest + 1 != text_runs_.size()) text_runs_[oldest] = std::move(text_runs_.back());
-    text_runs_.pop_back();
+    const auto oldest = std::min_element(text_orders_.begin(), text_orders_.end());
+    remove(static_cast<std::size_t>(oldest - text_orders_.begin()));
   }
   run.order = text_runs_added_++;
+  text_boxes_.push_back({run.x0, run.y0, run.x1, run.y1});
+  text_orders_.push_back(run.order);
   text_runs_.push_back(std::move(run));
 }
 
