@@ -34,8 +34,8 @@
 #include "orbit/time_record.h"
 #include "platform/display/headless.h"
 #include "support/records.h"
-#include "track/track.h"
 #include "support/xvfb_server.h"  // last: Xlib's macros
+#include "track/track.h"
 
 namespace {
 
@@ -190,7 +190,8 @@ void PrepareDirectory(const fs::path& dir, int count) {
   fs::current_path(dir);
   const std::vector<orb::core::ObjectRecord> satellites = Satellites(count);
   orb::core::SystemDefaults defaults = orb::core::FactorySystemDefaults();
-  for (std::size_t i = 0; i < satellites.size(); ++i) defaults.default_satellites[i] = satellites[i].name;
+  for (std::size_t i = 0; i < satellites.size(); ++i)
+    defaults.default_satellites[i] = satellites[i].name;
   for (std::size_t i = satellites.size(); i < 8; ++i) defaults.default_satellites[i].clear();
   orb::testing::WriteCatalogues(satellites, {orb::testing::Site("HOME", 0.1, 51.5, 0, -90, 20)});
   orb::testing::WriteSettings(defaults);
@@ -198,8 +199,8 @@ void PrepareDirectory(const fs::path& dir, int count) {
 }
 
 // One run in a process of its own; steps a second, or 0 when the run failed.
-double RunOnce(Device device, const Layout& layout, const fs::path& dir, const std::string& x_display,
-               double span, bool real_time = false) {
+double RunOnce(Device device, const Layout& layout, const fs::path& dir,
+               const std::string& x_display, double span, bool real_time = false) {
   int result_pipe[2];
   if (pipe(result_pipe) != 0) return 0;
   int master = -1;
@@ -254,8 +255,7 @@ double RunOnce(Device device, const Layout& layout, const fs::path& dir, const s
   close(result_pipe[1]);
   // The terminal's output is read and dropped, as a fast terminal would take it.
   double steps_per_second = 0;
-  const auto deadline =
-      SteadyClock::now() + std::chrono::seconds(30 + static_cast<int>(span));
+  const auto deadline = SteadyClock::now() + std::chrono::seconds(30 + static_cast<int>(span));
   for (;;) {
     pollfd fds[2] = {{result_pipe[0], POLLIN, 0}, {master, POLLIN, 0}};
     const int ready = ::poll(fds, master >= 0 ? 2 : 1, 100);
@@ -320,14 +320,20 @@ struct Figures {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
   }
-  double Min() const { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
-  double Max() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+  double Min() const {
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+  }
+  double Max() const {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+  }
 };
 
 std::string Rate(double steps_per_second) {
   char text[32];
-  if (steps_per_second >= 1e6) std::snprintf(text, sizeof text, "%.2fM", steps_per_second / 1e6);
-  else std::snprintf(text, sizeof text, "%.1fk", steps_per_second / 1e3);
+  if (steps_per_second >= 1e6)
+    std::snprintf(text, sizeof text, "%.2fM", steps_per_second / 1e6);
+  else
+    std::snprintf(text, sizeof text, "%.1fk", steps_per_second / 1e3);
   return text;
 }
 
@@ -367,22 +373,24 @@ int main(int argc, char** argv) {
       for (int d = 0; d < 3; ++d) {
         const auto device = static_cast<Device>(d);
         if (device == Device::kWindow && x_display.empty()) continue;
-        const double rate = RunOnce(device, *row.layout, scratch / std::to_string(row.satellites),
-                                    x_display, span);
+        const double rate =
+            RunOnce(device, *row.layout, scratch / std::to_string(row.satellites), x_display, span);
         if (rate <= 0) continue;
         row.by_device[d].Add(rate);
         row.ratio[d].Add(maths / rate);
       }
     }
   }
-  std::printf("\nfast track at --fast-pace=max, steps/s over %.1f s, min / median / max of %d rounds;\n"
-              "in brackets the maths alone / the track (median ratio, the same round)\n",
-              span, rounds);
+  std::printf(
+      "\nfast track at --fast-pace=max, steps/s over %.1f s, min / median / max of %d rounds;\n"
+      "in brackets the maths alone / the track (median ratio, the same round)\n",
+      span, rounds);
   std::printf("%-11s %4s %11s", "layout", "sats", "maths alone");
   for (const char* name : kDeviceNames) std::printf("  %-33s", name);
   std::printf("\n");
   for (const Row& row : rows) {
-    std::printf("%-11s %4d %11s", row.layout->name, row.satellites, Rate(row.maths.Median()).c_str());
+    std::printf("%-11s %4d %11s", row.layout->name, row.satellites,
+                Rate(row.maths.Median()).c_str());
     for (int d = 0; d < 3; ++d) {
       const Figures& f = row.by_device[d];
       if (f.values.empty()) {
@@ -400,8 +408,9 @@ int main(int argc, char** argv) {
   // The real-time tracks: the window beside the terminal, the text track and the graphics track
   // with eight satellites on the small map.
   if (real_time_span > 0) {
-    std::printf("\nreal-time track's share of one core over %.0f s, min / median / max of %d rounds\n",
-                real_time_span, rounds);
+    std::printf(
+        "\nreal-time track's share of one core over %.0f s, min / median / max of %d rounds\n",
+        real_time_span, rounds);
     std::printf("%-11s %4s  %-26s  %-26s  %s\n", "layout", "sats", "window", "terminal",
                 "window / terminal (median)");
     const Layout* shown[] = {&kLayouts[0], &kLayouts[1]};
@@ -411,10 +420,12 @@ int main(int argc, char** argv) {
       for (int round = 0; round < rounds; ++round) {
         const fs::path dir = scratch / std::to_string(count);
         if (!x_display.empty()) {
-          const double share = RunOnce(Device::kWindow, *layout, dir, x_display, real_time_span, true);
+          const double share =
+              RunOnce(Device::kWindow, *layout, dir, x_display, real_time_span, true);
           if (share > 0) window.Add(share);
         }
-        const double share = RunOnce(Device::kTerminal, *layout, dir, x_display, real_time_span, true);
+        const double share =
+            RunOnce(Device::kTerminal, *layout, dir, x_display, real_time_span, true);
         if (share > 0) terminal.Add(share);
       }
       auto cell = [](const Figures& f) {
@@ -424,8 +435,8 @@ int main(int argc, char** argv) {
                       100 * f.Median(), 100 * f.Max());
         return std::string(text);
       };
-      std::printf("%-11s %4d  %-26s  %-26s  x%.2f (goal: the window at most 0.3%%)\n",
-                  layout->name, count, cell(window).c_str(), cell(terminal).c_str(),
+      std::printf("%-11s %4d  %-26s  %-26s  x%.2f (goal: the window at most 0.3%%)\n", layout->name,
+                  count, cell(window).c_str(), cell(terminal).c_str(),
                   terminal.Median() > 0 ? window.Median() / terminal.Median() : 0.0);
     }
   }

@@ -1,12 +1,9 @@
 // The display libraries are loaded when their display starts: a headless run maps none of them,
 // and a library or function that is missing is named in the error.
-#include "platform/display/shared_library.h"
-
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -16,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/display/shared_library.h"
 #include "support/scratch_dir.h"
 
 namespace orb::platform {

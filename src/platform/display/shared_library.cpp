@@ -23,8 +23,8 @@ bool LoadSharedLibrary(const char* soname, const char* const* names, void* table
       return false;
     }
     // Function pointers have the size of an object pointer on every platform dlsym serves.
-    std::memcpy(static_cast<char*>(table) + static_cast<std::size_t>(i) * sizeof function, &function,
-                sizeof function);
+    std::memcpy(static_cast<char*>(table) + static_cast<std::size_t>(i) * sizeof function,
+                &function, sizeof function);
   }
   return true;
 }

@@ -18,14 +18,13 @@ bool LoadSharedLibrary(const char* soname, const char* const* names, void* table
 // typed as the library's header declares the function, and NAME::Load(soname, error).
 #define ORB21_LIBRARY_ENTRY(function) decltype(&::function) function = nullptr;
 #define ORB21_LIBRARY_NAME(function) #function,
-#define ORB21_LIBRARY_TABLE(NAME, LIST)                                                       \
-  struct NAME {                                                                                \
-    LIST(ORB21_LIBRARY_ENTRY)                                                                  \
-    bool Load(const char* soname, std::string& error) {                                        \
-      static constexpr const char* kNames[] = {LIST(ORB21_LIBRARY_NAME)};                      \
-      constexpr int kCount = static_cast<int>(sizeof kNames / sizeof kNames[0]);               \
-      static_assert(sizeof(NAME) == kCount * sizeof(void*), "one pointer per function");     \
-      return ::orb::platform::LoadSharedLibrary(soname, kNames, this, \
-                                                kCount, error);                                \
-    }                                                                                          \
+#define ORB21_LIBRARY_TABLE(NAME, LIST)                                                  \
+  struct NAME {                                                                          \
+    LIST(ORB21_LIBRARY_ENTRY)                                                            \
+    bool Load(const char* soname, std::string& error) {                                  \
+      static constexpr const char* kNames[] = {LIST(ORB21_LIBRARY_NAME)};                \
+      constexpr int kCount = static_cast<int>(sizeof kNames / sizeof kNames[0]);         \
+      static_assert(sizeof(NAME) == kCount * sizeof(void*), "one pointer per function"); \
+      return ::orb::platform::LoadSharedLibrary(soname, kNames, this, kCount, error);    \
+    }                                                                                    \
   }

@@ -13,14 +13,25 @@
 namespace orb::platform {
 
 // libchafa is loaded when a terminal first shows graphics as symbols.
-#define ORB21_CHAFA_FUNCTIONS(X)                                                                \
-  X(chafa_canvas_config_new) X(chafa_canvas_config_set_canvas_mode)                             \
-  X(chafa_canvas_config_set_color_extractor) X(chafa_canvas_config_set_dither_mode)             \
-  X(chafa_canvas_config_set_geometry) X(chafa_canvas_config_set_preprocessing_enabled)          \
-  X(chafa_canvas_config_set_symbol_map) X(chafa_canvas_config_set_work_factor)                  \
-  X(chafa_canvas_config_unref) X(chafa_canvas_draw_all_pixels) X(chafa_canvas_get_char_at)      \
-  X(chafa_canvas_get_colors_at) X(chafa_canvas_new) X(chafa_canvas_unref) X(chafa_set_n_threads) \
-  X(chafa_symbol_map_add_by_range) X(chafa_symbol_map_add_by_tags) X(chafa_symbol_map_new)       \
+#define ORB21_CHAFA_FUNCTIONS(X)                   \
+  X(chafa_canvas_config_new)                       \
+  X(chafa_canvas_config_set_canvas_mode)           \
+  X(chafa_canvas_config_set_color_extractor)       \
+  X(chafa_canvas_config_set_dither_mode)           \
+  X(chafa_canvas_config_set_geometry)              \
+  X(chafa_canvas_config_set_preprocessing_enabled) \
+  X(chafa_canvas_config_set_symbol_map)            \
+  X(chafa_canvas_config_set_work_factor)           \
+  X(chafa_canvas_config_unref)                     \
+  X(chafa_canvas_draw_all_pixels)                  \
+  X(chafa_canvas_get_char_at)                      \
+  X(chafa_canvas_get_colors_at)                    \
+  X(chafa_canvas_new)                              \
+  X(chafa_canvas_unref)                            \
+  X(chafa_set_n_threads)                           \
+  X(chafa_symbol_map_add_by_range)                 \
+  X(chafa_symbol_map_add_by_tags)                  \
+  X(chafa_symbol_map_new)                          \
   X(chafa_symbol_map_unref)
 ORB21_LIBRARY_TABLE(ChafaFunctions, ORB21_CHAFA_FUNCTIONS);
 constexpr const char* kChafaLibrary = "libchafa.so.0";
@@ -120,7 +131,8 @@ SymbolPicture::SymbolPicture(bool unicode)
   chafa_->api.chafa_canvas_config_set_dither_mode(chafa_->config, CHAFA_DITHER_MODE_NONE);
   chafa_->api.chafa_canvas_config_set_preprocessing_enabled(chafa_->config, FALSE);
   chafa_->api.chafa_canvas_config_set_work_factor(chafa_->config, 1.0f);
-  chafa_->api.chafa_set_n_threads(1);  // a few cells a frame: threads would cost more than they save
+  // A few cells a frame: threads would cost more than they save.
+  chafa_->api.chafa_set_n_threads(1);
 }
 
 std::uint8_t SymbolPicture::CodeOf(char32_t symbol) const {
@@ -182,7 +194,8 @@ void SymbolPicture::ConvertCells(const Canvas& canvas, int column0, int column1,
   chafa_->api.chafa_canvas_config_set_geometry(chafa_->config, columns, rows);
   ChafaCanvas* cells = chafa_->api.chafa_canvas_new(chafa_->config);
   if (cells == nullptr) return;
-  chafa_->api.chafa_canvas_draw_all_pixels(cells, CHAFA_PIXEL_RGB8, rgb_.data(), width, height, width * 3);
+  chafa_->api.chafa_canvas_draw_all_pixels(cells, CHAFA_PIXEL_RGB8, rgb_.data(), width, height,
+                                           width * 3);
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
       const gunichar symbol = chafa_->api.chafa_canvas_get_char_at(cells, column, row);

@@ -21,13 +21,30 @@ namespace orb::platform {
 namespace {
 
 // SDL2 and Xlib are loaded when the window starts (a headless or terminal run maps neither).
-#define ORB21_SDL_FUNCTIONS(X)                                                                 \
-  X(SDL_CreateRenderer) X(SDL_CreateTexture) X(SDL_CreateWindow) X(SDL_DestroyRenderer)        \
-  X(SDL_DestroyTexture) X(SDL_DestroyWindow) X(SDL_GetError) X(SDL_GetModState)                \
-  X(SDL_GetRendererOutputSize) X(SDL_GetTicks64) X(SDL_GetWindowWMInfo) X(SDL_Init)            \
-  X(SDL_PollEvent) X(SDL_Quit) X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent)       \
-  X(SDL_SetHint) X(SDL_SetRenderDrawColor) X(SDL_SetWindowMinimumSize) X(SDL_StartTextInput)   \
-  X(SDL_UpdateTexture) X(SDL_WaitEventTimeout)
+#define ORB21_SDL_FUNCTIONS(X) \
+  X(SDL_CreateRenderer)        \
+  X(SDL_CreateTexture)         \
+  X(SDL_CreateWindow)          \
+  X(SDL_DestroyRenderer)       \
+  X(SDL_DestroyTexture)        \
+  X(SDL_DestroyWindow)         \
+  X(SDL_GetError)              \
+  X(SDL_GetModState)           \
+  X(SDL_GetRendererOutputSize) \
+  X(SDL_GetTicks64)            \
+  X(SDL_GetWindowWMInfo)       \
+  X(SDL_Init)                  \
+  X(SDL_PollEvent)             \
+  X(SDL_Quit)                  \
+  X(SDL_RenderClear)           \
+  X(SDL_RenderCopy)            \
+  X(SDL_RenderPresent)         \
+  X(SDL_SetHint)               \
+  X(SDL_SetRenderDrawColor)    \
+  X(SDL_SetWindowMinimumSize)  \
+  X(SDL_StartTextInput)        \
+  X(SDL_UpdateTexture)         \
+  X(SDL_WaitEventTimeout)
 ORB21_LIBRARY_TABLE(SdlFunctions, ORB21_SDL_FUNCTIONS);
 #define ORB21_X11_FUNCTIONS(X) X(XSetErrorHandler) X(XSync)
 ORB21_LIBRARY_TABLE(X11Functions, ORB21_X11_FUNCTIONS);
@@ -79,14 +96,14 @@ class WindowDisplay final : public Display {
     if (!StartVideo(x_display, wayland_display, reason)) return false;
     sdl_started_ = true;
 
-    window_ = sdl_.SDL_CreateWindow("ORB21", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kWindowWidth, kWindowHeight,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ =
+        sdl_.SDL_CreateWindow("ORB21", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                              kWindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_) sdl_.SDL_SetWindowMinimumSize(window_, kWindowWidth / 4, kWindowHeight / 4);
     if (window_) renderer_ = sdl_.SDL_CreateRenderer(window_, -1, 0);
     if (renderer_) {
       texture_ = sdl_.SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, kPictureWidth, kPictureHeight);
+                                        SDL_TEXTUREACCESS_STREAMING, kPictureWidth, kPictureHeight);
     }
     if (!texture_) {
       reason = std::string("cannot open a window: ") + sdl_.SDL_GetError();
@@ -139,7 +156,8 @@ class WindowDisplay final : public Display {
     int wait_ms = longest_ms;
     if (cursor_.shown) {
       const Uint64 now = sdl_.SDL_GetTicks64();
-      wait_ms = std::min<int>(wait_ms, next_blink_ms_ > now ? static_cast<int>(next_blink_ms_ - now) : 0);
+      wait_ms =
+          std::min<int>(wait_ms, next_blink_ms_ > now ? static_cast<int>(next_blink_ms_ - now) : 0);
     }
     sdl_.SDL_WaitEventTimeout(nullptr, std::max(wait_ms, 1));
   }
@@ -266,7 +284,7 @@ class WindowDisplay final : public Display {
   void Upload(const Frame& frame) {
     if (!texture_) return;
     sdl_.SDL_UpdateTexture(texture_, nullptr, picture_.data(),
-                      kPictureWidth * static_cast<int>(sizeof(std::uint32_t)));
+                           kPictureWidth * static_cast<int>(sizeof(std::uint32_t)));
     if (cursor_.shown) UploadCursorCell(frame);
   }
 
@@ -291,7 +309,7 @@ class WindowDisplay final : public Display {
     }
     const SDL_Rect rect{x0, y0, kCellWidth, kCellHeight};
     sdl_.SDL_UpdateTexture(texture_, &rect, cell.data(),
-                      kCellWidth * static_cast<int>(sizeof(std::uint32_t)));
+                           kCellWidth * static_cast<int>(sizeof(std::uint32_t)));
   }
 
   void Show() {

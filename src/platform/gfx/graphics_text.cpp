@@ -197,8 +197,8 @@ struct Graphics::TextLayout {
     int along = 0;  // pixels from the box's start
     const GlyphPixels* pixels = nullptr;
   };
-  int width = 0;   // TextWidth
-  int height = 0;  // TextHeight
+  int width = 0;               // TextWidth
+  int height = 0;              // TextHeight
   std::vector<Placed> glyphs;  // those that set pixels
 };
 
@@ -455,8 +455,8 @@ void Graphics::ForEachStrokedGlyph(int x, int y, const TextLayout& layout, Visit
       vertical ? PlaceBox(x, y, height, width, text_) : PlaceBox(x, y, width, height, text_);
   const int bottom = box.top + width - 1;  // where vertical text starts
   for (const TextLayout::Placed& glyph : layout.glyphs) {
-    visit(vertical ? box.left : box.left + glyph.along,
-          vertical ? bottom - glyph.along : box.top, *glyph.pixels);
+    visit(vertical ? box.left : box.left + glyph.along, vertical ? bottom - glyph.along : box.top,
+          *glyph.pixels);
   }
 }
 
