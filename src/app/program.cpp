@@ -253,6 +253,10 @@ void Program::BuildMenus() {
   menus.quit_topic = help::kTopicMainQuit;
 }
 
+std::unique_ptr<platform::Display> Program::Wrapped(std::unique_ptr<platform::Display> display) {
+  return wrap_display ? wrap_display(std::move(display)) : std::move(display);
+}
+
 bool Program::ChooseDisplay(const Options& o, std::string& error) {
   if (!o.clock.empty()) {
     // Headless runs simulate the clock from there; on a real display the clock starts there
@@ -280,8 +284,8 @@ bool Program::ChooseDisplay(const Options& o, std::string& error) {
     // time.
     platform.printer.SetClock(
         [&clock = platform.clock] { return clock.NowCentiseconds() * 10; });
-    return platform.StartDisplay(std::make_unique<platform::HeadlessDisplay>(
-                                     platform.clock, std::move(tokens), o.snap_dir),
+    return platform.StartDisplay(Wrapped(std::make_unique<platform::HeadlessDisplay>(
+                                     platform.clock, std::move(tokens), o.snap_dir)),
                                  error);
   }
   // The devices a screen can be shown on, in the order auto tries them; --display=window or
@@ -299,7 +303,7 @@ bool Program::ChooseDisplay(const Options& o, std::string& error) {
   for (const Backend& backend : kBackends) {
     if (o.display != DisplayKind::kAuto && o.display != backend.kind) continue;
     std::string reason;
-    if (platform.StartDisplay(backend.make(), reason)) return true;
+    if (platform.StartDisplay(Wrapped(backend.make()), reason)) return true;
     if (!reasons.empty()) reasons += "; ";
     reasons += std::string("cannot use the ") + backend.name + ": " + reason;
   }

@@ -80,9 +80,14 @@ class Program {
   help::HelpState help;
   track::TrackShared track;
   core::MenuTable menus;  // the main menu, its sub-menus and the screens they start
+  // Given the display chosen, gives the one to start in its place (one that drives it); empty
+  // except in benchmarks and tests.
+  std::function<std::unique_ptr<platform::Display>(std::unique_ptr<platform::Display>)>
+      wrap_display;
 
  private:
   bool ChooseDisplay(const Options& options, std::string& error);
+  std::unique_ptr<platform::Display> Wrapped(std::unique_ptr<platform::Display> display);
   void WireServices();
   void BuildMenus();
 };

@@ -309,6 +309,7 @@ void GraphicsTrack::AdvanceTrackTime(bool first_call) {
       !(orbit::DaysBetween(state_.track_time, state_.previous_clock) >= orbit::DaysPerSecond) &&
       !ui.AbortRequested && state_.real_time);
   state_.previous_clock = state_.track_time;
+  if (state_.real_time) track::AwaitNextSecond(ui.platform);
 }
 
 void GraphicsTrack::HandleTrackKey(bool pausing) {

@@ -105,14 +105,21 @@ std::uint8_t Platform::ReadKey() {
 }
 
 bool Platform::KeyPressed() {
-  if (!keys.Empty() || CloseRequested()) return true;
-  display_->PollInput(CurrentFrame(), keys);
+  ++key_pressed_calls_;
   if (!keys.Empty() || CloseRequested()) return true;
   const std::uint64_t draw_count = DrawCount();
   const bool drawn = draw_count != polled_draw_count_;
+  const auto now = SteadyClock::now();
+  // Computing: the device is asked again only once the poll interval has passed.
+  if (!drawn || display_->PollsAreTicks() ||
+      now - last_poll_ >= std::chrono::microseconds(kPollIntervalUs)) {
+    last_poll_ = now;
+    display_->PollInput(CurrentFrame(), keys);
+    if (!keys.Empty() || CloseRequested()) return true;
+  }
   polled_draw_count_ = draw_count;
   constexpr auto kFrame = std::chrono::microseconds(1'000'000 / kMaxPresentsPerSecond);
-  const auto since_present = SteadyClock::now() - last_present_;
+  const auto since_present = now - last_present_;
   if (drawn) {
     // Computing: show the screen now and then, never wait.
     if (since_present >= kFrame) PresentIfChanged();

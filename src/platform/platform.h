@@ -53,8 +53,11 @@ class Platform {
   // text screen, the canvas or the mode: the real-time wait for the next second), the screen
   // is shown as it stands (unless it already is) and the display waits briefly for a key
   // instead of spinning. A change to what the mode does not show is never presented.
-  // Once the display asks the program to end, a key is always waiting (Esc).
+  // While computing, the display itself is asked at most once every kPollIntervalUs (see
+  // Display::PollInput). Once the display asks the program to end, a key is always waiting (Esc).
   bool KeyPressed();
+  // How often KeyPressed was asked (a fast track asks once a step), for the benchmarks.
+  std::uint64_t KeyPressedCalls() const { return key_pressed_calls_; }
   // Microseconds on the clock that paces a fast track: a steady clock, or the simulated clock
   // when there is one (headless runs), so that a paced headless run is the same every time.
   std::int64_t PaceMicroseconds() const;
@@ -81,6 +84,9 @@ class Platform {
   void ReportFatalMessage(std::string_view message);
 
   static constexpr int kMaxPresentsPerSecond = 60;
+  // While the program computes, the display is polled at most this often (a key still counts
+  // within a millisecond); a display whose polls are its clock's ticks is polled every time.
+  static constexpr int kPollIntervalUs = 1000;
 
   // Ends the program run with the exit code (throws ProgramExit).
   [[noreturn]] void EndProgram(int exit_code, bool keep_text = false);
@@ -114,10 +120,12 @@ class Platform {
   std::uint64_t polled_draw_count_ = 0;  // DrawCount() at the previous poll
   std::int64_t pace_until_us_ = 0;       // PaceUntil
   SteadyClock::time_point last_present_{};
+  SteadyClock::time_point last_poll_{};  // when the display was last polled
   Shown presented_;  // what the last present showed
   bool ever_presented_ = false;
   bool after_extended_prefix_ = false;  // the last key read was 0, its scan code comes next
   int close_escapes_ = 0;
+  std::uint64_t key_pressed_calls_ = 0;
 };
 
 }  // namespace orb::platform

@@ -45,6 +45,10 @@ std::string PaceWord(int pace) {
   return std::string(word.size() < 5 ? 5 - word.size() : 0, ' ') + word;
 }
 
+void AwaitNextSecond(platform::Platform& platform) {
+  platform.PaceUntil(platform.PaceMicroseconds() + kRealTimeStepUs);
+}
+
 bool FastPacer::Due(platform::Platform& platform, int pace) {
   if (pace == kUnlimitedPace) {
     started_ = false;

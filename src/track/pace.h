@@ -34,6 +34,12 @@ std::string PaceWord(int pace);
 // How long a changed pace is shown, on Platform::PaceMicroseconds.
 inline constexpr std::int64_t kPaceShownUs = 2'000'000;
 
+// A real-time track steps once its clock has moved a second since the previous step's reading.
+// Told so at each step, the platform waits for that moment (and a millisecond, so the clock's
+// hundredths have moved a whole second) or a key, instead of waking every few milliseconds.
+inline constexpr std::int64_t kRealTimeStepUs = 1'000'000 + 1'000;
+void AwaitNextSecond(platform::Platform& platform);
+
 // Keeps a fast track's steps at its pace: Due is asked after each step's key poll, and again
 // after each further poll until it says yes; meanwhile the platform waits for keys without
 // spinning. A pause or a slow step never makes up for lost steps in a burst.

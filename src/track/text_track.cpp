@@ -368,6 +368,7 @@ void TextTrackRun::TimeStep(bool start) {
   } while (!(orbit::DaysBetween(time_, last_step_) >= orbit::DaysPerSecond) &&
            !ui_.AbortRequested && real_time_);
   last_step_ = time_;
+  if (real_time_) AwaitNextSecond(ui_.platform);
 }
 
 void TextTrackRun::Run() {

@@ -92,6 +92,12 @@ TEST(Installed, DebianPackageInstallsAndRuns) {
                            "./usr/share/orb21/SYSTEM.DEF", "./usr/share/man/man1/orb21.1"}) {
     EXPECT_NE(contents.find(file), std::string::npos) << file;
   }
+  // The display libraries, loaded when their display starts, are dependencies all the same.
+  EXPECT_EQ(Shell("dpkg-deb -f " + Quoted(deb) + " Depends > depends"), 0);
+  const std::string depends = ReadFile("depends");
+  for (const char* package : {"libsdl2-2.0-0", "libx11-6", "libchafa0", "libpng16-16"}) {
+    EXPECT_NE(depends.find(package), std::string::npos) << depends;
+  }
   const fs::path root = scratch.Path() / "root";
   for (const char* dir : {"adm/updates", "adm/info", "adm/triggers"}) {
     fs::create_directories(root / dir);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace orb::platform {
 namespace {
 
@@ -35,6 +38,46 @@ TEST(Canvas, PixelsInsideOutsideAndTheirChangeCount) {
   canvas.Touch();
   EXPECT_EQ(canvas.Pixel(0, 0), 9);
   EXPECT_EQ(canvas.Generation(), 3u);
+}
+
+// The texts drawn come back oldest first; a new text replaces those its box overlaps, and past
+// kMaxTextRuns the oldest goes.
+TEST(Canvas, TextRunsOldestFirstReplacedWhereANewOneOverlaps) {
+  Canvas canvas;
+  auto run = [](int x0, int y0, int x1, int y1, const std::string& text) {
+    TextRun r;
+    r.x0 = x0;
+    r.y0 = y0;
+    r.x1 = x1;
+    r.y1 = y1;
+    r.text = text;
+    return r;
+  };
+  auto texts = [&] {
+    std::vector<std::string> out;
+    for (const TextRun& r : canvas.TextRuns()) out.push_back(r.text);
+    return out;
+  };
+  canvas.AddTextRun(run(0, 0, 10, 9, "A"));
+  canvas.AddTextRun(run(20, 0, 30, 9, "B"));
+  canvas.AddTextRun(run(40, 0, 50, 9, "C"));
+  canvas.AddTextRun(run(60, 0, 70, 9, "D"));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"A", "B", "C", "D"}));
+  canvas.AddTextRun(run(5, 5, 25, 12, "E"));  // over A and B
+  EXPECT_EQ(texts(), (std::vector<std::string>{"C", "D", "E"}));
+  canvas.AddTextRun(run(10, 0, 20, 9, "F"));  // touches E's box only: ends are exclusive
+  EXPECT_EQ(texts(), (std::vector<std::string>{"C", "D", "F"}));
+  canvas.AddTextRun(run(40, 0, 50, 9, "G"));  // C again, in the same place
+  EXPECT_EQ(texts(), (std::vector<std::string>{"D", "F", "G"}));
+  for (std::size_t i = 0; i < Canvas::kMaxTextRuns + 2; ++i) {
+    const int y = 20 + static_cast<int>(i);
+    canvas.AddTextRun(run(0, y, 10, y + 1, "n" + std::to_string(i)));
+  }
+  const std::vector<std::string> all = texts();
+  ASSERT_EQ(all.size(), Canvas::kMaxTextRuns);
+  EXPECT_EQ(all.front(), "n2") << "D, F, G, n0 and n1 went, oldest first";
+  EXPECT_EQ(all.back(), "n" + std::to_string(Canvas::kMaxTextRuns + 1));
+  EXPECT_EQ(all[1], "n3");
 }
 
 }  // namespace

@@ -69,7 +69,10 @@ TEST_F(DisplayContract, AFastComputingLoopPresentsAtMostSixtyTimesASecondAndNeve
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const auto frames =
         elapsed / std::chrono::microseconds(1'000'000 / Platform::kMaxPresentsPerSecond);
-    EXPECT_EQ(CountCalls(log, "Poll"), kSteps);
+    // The display itself is asked at most once per poll interval while the loop computes (the
+    // previous case's last poll may be less than one before).
+    const auto intervals = elapsed / std::chrono::microseconds(Platform::kPollIntervalUs);
+    EXPECT_LE(CountCalls(log, "Poll"), std::min<std::int64_t>(kSteps, intervals + 1));
     EXPECT_EQ(CountCalls(log, "Wait"), 0);
     EXPECT_EQ(CountCalls(log, "Idle"), 0);
     EXPECT_LE(CountCalls(log, "Present"), frames + 1);

@@ -2,6 +2,8 @@
 // justifications, vertical text and the 8x8 default font.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -492,6 +494,47 @@ TEST_F(GraphicsTextTest, RedrawingTheSameTextIsNoChange) {
     EXPECT_EQ(canvas.Generation(), before);
     graphics.OutTextXY(10, 10, "12:35");
     EXPECT_NE(canvas.Generation(), before);
+  }
+}
+
+// Texts are laid out once per font, size, direction and text: each of those draws its own
+// pixels, the same as a fresh interface draws them, also once the layouts kept were dropped.
+TEST_F(GraphicsTextTest, ALaidOutTextDrawsWhatAFreshInterfaceDraws) {
+  struct Case {
+    Font font;
+    Direction direction;
+    int size;
+    const char* text;
+  } cases[] = {
+      {Font::kSmall, Direction::kHorizontal, 4, "12.3 N"},
+      {Font::kSmall, Direction::kHorizontal, 5, "12.3 N"},
+      {Font::kSmall, Direction::kVertical, 4, "12.3 N"},
+      {Font::kSansSerif, Direction::kHorizontal, 4, "12.3 N"},
+      {Font::kTriplex, Direction::kVertical, 3, "12.3 N"},
+      {Font::kSmall, Direction::kHorizontal, 4, "12.3 S"},
+  };
+  auto fresh = [](const Case& c) {
+    Canvas alone;
+    Graphics g(alone, GraphicsHost{[](ScreenMode) {}, [](std::string_view) {}});
+    g.InitGraph(kEgaDriver, kEgaHighMode, "");
+    g.SetTextStyle(c.font, c.direction, c.size);
+    g.SetTextJustify(HJ::kCentre, VJ::kCentre);
+    g.OutTextXY(320, 175, c.text);
+    return std::vector<std::uint8_t>(alone.Pixels(), alone.Pixels() + 640 * 350);
+  };
+  auto drawn = [&](const Case& c) {
+    Write(c.font, c.direction, c.size, HJ::kCentre, VJ::kCentre, 320, 175, c.text);
+    return std::vector<std::uint8_t>(canvas.Pixels(), canvas.Pixels() + 640 * 350);
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.text) + " size " + std::to_string(c.size) + " pass " +
+                   std::to_string(pass));
+      EXPECT_EQ(drawn(c), fresh(c));
+    }
+    // Thousands of other texts: the layouts kept so far are dropped.
+    graphics.SetTextStyle(Font::kSmall, Direction::kHorizontal, 4);
+    for (int n = 0; n < 6000; ++n) graphics.OutTextXY(10, 10, std::to_string(n));
   }
 }
 

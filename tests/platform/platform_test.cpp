@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/display/headless.h"
@@ -38,12 +39,59 @@ TEST(PlatformPolls, ComputingBetweenPollsNeverWaits) {
     EXPECT_FALSE(p.KeyPressed());
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(Count(log, "Poll"), kSteps);
+  // The display is asked at the first poll, then at most once per poll interval.
+  const auto intervals = elapsed / std::chrono::microseconds(Platform::kPollIntervalUs);
+  EXPECT_GE(Count(log, "Poll"), 1);
+  EXPECT_LE(Count(log, "Poll"), std::min<std::int64_t>(kSteps, intervals + 1));
   EXPECT_EQ(Count(log, "Idle"), 0);
   // At most one present per 1/60 s of the loop's run.
   const auto frames =
       elapsed / std::chrono::microseconds(1'000'000 / Platform::kMaxPresentsPerSecond);
   EXPECT_LE(Count(log, "Present"), frames + 1);
+}
+
+// A display whose polls find a key once it is typed.
+class TypedKeyDisplay final : public Display {
+ public:
+  explicit TypedKeyDisplay(int& polls) : polls_(polls) {}
+  bool Start(std::string&) override { return true; }
+  void Present(const Frame&) override {}
+  void PollInput(const Frame&, KeyQueue& keys) override {
+    ++polls_;
+    if (typed_) keys.PushChar('a');
+    typed_ = false;
+  }
+  void WaitInput(const Frame&, KeyQueue& keys) override { keys.PushChar('k'); }
+  void Idle() override {}
+  void Stop(const Frame&, bool) override {}
+  void Type() { typed_ = true; }
+
+ private:
+  int& polls_;
+  bool typed_ = false;
+};
+
+TEST(PlatformPolls, AKeyTypedWhileComputingIsSeenOnceThePollIntervalHasPassed) {
+  int polls = 0;
+  Platform p;
+  auto display = std::make_unique<TypedKeyDisplay>(polls);
+  TypedKeyDisplay& device = *display;
+  p.SetDisplay(std::move(display));
+  p.screen.Write("0");
+  EXPECT_FALSE(p.KeyPressed());
+  ASSERT_EQ(polls, 1);
+  for (int round = 1; round <= 3; ++round) {
+    device.Type();
+    std::this_thread::sleep_for(std::chrono::microseconds(Platform::kPollIntervalUs + 100));
+    p.screen.Write(std::to_string(round));  // still computing
+    EXPECT_TRUE(p.KeyPressed()) << round;
+    EXPECT_EQ(p.ReadKey(), 'a');
+  }
+  // Nothing drawn (waiting for time to pass): the display is asked at every poll.
+  EXPECT_FALSE(p.KeyPressed());
+  const int before = polls;
+  for (int k = 0; k < 5; ++k) EXPECT_FALSE(p.KeyPressed());
+  EXPECT_EQ(polls, before + 5);
 }
 
 TEST(PlatformPolls, NothingDrawnShowsTheScreenThenWaits) {

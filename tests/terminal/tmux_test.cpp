@@ -159,6 +159,20 @@ TEST_P(KeyEcho, TheGraphicsScreenShowsAsSymbolsAndTheTextComesBack) {
   EXPECT_EQ(text.find("▄▄"), std::string::npos) << text;
 }
 
+// The terminal maps libchafa only once it shows graphics as symbols, and never SDL.
+TEST_P(KeyEcho, TheSymbolsLibraryIsLoadedWithTheFirstPicture) {
+  const std::string ready = RecordLines(record_)[0];
+  const std::string pid = ready.substr(ready.find('=') + 1);
+  const auto maps = [&] { return ReadFile("/proc/" + pid + "/maps"); };
+  ASSERT_NE(maps().find("libc.so"), std::string::npos) << pid;
+  EXPECT_EQ(maps().find("libchafa"), std::string::npos);
+  Key("g");
+  ASSERT_TRUE(WaitUntil([&] { return session_->Capture().find("KEY ECHO READY") == std::string::npos; }))
+      << session_->Capture();
+  EXPECT_NE(maps().find("libchafa"), std::string::npos);
+  EXPECT_EQ(maps().find("libSDL2"), std::string::npos);
+}
+
 TEST_P(KeyEcho, ResizeShowsANoticeThenTheScreen) {
   ASSERT_EQ(session_->Tmux("resize-window -t main -x 60 -y 20"), 0);
   EXPECT_TRUE(session_->WaitForScreen("ORB21 needs a terminal of at least 80 x 24 - now 60x20"))

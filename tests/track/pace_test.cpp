@@ -3,8 +3,11 @@
 // the pace shown in the blanks after the mode word, nothing else on the screen changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "graphics/track_maps.h"
 #include "platform/gfx/graphics.h"
@@ -140,6 +143,40 @@ TEST(FastPaceHeadless, BothTracksPrintOnePointAStepAtThePaceGiven) {
     const std::size_t points = testing::PrintedPointLines(ReadFile("table.prn")).size();
     EXPECT_NEAR(static_cast<double>(points), static_cast<double>(c.points), 2.0);
   }
+}
+
+// A display without input that keeps the waits the platform asks of it.
+class IdleRecorder final : public platform::Display {
+ public:
+  explicit IdleRecorder(std::vector<int>& waits) : waits_(waits) {}
+  bool Start(std::string&) override { return true; }
+  void Present(const platform::Frame&) override {}
+  void PollInput(const platform::Frame&, platform::KeyQueue&) override {}
+  void WaitInput(const platform::Frame&, platform::KeyQueue& keys) override { keys.PushChar(27); }
+  void Idle() override { waits_.push_back(0); }
+  void IdleFor(int longest_ms) override { waits_.push_back(longest_ms); }
+  void Stop(const platform::Frame&, bool) override {}
+
+ private:
+  std::vector<int>& waits_;
+};
+
+// After a real-time step the display may wait for the next one, a second (and the millisecond
+// that lets the clock's hundredths move a whole second) after it, in one wait.
+TEST(RealTimeWait, TheDisplayWaitsUpToTheNextSecond) {
+  std::vector<int> waits;
+  platform::Platform p;
+  p.clock.Simulate(0);
+  p.SetDisplay(std::make_unique<IdleRecorder>(waits));
+  EXPECT_FALSE(p.KeyPressed());
+  waits.clear();
+  track::AwaitNextSecond(p);
+  EXPECT_FALSE(p.KeyPressed());  // nothing drawn: waiting for time to pass
+  p.clock.Advance(60);           // 0.6 s later
+  EXPECT_FALSE(p.KeyPressed());
+  p.clock.Advance(41);  // the step is due
+  EXPECT_FALSE(p.KeyPressed());
+  EXPECT_EQ(waits, (std::vector<int>{1001, 401, 0})) << "then the short idle wait again";
 }
 
 TEST(FastPaceHeadless, TheTextTrackShowsThePaceInTheModeWordsBlanksForAMoment) {

@@ -55,15 +55,22 @@ class Display {
   virtual void Present(const Frame& frame) = 0;
   // Moves pending input into the queue without waiting. current is the screen as it stands,
   // for a device that must draw again on its own (a resized or resumed terminal) or record it
-  // (headless snapshots); it is not a present.
+  // (headless snapshots); it is not a present. While the program computes (something was drawn
+  // since the previous poll), the platform polls at most once every Platform::kPollIntervalUs,
+  // since a poll asks the device (a message to the display server, a poll() call).
   virtual void PollInput(const Frame& current, KeyQueue& keys) = 0;
+  // Each poll is a tick of the display's own clock (headless: an empty poll is 10 simulated
+  // ms): it is polled at every KeyPressed, so a key script's keys arrive at the same steps
+  // whatever the machine's speed.
+  virtual bool PollsAreTicks() const { return false; }
   // Waits until the queue holds at least one key (the screen has been presented).
   virtual void WaitInput(const Frame& current, KeyQueue& keys) = 0;
   // A poll found no key and nothing was drawn since the previous one (the program waits for
   // time to pass): wait briefly for a key (about 10 ms) instead of spinning.
   virtual void Idle() = 0;
-  // The same with a shorter wait: at most longest_ms (a fast track waiting for its next step at
-  // its pace). A display that never waits needs nothing more.
+  // The same with a wait of at most longest_ms, as long as a second (a track waiting for its
+  // next step: a fast track at its pace, a real-time track for the next second), ended at once
+  // by input. A display that never waits needs nothing more.
   virtual void IdleFor(int longest_ms) {
     if (longest_ms > 0) Idle();
   }

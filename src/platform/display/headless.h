@@ -64,6 +64,7 @@ class HeadlessDisplay final : public Display {
   void PollInput(const Frame& current, KeyQueue& keys) override;
   void WaitInput(const Frame& current, KeyQueue& keys) override;
   void Idle() override;
+  bool PollsAreTicks() const override { return true; }
   void Stop(const Frame&, bool) override {}
   void ReportFatalMessage(const Frame& frame, std::string_view message) override;
 

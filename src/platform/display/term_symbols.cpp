@@ -5,12 +5,40 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 
+#include "platform/display/shared_library.h"
 #include "platform/gfx/png.h"
 
 namespace orb::platform {
 
+// libchafa is loaded when a terminal first shows graphics as symbols.
+#define ORB21_CHAFA_FUNCTIONS(X)                   \
+  X(chafa_canvas_config_new)                       \
+  X(chafa_canvas_config_set_canvas_mode)           \
+  X(chafa_canvas_config_set_color_extractor)       \
+  X(chafa_canvas_config_set_dither_mode)           \
+  X(chafa_canvas_config_set_geometry)              \
+  X(chafa_canvas_config_set_preprocessing_enabled) \
+  X(chafa_canvas_config_set_symbol_map)            \
+  X(chafa_canvas_config_set_work_factor)           \
+  X(chafa_canvas_config_unref)                     \
+  X(chafa_canvas_draw_all_pixels)                  \
+  X(chafa_canvas_get_char_at)                      \
+  X(chafa_canvas_get_colors_at)                    \
+  X(chafa_canvas_new)                              \
+  X(chafa_canvas_unref)                            \
+  X(chafa_set_n_threads)                           \
+  X(chafa_symbol_map_add_by_range)                 \
+  X(chafa_symbol_map_add_by_tags)                  \
+  X(chafa_symbol_map_new)                          \
+  X(chafa_symbol_map_unref)
+ORB21_LIBRARY_TABLE(ChafaFunctions, ORB21_CHAFA_FUNCTIONS);
+constexpr const char* kChafaLibrary = "libchafa.so.0";
+
 struct SymbolPicture::Chafa {
+  ChafaFunctions api{};
+  bool loaded = false;
   ChafaSymbolMap* symbols = nullptr;
   ChafaCanvasConfig* config = nullptr;
 };
@@ -69,7 +97,10 @@ SymbolPicture::SymbolPicture(bool unicode)
       shown_(static_cast<std::size_t>(Canvas::kWidth) * Canvas::kHeight, 0),
       text_cells_(static_cast<std::size_t>(kTextColumns) * kTextRows, false),
       chafa_(new Chafa) {
-  chafa_->symbols = chafa_symbol_map_new();
+  std::string error;
+  // Without the library each cell shows its main colour, with its marks as ink (InkCell).
+  chafa_->loaded = chafa_->api.Load(kChafaLibrary, error);
+  if (chafa_->loaded) chafa_->symbols = chafa_->api.chafa_symbol_map_new();
   if (unicode_) {
     for (int c = 0; c < 0x80; ++c) glyphs_[static_cast<std::size_t>(c)] = static_cast<char32_t>(c);
     std::vector<char32_t> symbols = {0x2588};
@@ -80,25 +111,28 @@ SymbolPicture::SymbolPicture(bool unicode)
     for (char32_t symbol : symbols) {
       glyphs_[static_cast<std::size_t>(0x80 + symbol_count_++)] = symbol;
     }
-    chafa_symbol_map_add_by_tags(
+    if (!chafa_->loaded) return;
+    chafa_->api.chafa_symbol_map_add_by_tags(
         chafa_->symbols,
         static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID |
                                      CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_QUAD |
                                      CHAFA_SYMBOL_TAG_SEXTANT));
   } else {
+    if (!chafa_->loaded) return;
     for (const Block& block : kBlocks) {
-      chafa_symbol_map_add_by_range(chafa_->symbols, block.unicode, block.unicode);
+      chafa_->api.chafa_symbol_map_add_by_range(chafa_->symbols, block.unicode, block.unicode);
     }
   }
-  chafa_->config = chafa_canvas_config_new();
-  chafa_canvas_config_set_canvas_mode(chafa_->config, CHAFA_CANVAS_MODE_TRUECOLOR);
-  chafa_canvas_config_set_symbol_map(chafa_->config, chafa_->symbols);
+  chafa_->config = chafa_->api.chafa_canvas_config_new();
+  chafa_->api.chafa_canvas_config_set_canvas_mode(chafa_->config, CHAFA_CANVAS_MODE_TRUECOLOR);
+  chafa_->api.chafa_canvas_config_set_symbol_map(chafa_->config, chafa_->symbols);
   // The median keeps the picture's own colours where the average would mix them.
-  chafa_canvas_config_set_color_extractor(chafa_->config, CHAFA_COLOR_EXTRACTOR_MEDIAN);
-  chafa_canvas_config_set_dither_mode(chafa_->config, CHAFA_DITHER_MODE_NONE);
-  chafa_canvas_config_set_preprocessing_enabled(chafa_->config, FALSE);
-  chafa_canvas_config_set_work_factor(chafa_->config, 1.0f);
-  chafa_set_n_threads(1);  // a few cells a frame: threads would cost more than they save
+  chafa_->api.chafa_canvas_config_set_color_extractor(chafa_->config, CHAFA_COLOR_EXTRACTOR_MEDIAN);
+  chafa_->api.chafa_canvas_config_set_dither_mode(chafa_->config, CHAFA_DITHER_MODE_NONE);
+  chafa_->api.chafa_canvas_config_set_preprocessing_enabled(chafa_->config, FALSE);
+  chafa_->api.chafa_canvas_config_set_work_factor(chafa_->config, 1.0f);
+  // A few cells a frame: threads would cost more than they save.
+  chafa_->api.chafa_set_n_threads(1);
 }
 
 std::uint8_t SymbolPicture::CodeOf(char32_t symbol) const {
@@ -110,8 +144,8 @@ std::uint8_t SymbolPicture::CodeOf(char32_t symbol) const {
 }
 
 SymbolPicture::~SymbolPicture() {
-  chafa_canvas_config_unref(chafa_->config);
-  chafa_symbol_map_unref(chafa_->symbols);
+  if (chafa_->config) chafa_->api.chafa_canvas_config_unref(chafa_->config);
+  if (chafa_->symbols) chafa_->api.chafa_symbol_map_unref(chafa_->symbols);
   delete chafa_;
 }
 
@@ -119,6 +153,29 @@ void SymbolPicture::ConvertCells(const Canvas& canvas, int column0, int column1,
                                  int row1) {
   const int columns = column1 - column0;
   const int rows = row1 - row0;
+  if (!chafa_->loaded) {
+    for (int row = row0; row < row1; ++row) {
+      for (int column = column0; column < column1; ++column) {
+        int counts[Canvas::kColours] = {};
+        const std::uint8_t* cell = canvas.Pixels() +
+                                   static_cast<std::size_t>(row * kCellHeightPx) * Canvas::kWidth +
+                                   static_cast<std::size_t>(column * kCellWidthPx);
+        for (int y = 0; y < kCellHeightPx; ++y) {
+          for (int x = 0; x < kCellWidthPx; ++x) ++counts[cell[y * Canvas::kWidth + x]];
+        }
+        int foreground = 0;
+        for (int c = 1; c < Canvas::kColours; ++c) {
+          if (counts[c] > counts[foreground]) foreground = c;
+        }
+        int background = foreground;
+        std::uint8_t ch = 0x20;
+        InkCell(canvas, column, row, ch, foreground, background);
+        cells_.PutCell(column + 1, row + 1, ch,
+                       static_cast<std::uint8_t>(foreground | (background << 4)));
+      }
+    }
+    return;
+  }
   const int width = columns * kCellWidthPx;
   const int height = rows * kCellHeightPx;
   rgb_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
@@ -134,15 +191,16 @@ void SymbolPicture::ConvertCells(const Canvas& canvas, int column0, int column1,
       *to++ = static_cast<std::uint8_t>(rgb);
     }
   }
-  chafa_canvas_config_set_geometry(chafa_->config, columns, rows);
-  ChafaCanvas* cells = chafa_canvas_new(chafa_->config);
+  chafa_->api.chafa_canvas_config_set_geometry(chafa_->config, columns, rows);
+  ChafaCanvas* cells = chafa_->api.chafa_canvas_new(chafa_->config);
   if (cells == nullptr) return;
-  chafa_canvas_draw_all_pixels(cells, CHAFA_PIXEL_RGB8, rgb_.data(), width, height, width * 3);
+  chafa_->api.chafa_canvas_draw_all_pixels(cells, CHAFA_PIXEL_RGB8, rgb_.data(), width, height,
+                                           width * 3);
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
-      const gunichar symbol = chafa_canvas_get_char_at(cells, column, row);
+      const gunichar symbol = chafa_->api.chafa_canvas_get_char_at(cells, column, row);
       gint fg = 0, bg = 0;
-      chafa_canvas_get_colors_at(cells, column, row, &fg, &bg);
+      chafa_->api.chafa_canvas_get_colors_at(cells, column, row, &fg, &bg);
       int foreground = NearestEga(static_cast<guint32>(fg));
       int background = NearestEga(static_cast<guint32>(bg));
       std::uint8_t ch = 0x20;
@@ -163,7 +221,7 @@ void SymbolPicture::ConvertCells(const Canvas& canvas, int column0, int column1,
                      static_cast<std::uint8_t>(foreground | (background << 4)));
     }
   }
-  chafa_canvas_unref(cells);
+  chafa_->api.chafa_canvas_unref(cells);
 }
 
 void SymbolPicture::InkCell(const Canvas& canvas, int column, int row, std::uint8_t& ch,

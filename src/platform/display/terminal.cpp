@@ -711,7 +711,17 @@ void TerminalDisplay::Idle() {
 }
 
 void TerminalDisplay::IdleFor(int longest_ms) {
-  if (started_ && longest_ms > 0) WaitReady(std::min(longest_ms, kIdleWaitMs));
+  if (!started_ || longest_ms <= 0) return;
+  // The whole span (up to a second, the next real-time step); a lone Esc still waiting to be
+  // told from a key's sequence ends it when its delay is up.
+  int wait_ms = longest_ms;
+  if (parser_.Pending()) {
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - last_input_);
+    wait_ms = std::min<int>(
+        wait_ms, static_cast<int>(std::max<std::int64_t>(1, (PendingDelay() - waited).count())));
+  }
+  WaitReady(wait_ms);
 }
 
 void TerminalDisplay::Leave(const TextScreen* kept_text) {

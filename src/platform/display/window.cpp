@@ -12,12 +12,44 @@
 #include <string>
 
 #include "platform/display/cp437.h"
+#include "platform/display/shared_library.h"
 #include "platform/display/terminal.h"
 #include "platform/dos/fd_io.h"
 #include "platform/gfx/bitmap_faces.h"
 
 namespace orb::platform {
 namespace {
+
+// SDL2 and Xlib are loaded when the window starts (a headless or terminal run maps neither).
+#define ORB21_SDL_FUNCTIONS(X) \
+  X(SDL_CreateRenderer)        \
+  X(SDL_CreateTexture)         \
+  X(SDL_CreateWindow)          \
+  X(SDL_DestroyRenderer)       \
+  X(SDL_DestroyTexture)        \
+  X(SDL_DestroyWindow)         \
+  X(SDL_GetError)              \
+  X(SDL_GetModState)           \
+  X(SDL_GetRendererOutputSize) \
+  X(SDL_GetTicks64)            \
+  X(SDL_GetWindowWMInfo)       \
+  X(SDL_Init)                  \
+  X(SDL_PollEvent)             \
+  X(SDL_Quit)                  \
+  X(SDL_RenderClear)           \
+  X(SDL_RenderCopy)            \
+  X(SDL_RenderPresent)         \
+  X(SDL_SetHint)               \
+  X(SDL_SetRenderDrawColor)    \
+  X(SDL_SetWindowMinimumSize)  \
+  X(SDL_StartTextInput)        \
+  X(SDL_UpdateTexture)         \
+  X(SDL_WaitEventTimeout)
+ORB21_LIBRARY_TABLE(SdlFunctions, ORB21_SDL_FUNCTIONS);
+#define ORB21_X11_FUNCTIONS(X) X(XSetErrorHandler) X(XSync)
+ORB21_LIBRARY_TABLE(X11Functions, ORB21_X11_FUNCTIONS);
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+constexpr const char* kX11Library = "libX11.so.6";
 
 constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 14;
@@ -46,34 +78,41 @@ class WindowDisplay final : public Display {
       reason = "no display: DISPLAY is not set";
       return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: crisp pixels
+    if (!sdl_.Load(kSdlLibrary, reason)) {
+      reason = "no window: " + reason + " (install libsdl2-2.0-0)";
+      return false;
+    }
+    // Without Xlib there is no X11 video either; Wayland may still serve.
+    std::string x11_error;
+    x11_loaded_ = x11_.Load(kX11Library, x11_error);
+    sdl_.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: crisp pixels
     // A 640x350 picture needs no graphics card: the software renderer starts fast and stays
     // small (an OpenGL driver costs tens of MB and a tenth of a second). SDL_RENDER_DRIVER in
     // the environment still picks another.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the shell still ends the run
+    sdl_.SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    sdl_.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl_.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    sdl_.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the shell still ends the run
     if (!StartVideo(x_display, wayland_display, reason)) return false;
     sdl_started_ = true;
 
-    window_ = SDL_CreateWindow("ORB21", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kWindowWidth, kWindowHeight,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_) SDL_SetWindowMinimumSize(window_, kWindowWidth / 4, kWindowHeight / 4);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    window_ =
+        sdl_.SDL_CreateWindow("ORB21", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                              kWindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_) sdl_.SDL_SetWindowMinimumSize(window_, kWindowWidth / 4, kWindowHeight / 4);
+    if (window_) renderer_ = sdl_.SDL_CreateRenderer(window_, -1, 0);
     if (renderer_) {
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, kPictureWidth, kPictureHeight);
+      texture_ = sdl_.SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, kPictureWidth, kPictureHeight);
     }
     if (!texture_) {
-      reason = std::string("cannot open a window: ") + SDL_GetError();
+      reason = std::string("cannot open a window: ") + sdl_.SDL_GetError();
       Close();
       return false;
     }
     picture_.assign(static_cast<std::size_t>(kPictureWidth) * kPictureHeight, Colour(0));
     exit_text_.reserve(kMaxExitTextBytes);
-    SDL_StartTextInput();
+    sdl_.SDL_StartTextInput();
     Show();
     return true;
   }
@@ -82,36 +121,45 @@ class WindowDisplay final : public Display {
     ComposePicture(frame, picture_.data());
     cursor_ = frame.mode == ScreenMode::kText ? frame.cursor : TextCursor{};
     cursor_on_ = true;  // a moved or redrawn cursor shows at once
-    next_blink_ms_ = SDL_GetTicks64() + kCursorBlinkMs;
+    next_blink_ms_ = sdl_.SDL_GetTicks64() + kCursorBlinkMs;
     Upload(frame);
     Show();
   }
 
   void PollInput(const Frame& current, KeyQueue& keys) override {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) Handle(event, current, keys);
+    while (sdl_.SDL_PollEvent(&event)) Handle(event, current, keys);
     Blink(current);
   }
 
   void WaitInput(const Frame& current, KeyQueue& keys) override {
     PollInput(current, keys);
     while (keys.Empty() && !close_requested_) {
-      const Uint64 now = SDL_GetTicks64();
+      const Uint64 now = sdl_.SDL_GetTicks64();
       const int timeout_ms =
           cursor_.shown ? static_cast<int>(next_blink_ms_ > now ? next_blink_ms_ - now : 0) : 500;
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, std::max(timeout_ms, 1))) Handle(event, current, keys);
+      if (sdl_.SDL_WaitEventTimeout(&event, std::max(timeout_ms, 1))) Handle(event, current, keys);
       PollInput(current, keys);
     }
   }
 
   void Idle() override {
     // Waits briefly for an event; the next poll takes it.
-    SDL_WaitEventTimeout(nullptr, 10);
+    sdl_.SDL_WaitEventTimeout(nullptr, 10);
   }
 
+  // Waits the whole span (up to a second, the next real-time step) for an event, shorter only
+  // for the cursor's next blink: each wake-up costs a round trip to the display server.
   void IdleFor(int longest_ms) override {
-    if (longest_ms > 0) SDL_WaitEventTimeout(nullptr, std::min(longest_ms, 10));
+    if (longest_ms <= 0) return;
+    int wait_ms = longest_ms;
+    if (cursor_.shown) {
+      const Uint64 now = sdl_.SDL_GetTicks64();
+      wait_ms =
+          std::min<int>(wait_ms, next_blink_ms_ > now ? static_cast<int>(next_blink_ms_ - now) : 0);
+    }
+    sdl_.SDL_WaitEventTimeout(nullptr, std::max(wait_ms, 1));
   }
 
   void Stop(const Frame& last, bool keep_text) override {
@@ -136,11 +184,11 @@ class WindowDisplay final : public Display {
   // SDL's video on the display server the environment names: X11 (DISPLAY), else Wayland
   // (WAYLAND_DISPLAY). SDL's own fallbacks (offscreen, dummy, the console's KMSDRM) would run
   // with no window anyone sees, so they are taken only when SDL_VIDEODRIVER asks for one.
-  static bool StartVideo(const char* x_display, const char* wayland_display, std::string& reason) {
+  bool StartVideo(const char* x_display, const char* wayland_display, std::string& reason) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (asked && *asked) {
-      if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-      reason = std::string("no display: SDL_VIDEODRIVER=") + asked + ": " + SDL_GetError();
+      if (sdl_.SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+      reason = std::string("no display: SDL_VIDEODRIVER=") + asked + ": " + sdl_.SDL_GetError();
       return false;
     }
     struct Server {
@@ -156,14 +204,14 @@ class WindowDisplay final : public Display {
     // closes the connection; it must not end the run, and the display has nothing to repair.
     // Set before SDL starts, SDL's own handler passes errors on to it and puts it back at the
     // end, so it is in force until the connection is closed.
-    XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+    if (x11_loaded_) x11_.XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
     for (const Server& server : servers) {
       if (!server.value || !*server.value) continue;
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, server.driver);
-      if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+      sdl_.SDL_SetHint(SDL_HINT_VIDEODRIVER, server.driver);
+      if (sdl_.SDL_Init(SDL_INIT_VIDEO) == 0) return true;
       if (!reason.empty()) reason += "; ";
       reason += std::string("cannot connect to ") + server.variable + "=" + server.value + " (" +
-                SDL_GetError() + ")";
+                sdl_.SDL_GetError() + ")";
     }
     reason = "no display: " + reason;
     return false;
@@ -173,19 +221,19 @@ class WindowDisplay final : public Display {
     ::Display* x_display = nullptr;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window_ && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    if (window_ && sdl_.SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
       x_display = info.info.x11.display;
     }
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    if (texture_) sdl_.SDL_DestroyTexture(texture_);
+    if (renderer_) sdl_.SDL_DestroyRenderer(renderer_);
+    if (window_) sdl_.SDL_DestroyWindow(window_);
     // Errors of requests still on their way (to the window just destroyed) arrive now, under
     // the handler that ignores them, not while SDL closes the connection under Xlib's own.
-    if (x_display) XSync(x_display, False);
+    if (x_display && x11_loaded_) x11_.XSync(x_display, False);
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    if (sdl_started_) SDL_Quit();
+    if (sdl_started_) sdl_.SDL_Quit();
     sdl_started_ = false;
   }
 
@@ -200,7 +248,7 @@ class WindowDisplay final : public Display {
         break;
       case SDL_TEXTINPUT:
         // Text typed with Ctrl or Alt held is the key press's, not typing.
-        if ((SDL_GetModState() & (kCtrl | KMOD_LALT | kGui)) == 0) {
+        if ((sdl_.SDL_GetModState() & (kCtrl | KMOD_LALT | kGui)) == 0) {
           AppendTextInput(event.text.text, scratch_keys_);
         }
         break;
@@ -225,7 +273,7 @@ class WindowDisplay final : public Display {
   // The cursor's blink: on and off every kCursorBlinkMs while it is shown.
   void Blink(const Frame& current) {
     if (!cursor_.shown || !texture_) return;
-    const Uint64 now = SDL_GetTicks64();
+    const Uint64 now = sdl_.SDL_GetTicks64();
     if (now < next_blink_ms_) return;
     cursor_on_ = !cursor_on_;
     next_blink_ms_ = now + kCursorBlinkMs;
@@ -235,8 +283,8 @@ class WindowDisplay final : public Display {
 
   void Upload(const Frame& frame) {
     if (!texture_) return;
-    SDL_UpdateTexture(texture_, nullptr, picture_.data(),
-                      kPictureWidth * static_cast<int>(sizeof(std::uint32_t)));
+    sdl_.SDL_UpdateTexture(texture_, nullptr, picture_.data(),
+                           kPictureWidth * static_cast<int>(sizeof(std::uint32_t)));
     if (cursor_.shown) UploadCursorCell(frame);
   }
 
@@ -260,23 +308,26 @@ class WindowDisplay final : public Display {
       }
     }
     const SDL_Rect rect{x0, y0, kCellWidth, kCellHeight};
-    SDL_UpdateTexture(texture_, &rect, cell.data(),
-                      kCellWidth * static_cast<int>(sizeof(std::uint32_t)));
+    sdl_.SDL_UpdateTexture(texture_, &rect, cell.data(),
+                           kCellWidth * static_cast<int>(sizeof(std::uint32_t)));
   }
 
   void Show() {
     if (!renderer_) return;
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    sdl_.SDL_GetRendererOutputSize(renderer_, &width, &height);
     const PictureRect r = LetterboxRect(width, height);
     const SDL_Rect target{r.x, r.y, r.width, r.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    sdl_.SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl_.SDL_RenderClear(renderer_);
+    sdl_.SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    sdl_.SDL_RenderPresent(renderer_);
   }
 
+  SdlFunctions sdl_{};
+  X11Functions x11_{};
+  bool x11_loaded_ = false;
   bool sdl_started_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

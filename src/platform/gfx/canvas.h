@@ -2,8 +2,10 @@
 // the top left. The drawing primitives write into it; a display shows it in graphics mode.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@ struct TextRun {
   std::string text;
   std::uint8_t colour = 15;
   std::uint64_t fingerprint = 0;
+  std::uint64_t order = 0;  // the canvas's count of texts when it was drawn
 };
 
 // Text: the 80x25 cells. Graphics: the 640x350 canvas (the text screen stays underneath and
@@ -59,7 +62,7 @@ class Canvas {
   // overlaps; the oldest go past kMaxTextRuns. Whether one still stands: StillShown.
   static constexpr std::size_t kMaxTextRuns = 200;
   void AddTextRun(TextRun run);
-  const std::vector<TextRun>& TextRuns() const { return text_runs_; }
+  std::vector<TextRun> TextRuns() const;
   // The fingerprint of the pixels in [x0, x1) x [y0, y1).
   std::uint64_t Fingerprint(int x0, int y0, int x1, int y1) const;
   bool StillShown(const TextRun& run) const {
@@ -76,7 +79,15 @@ class Canvas {
   }
 
   std::vector<std::uint8_t> pixels_;
+  // The runs in no order (each knows its own), with their boxes and order numbers beside them
+  // at the same index, to look through without touching the runs.
+  struct RunBox {
+    int x0, y0, x1, y1;
+  };
   std::vector<TextRun> text_runs_;
+  std::vector<RunBox> text_boxes_;
+  std::vector<std::uint64_t> text_orders_;
+  std::uint64_t text_runs_added_ = 0;
   std::uint64_t generation_ = 0;
 };
 
@@ -85,21 +96,62 @@ class Canvas {
 namespace orb::platform {
 
 inline std::uint64_t Canvas::Fingerprint(int x0, int y0, int x1, int y1) const {
-  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a over the pixels
+  // FNV-1a over the pixels, eight at a time along a row, then the rest one by one.
+  constexpr std::uint64_t kPrime = 1099511628211ULL;
+  std::uint64_t hash = 14695981039346656037ULL;
+  const int left = x0 < 0 ? 0 : x0;
+  const int right = x1 < kWidth ? x1 : kWidth;
   for (int y = y0 < 0 ? 0 : y0; y < y1 && y < kHeight; ++y) {
-    for (int x = x0 < 0 ? 0 : x0; x < x1 && x < kWidth; ++x) {
-      hash = (hash ^ pixels_[Index(x, y)]) * 1099511628211ULL;
+    const std::uint8_t* row = pixels_.data() + Index(0, y);
+    int x = left;
+    for (; x + 8 <= right; x += 8) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, row + x, sizeof eight);
+      hash = (hash ^ eight) * kPrime;
+      hash ^= hash >> 29;
     }
+    for (; x < right; ++x) hash = (hash ^ row[x]) * kPrime;
+    hash = (hash ^ static_cast<std::uint64_t>(y)) * kPrime;  // rows apart
   }
   return hash;
 }
 
 inline void Canvas::AddTextRun(TextRun run) {
-  std::erase_if(text_runs_, [&](const TextRun& old) {
-    return old.x0 < run.x1 && run.x0 < old.x1 && old.y0 < run.y1 && run.y0 < old.y1;
-  });
-  if (text_runs_.size() >= kMaxTextRuns) text_runs_.erase(text_runs_.begin());
+  // A run goes by the last taking its place (in the runs and beside them).
+  const auto remove = [this](std::size_t i) {
+    if (i + 1 != text_runs_.size()) {
+      text_runs_[i] = std::move(text_runs_.back());
+      text_boxes_[i] = text_boxes_.back();
+      text_orders_[i] = text_orders_.back();
+    }
+    text_runs_.pop_back();
+    text_boxes_.pop_back();
+    text_orders_.pop_back();
+  };
+  // The runs overlapping the new one go.
+  for (std::size_t i = 0; i < text_boxes_.size();) {
+    const RunBox& old = text_boxes_[i];
+    if (old.x0 < run.x1 && run.x0 < old.x1 && old.y0 < run.y1 && run.y0 < old.y1) {
+      remove(i);
+    } else {
+      ++i;
+    }
+  }
+  if (text_runs_.size() >= kMaxTextRuns) {
+    const auto oldest = std::min_element(text_orders_.begin(), text_orders_.end());
+    remove(static_cast<std::size_t>(oldest - text_orders_.begin()));
+  }
+  run.order = text_runs_added_++;
+  text_boxes_.push_back({run.x0, run.y0, run.x1, run.y1});
+  text_orders_.push_back(run.order);
   text_runs_.push_back(std::move(run));
+}
+
+inline std::vector<TextRun> Canvas::TextRuns() const {
+  std::vector<TextRun> runs = text_runs_;
+  std::sort(runs.begin(), runs.end(),
+            [](const TextRun& a, const TextRun& b) { return a.order < b.order; });
+  return runs;
 }
 
 }  // namespace orb::platform

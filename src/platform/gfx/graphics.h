@@ -211,11 +211,15 @@ class Graphics {
   bool ClipToScreen(int& x1, int& y1, int& x2, int& y2) const;
   // Fills a screen rectangle already inside the canvas, row by row.
   void FillScreenRect(int x1, int y1, int x2, int y2, int colour);
-  void DrawStrokedText(int x, int y, std::string_view text);
+  struct TextLayout;  // a stroked text's box and glyphs, laid out once (graphics_text.cpp)
+  // The layout of a text in the current stroked font, size and direction; nullptr when the
+  // font's glyphs are missing.
+  const TextLayout* StrokedLayout(std::string_view text);
+  void DrawStrokedText(int x, int y, const TextLayout& text);
   // Calls visit(origin x, origin y, the glyph's pixels) for every glyph of a stroked text that
   // sets pixels, in viewport coordinates.
   template <typename Visit>
-  void ForEachStrokedGlyph(int x, int y, std::string_view text, Visit visit);
+  void ForEachStrokedGlyph(int x, int y, const TextLayout& text, Visit visit);
   void DrawBitmapText(int x, int y, std::string_view text);
 
   Canvas& canvas_;

@@ -71,23 +71,44 @@ ParsedFont Parse(std::string_view file) {
   return parsed;
 }
 
-// The linked-in glyphs of a stroked font, parsed once; nullptr when they do not parse.
-const HersheyFont* LinkedInFont(Font font) {
-  static const ParsedFont rowmans = Parse("rowmans");
-  static const ParsedFont rowmant = Parse("rowmant");
-  static const ParsedFont gothgbt = Parse("gothgbt");
-  const ParsedFont* parsed = nullptr;
+// The linked-in file of a stroked font ("" for the default font).
+std::string_view FileOf(Font font) {
   switch (font) {
     case Font::kSmall:
     case Font::kSansSerif:
+      return "rowmans";
+    case Font::kTriplex:
+      return "rowmant";
+    case Font::kGothic:
+      return "gothgbt";
+    case Font::kDefault:
+      break;
+  }
+  return "";
+}
+
+// The linked-in glyphs of a stroked font, parsed once, when the font is first measured or drawn
+// (each font on its own); nullptr when they do not parse. Kept to the end of the process
+// without being taken apart at its exit.
+const HersheyFont* LinkedInFont(Font font) {
+  const ParsedFont* parsed = nullptr;
+  switch (font) {
+    case Font::kSmall:
+    case Font::kSansSerif: {
+      static const ParsedFont& rowmans = *new ParsedFont(Parse("rowmans"));
       parsed = &rowmans;
       break;
-    case Font::kTriplex:
+    }
+    case Font::kTriplex: {
+      static const ParsedFont& rowmant = *new ParsedFont(Parse("rowmant"));
       parsed = &rowmant;
       break;
-    case Font::kGothic:
+    }
+    case Font::kGothic: {
+      static const ParsedFont& gothgbt = *new ParsedFont(Parse("gothgbt"));
       parsed = &gothgbt;
       break;
+    }
     case Font::kDefault:
       return nullptr;
   }
@@ -153,13 +174,54 @@ bool ValidFont(Font font) {
 
 }  // namespace
 
+// The pixels of one glyph at one font, size, direction and phase, as offsets from the glyph's
+// origin, each once, with their extent. The phase is the fraction of a pixel (in units of
+// 1/denominator) at which the glyph starts along the text: the same glyph lands on the same
+// pixels at every start with the same phase.
+struct GlyphPixels {
+  struct Offset {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    bool operator<(const Offset& other) const { return y != other.y ? y < other.y : x < other.x; }
+    bool operator==(const Offset& other) const = default;
+  };
+  std::vector<Offset> offsets;
+  int left = 0, top = 0, right = -1, bottom = -1;
+};
+
+// A whole stroked text at one font, size and direction: its box and, glyph by glyph, how far
+// along the text the glyph's pixels start. Built once per text, so a field that shows a text
+// it showed before copies the glyphs' pixels without measuring or placing anything again.
+struct Graphics::TextLayout {
+  struct Placed {
+    int along = 0;  // pixels from the box's start
+    const GlyphPixels* pixels = nullptr;
+  };
+  int width = 0;               // TextWidth
+  int height = 0;              // TextHeight
+  std::vector<Placed> glyphs;  // those that set pixels
+};
+
+struct Graphics::TextCache {
+  std::unordered_map<std::uint32_t, GlyphPixels> glyphs;  // never dropped: a few thousand at most
+  std::unordered_map<std::string, TextLayout> texts;      // key: font, size, direction, text
+  std::string key;                                        // the key being looked up
+};
+
+namespace {
+// The texts laid out are dropped all at once when there are this many (the data rows' numbers
+// take thousands of values over a long track).
+constexpr std::size_t kMaxLaidOutTexts = 4096;
+}  // namespace
+
 int Graphics::RegisterFont(Font font) {
   if (!ValidFont(font)) {
     result_ = kInvalidFontNum;
     return kInvalidFontNum;
   }
   const int number = static_cast<int>(font);
-  if (font != Font::kDefault && LinkedInFont(font) == nullptr) {
+  // The glyphs are parsed when the font is first used, not at start-up.
+  if (font != Font::kDefault && LinkedInHersheyFile(FileOf(font)).empty()) {
     result_ = kInvalidFont;
     return kInvalidFont;
   }
@@ -221,15 +283,21 @@ void Graphics::OutTextXY(int x, int y, std::string_view text) {
   last_text_ink_ = TextInk{};
   if (!Ready()) return;
   text = text.substr(0, kMaxTextChars);
+  int width = 0;
+  int height = 0;
   if (text_.font == Font::kDefault) {
     DrawBitmapText(x, y, text);
+    width = TextWidth(text);
+    height = TextHeight(text);
   } else {
-    DrawStrokedText(x, y, text);
+    const TextLayout* layout = StrokedLayout(text);
+    if (layout == nullptr) return;
+    DrawStrokedText(x, y, *layout);
+    width = layout->width;
+    height = layout->height;
   }
   // Horizontal text is remembered with its box, for a display that shows it as text.
   if (text_.direction != Direction::kHorizontal || text.empty()) return;
-  const int width = TextWidth(text);
-  const int height = TextHeight(text);
   if (width <= 0 || height <= 0) return;
   const int along = text_.horizontal == HorizontalJustify::kLeft     ? 0
                     : text_.horizontal == HorizontalJustify::kCentre ? (width - 1) / 2
@@ -248,24 +316,6 @@ void Graphics::OutTextXY(int x, int y, std::string_view text) {
   canvas_.AddTextRun(std::move(run));
 }
 
-// The pixels of one glyph at one font, size, direction and phase, as offsets from the glyph's
-// origin, each once, with their extent. The phase is the fraction of a pixel (in units of
-// 1/denominator) at which the glyph starts along the text: the same glyph lands on the same
-// pixels at every start with the same phase.
-struct GlyphPixels {
-  struct Offset {
-    std::int16_t x = 0;
-    std::int16_t y = 0;
-    bool operator<(const Offset& other) const { return y != other.y ? y < other.y : x < other.x; }
-    bool operator==(const Offset& other) const = default;
-  };
-  std::vector<Offset> offsets;
-  int left = 0, top = 0, right = -1, bottom = -1;
-};
-
-struct Graphics::TextCache {
-  std::unordered_map<std::uint32_t, GlyphPixels> glyphs;
-};
 
 namespace {
 
@@ -350,20 +400,27 @@ GlyphPixels BuildGlyphPixels(const HersheyFont& font, const HersheyGlyph& glyph,
 
 }  // namespace
 
-template <typename Visit>
-void Graphics::ForEachStrokedGlyph(int x, int y, std::string_view text, Visit visit) {
+const Graphics::TextLayout* Graphics::StrokedLayout(std::string_view text) {
   const HersheyFont* font = LinkedInFont(text_.font);
-  if (font == nullptr) return;
+  if (font == nullptr) return nullptr;
+  if (!text_cache_) text_cache_ = std::make_shared<TextCache>();
+  TextCache& cache = *text_cache_;
+  const bool vertical = text_.direction == Direction::kVertical;
+  cache.key.clear();
+  cache.key.push_back(static_cast<char>(text_.font));
+  cache.key.push_back(static_cast<char>(text_.size));
+  cache.key.push_back(vertical ? 'v' : 'h');
+  cache.key.append(text);
+  if (const auto found = cache.texts.find(cache.key); found != cache.texts.end()) {
+    return &found->second;
+  }
+  if (cache.texts.size() >= kMaxLaidOutTexts) cache.texts.clear();
+
+  TextLayout layout;
+  layout.width = TextWidth(text);
+  layout.height = TextHeight(text);
   const StrokedScale scale = ScaleOf(text_.font);
   const int x_factor = scale.x_numerator * text_.size;
-  const bool vertical = text_.direction == Direction::kVertical;
-  const int width = TextWidth(text);
-  const int height = TextHeight(text);
-  const BoxCorner box =
-      vertical ? PlaceBox(x, y, height, width, text_) : PlaceBox(x, y, width, height, text_);
-  const int bottom = box.top + width - 1;  // where vertical text starts
-  if (!text_cache_) text_cache_ = std::make_shared<TextCache>();
-
   long long pen_units = 0;
   for (const char c : text) {
     const auto code = static_cast<unsigned char>(c);
@@ -377,16 +434,29 @@ void Graphics::ForEachStrokedGlyph(int x, int y, std::string_view text, Visit vi
 
     const std::uint32_t key =
         GlyphKey(text_.font, text_.size, vertical, phase, code - HersheyFont::kFirstCode);
-    auto found = text_cache_->glyphs.find(key);
-    if (found == text_cache_->glyphs.end()) {
-      found = text_cache_->glyphs
+    auto found = cache.glyphs.find(key);
+    if (found == cache.glyphs.end()) {
+      found = cache.glyphs
                   .emplace(key, BuildGlyphPixels(*font, *glyph, scale, text_.size, vertical, phase))
                   .first;
     }
-    const GlyphPixels& pixels = found->second;
-    if (pixels.offsets.empty()) continue;
-    visit(vertical ? box.left : box.left + start_pixels,
-          vertical ? bottom - start_pixels : box.top, pixels);
+    if (found->second.offsets.empty()) continue;
+    layout.glyphs.push_back({start_pixels, &found->second});
+  }
+  return &cache.texts.emplace(cache.key, std::move(layout)).first->second;
+}
+
+template <typename Visit>
+void Graphics::ForEachStrokedGlyph(int x, int y, const TextLayout& layout, Visit visit) {
+  const bool vertical = text_.direction == Direction::kVertical;
+  const int width = layout.width;
+  const int height = layout.height;
+  const BoxCorner box =
+      vertical ? PlaceBox(x, y, height, width, text_) : PlaceBox(x, y, width, height, text_);
+  const int bottom = box.top + width - 1;  // where vertical text starts
+  for (const TextLayout::Placed& glyph : layout.glyphs) {
+    visit(vertical ? box.left : box.left + glyph.along, vertical ? bottom - glyph.along : box.top,
+          *glyph.pixels);
   }
 }
 
@@ -404,7 +474,7 @@ void TextInk::Add(long long left, long long top, long long right, long long bott
   y2 = std::max(y2, clamp(bottom));
 }
 
-void Graphics::DrawStrokedText(int x, int y, std::string_view text) {
+void Graphics::DrawStrokedText(int x, int y, const TextLayout& text) {
   // A glyph inside the open rectangle is written straight into the canvas, one that reaches
   // beyond goes pixel by pixel through the clipping.
   const OpenRect open = OpenRectOf(viewport_);
