@@ -36,6 +36,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded when their display starts (by SONAME), so the linked libraries do not name them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.18), libx11-6, libchafa0")
+# libgps only for --gpsd; gpsd itself runs wherever the receiver is.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgps28")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gpsd")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

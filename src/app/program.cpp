@@ -360,6 +360,10 @@ int Program::Run(const std::vector<std::string>& args) {
   track.Log = [log_path = std::filesystem::absolute(platform::kLogFileName).string()](
                   const std::string& line) { platform::AppendLogLine(log_path, "model", line); };
   if (options.gpsd) {
+    if (!platform::gps::LoadGpsLibrary(error)) {
+      std::fprintf(stderr, "orb21: --gpsd: %s\n", error.c_str());
+      return 2;
+    }
     track.Gps.Reader =
         std::make_shared<platform::gps::GpsReader>(options.gpsd_host, options.gpsd_port);
   }

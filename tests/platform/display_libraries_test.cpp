@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/display/shared_library.h"
+#include "platform/shared_library.h"
 #include "support/scratch_dir.h"
 
 namespace orb::platform {
@@ -47,7 +47,7 @@ TEST(DisplayLibraries, AHeadlessRunMapsNoDisplayLibrary) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 3) << "the script used up";
   ASSERT_NE(maps.str().find("libc.so"), std::string::npos) << "the maps were read";
-  for (const char* library : {"libSDL2", "libX11", "libchafa", "libglib"}) {
+  for (const char* library : {"libSDL2", "libX11", "libchafa", "libglib", "libgps", "libdbus"}) {
     EXPECT_EQ(maps.str().find(library), std::string::npos) << library;
   }
 }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/display/shared_library.h"
+#include "platform/shared_library.h"
 #include "platform/gfx/png.h"
 
 namespace orb::platform {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/display/cp437.h"
-#include "platform/display/shared_library.h"
+#include "platform/shared_library.h"
 #include "platform/display/terminal.h"
 #include "platform/dos/fd_io.h"
 #include "platform/gfx/bitmap_faces.h"

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/net/tcp_client.h"
+#include "platform/shared_library.h"
 
 namespace orb::platform::gps {
 namespace {
@@ -22,7 +23,35 @@ bool SamePlace(const GpsFix& a, const GpsFix& b) {
          a.height_m == b.height_m;
 }
 
+#define ORB21_GPS_FUNCTIONS(X) X(gps_open) X(gps_stream) X(gps_waiting) X(gps_read) X(gps_close)
+ORB21_LIBRARY_TABLE(GpsLibrary, ORB21_GPS_FUNCTIONS);
+
+// Debian's libgps of gpsd 3.22 (bookworm).
+constexpr const char* kGpsSoname = "libgps.so.28";
+
+struct GpsLoad {
+  GpsLibrary library;
+  bool loaded = false;
+  std::string error;
+};
+
+const GpsLoad& LoadedGps() {
+  static const GpsLoad load = [] {
+    GpsLoad l;
+    l.loaded = l.library.Load(kGpsSoname, l.error);
+    if (!l.loaded) l.error += " (install libgps28)";
+    return l;
+  }();
+  return load;
+}
+
 }  // namespace
+
+bool LoadGpsLibrary(std::string& error) {
+  const GpsLoad& load = LoadedGps();
+  if (!load.loaded) error = load.error;
+  return load.loaded;
+}
 
 bool ParseGpsdAddress(std::string_view text, std::string& host, std::string& port,
                       std::string& error) {
@@ -82,6 +111,12 @@ bool GpsReader::Pause(int ms) {
 }
 
 void GpsReader::Run() {
+  std::string load_error;
+  if (!LoadGpsLibrary(load_error)) {
+    Publish(GpsFix{.state = GpsState::kNoGpsd});
+    return;
+  }
+  const GpsLibrary& gps = LoadedGps().library;
   int port_number = 0;
   std::from_chars(port_.data(), port_.data() + port_.size(), port_number);
   while (!stop_) {
@@ -96,19 +131,19 @@ void GpsReader::Run() {
       }
     }
     gps_data_t data{};
-    if (gps_open(host_.c_str(), port_.c_str(), &data) != 0) {
+    if (gps.gps_open(host_.c_str(), port_.c_str(), &data) != 0) {
       Publish(GpsFix{.state = GpsState::kNoGpsd});
       if (Pause(kRetryMs)) break;
       continue;
     }
-    gps_stream(&data, WATCH_ENABLE | WATCH_JSON, nullptr);
+    gps.gps_stream(&data, WATCH_ENABLE | WATCH_JSON, nullptr);
     GpsFix fix{.state = GpsState::kNoFix};
     Publish(fix);
     auto last_fix = std::chrono::steady_clock::now();
     while (!stop_) {
       errno = 0;
-      if (gps_waiting(&data, kWaitUs)) {
-        if (gps_read(&data, nullptr, 0) < 0) break;  // gpsd went away
+      if (gps.gps_waiting(&data, kWaitUs)) {
+        if (gps.gps_read(&data, nullptr, 0) < 0) break;  // gpsd went away
         if ((data.set & MODE_SET) != 0) {
           const bool located = data.fix.mode >= MODE_2D && std::isfinite(data.fix.latitude) &&
                                std::isfinite(data.fix.longitude);
@@ -132,8 +167,8 @@ void GpsReader::Run() {
       }
       Publish(fix);
     }
-    gps_stream(&data, WATCH_DISABLE, nullptr);
-    gps_close(&data);
+    gps.gps_stream(&data, WATCH_DISABLE, nullptr);
+    gps.gps_close(&data);
     if (stop_) break;
     Publish(GpsFix{.state = GpsState::kNoGpsd});
     if (Pause(kRetryMs)) break;

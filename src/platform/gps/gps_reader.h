@@ -30,6 +30,10 @@ struct GpsFix {
   std::uint64_t generation = 0;  // changes with every change of the state or position
 };
 
+// libgps is loaded when the first reader is asked for, so a run without --gpsd maps neither it
+// nor what it links (D-Bus, systemd). False with a message naming what is missing.
+bool LoadGpsLibrary(std::string& error);
+
 // "HOST:PORT", "HOST", ":PORT" or empty (localhost:2947); false with a message when bad.
 bool ParseGpsdAddress(std::string_view text, std::string& host, std::string& port,
                       std::string& error);
