@@ -127,6 +127,36 @@ TEST(Headless, SnapshotFiles) {
   std::filesystem::remove_all(dir);
 }
 
+// A snapshot written where one of the same name stands (longer, shorter, or a file written
+// fresh) holds exactly the new bytes.
+TEST(Headless, SnapshotReplacesTheOldFilesBytes) {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "orb21_snap_replace";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "fresh");
+  TextScreen s;
+  s.PutCell(1, 1, 0xB1, 0x4F);
+  ASSERT_TRUE(WriteScreenSnapshot(s, (dir / "fresh").string(), "x"));
+  auto read = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  };
+  const std::string want_text = read(dir / "fresh" / "x.txt");
+  const std::string want_attr = read(dir / "fresh" / "x.attr");
+  for (const std::size_t old_size : {std::size_t{20000}, std::size_t{3}}) {
+    SCOPED_TRACE(old_size);
+    for (const char* extension : {".txt", ".attr"}) {
+      std::ofstream(dir / (std::string("x") + extension), std::ios::binary)
+          << std::string(old_size, '#');
+    }
+    ASSERT_TRUE(WriteScreenSnapshot(s, dir.string(), "x"));
+    EXPECT_EQ(read(dir / "x.txt"), want_text);
+    EXPECT_EQ(read(dir / "x.attr"), want_attr);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Headless, SnapshotsInGraphicsModeAreOfTheTextScreenUnderneath) {
   const auto dir = std::filesystem::path(::testing::TempDir()) / "orb21_snap_graphics";
   std::filesystem::remove_all(dir);

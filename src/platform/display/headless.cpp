@@ -144,6 +144,25 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptToken>& tokens, s
   return true;
 }
 
+namespace {
+
+// The file's bytes become data: written over the old ones from the start, then cut to the new
+// length where the old file was longer. Snapshots are rewritten on every run; truncating to
+// nothing first makes ext4 free the blocks (a discard on such mounts) and flush the new data at
+// close: about a fifth of a headless start to the main menu and out.
+bool ReplaceContents(const char* path, const void* data, std::size_t size) {
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  struct stat st{};
+  bool ok = WriteAll(fd, data, size) && ::fstat(fd, &st) == 0;
+  if (ok && st.st_size > static_cast<off_t>(size)) {
+    ok = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+  }
+  return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
 bool WriteScreenSnapshot(const TextScreen& screen, const std::string& dir, const std::string& name) {
   // Fixed buffers and plain writes: the end screen of an out-of-memory run goes through here.
   char path[4096];
@@ -166,10 +185,7 @@ bool WriteScreenSnapshot(const TextScreen& screen, const std::string& dir, const
   auto write_file = [&](const char* extension, const char* data, std::size_t size) {
     const int length = std::snprintf(path, sizeof path, "%s/%s.%s", folder, name.c_str(), extension);
     if (length < 0 || static_cast<std::size_t>(length) >= sizeof path) return false;
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const bool ok = WriteAll(fd, data, size);
-    return ::close(fd) == 0 && ok;
+    return ReplaceContents(path, data, size);
   };
   const bool text_ok = write_file("txt", text, text_size);
   const bool attrs_ok = write_file("attr", attrs, attrs_size);
@@ -180,10 +196,7 @@ bool WriteCanvasSnapshot(const Canvas& canvas, const std::string& dir, const std
   const std::vector<std::uint8_t> png = gfx::EncodePng(canvas);
   if (png.empty()) return false;
   const std::string path = (dir.empty() ? std::string(".") : dir) + "/" + name + ".png";
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const bool ok = WriteAll(fd, png.data(), png.size());
-  return ::close(fd) == 0 && ok;
+  return ReplaceContents(path.c_str(), png.data(), png.size());
 }
 
 HeadlessDisplay::HeadlessDisplay(Clock& clock, std::vector<ScriptToken> script,
