@@ -34,8 +34,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded when their display starts (by SONAME), so the linked libraries do not name them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.18), libx11-6, libchafa0")
+# Loaded when their display starts or a picture is first encoded (by SONAME), so the linked
+# libraries do not name them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libsdl2-2.0-0 (>= 2.0.18), libx11-6, libchafa0, libpng16-16")
 # libgps only for --gpsd; gpsd itself runs wherever the receiver is.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgps28")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gpsd")

@@ -4,17 +4,53 @@
 
 #include <array>
 #include <climits>
+#include <csetjmp>
 #include <cstring>
+#include <string>
+
+#include "platform/shared_library.h"
 
 namespace orb::platform::gfx {
 namespace {
+
+// libpng is loaded when the first picture is encoded: a run that writes none (a headless start
+// in text mode) does not map it nor zlib.
+#define ORB21_PNG_FUNCTIONS(X)   \
+  X(png_create_write_struct)     \
+  X(png_create_info_struct)      \
+  X(png_destroy_write_struct)    \
+  X(png_get_io_ptr)              \
+  X(png_set_IHDR)                \
+  X(png_set_PLTE)                \
+  X(png_set_longjmp_fn)          \
+  X(png_set_rows)                \
+  X(png_set_write_fn)            \
+  X(png_write_png)
+ORB21_LIBRARY_TABLE(PngFunctions, ORB21_PNG_FUNCTIONS);
+constexpr const char* kPngLibrary = "libpng16.so.16";
+
+struct PngLoad {
+  PngFunctions api;
+  bool loaded = false;
+};
+
+// The functions, or nullptr when the library cannot be loaded (no picture is made then).
+const PngFunctions* LoadedPng() {
+  static const PngLoad load = [] {
+    PngLoad l;
+    std::string error;
+    l.loaded = l.api.Load(kPngLibrary, error);
+    return l;
+  }();
+  return load.loaded ? &load.api : nullptr;
+}
 
 constexpr std::array<std::uint32_t, 16> kEgaRgb = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  auto* out = static_cast<std::vector<std::uint8_t>*>(LoadedPng()->png_get_io_ptr(png));
   out->insert(out->end(), data, data + length);
 }
 
@@ -27,9 +63,11 @@ namespace {
 // Writes rows (packed two pixels a byte, (width + 1) / 2 bytes a row) as a 4-bit palette PNG.
 std::vector<std::uint8_t> EncodePackedRows(std::vector<std::uint8_t>& rows, int width, int height) {
   std::vector<std::uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  const PngFunctions* const api = LoadedPng();
+  if (api == nullptr) return out;
+  png_structp png = api->png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return out;
-  png_infop info = png_create_info_struct(png);
+  png_infop info = api->png_create_info_struct(png);
   // Everything with a destructor is built before setjmp: nothing lives across a longjmp.
   const std::size_t row_bytes = static_cast<std::size_t>((width + 1) / 2);
   std::vector<png_bytep> row_pointers(static_cast<std::size_t>(height));
@@ -44,19 +82,20 @@ std::vector<std::uint8_t> EncodePackedRows(std::vector<std::uint8_t>& rows, int 
                                             static_cast<png_byte>(rgb >> 8),
                                             static_cast<png_byte>(rgb)};
   }
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  if (info == nullptr ||
+      setjmp(*api->png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
+    api->png_destroy_write_struct(&png, &info);
     out.clear();
     return out;
   }
-  png_set_write_fn(png, &out, AppendBytes, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette.data(), 16);
-  png_set_rows(png, info, row_pointers.data());
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  png_destroy_write_struct(&png, &info);
+  api->png_set_write_fn(png, &out, AppendBytes, nullptr);
+  api->png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+                    PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                    PNG_FILTER_TYPE_DEFAULT);
+  api->png_set_PLTE(png, info, palette.data(), 16);
+  api->png_set_rows(png, info, row_pointers.data());
+  api->png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  api->png_destroy_write_struct(&png, &info);
   return out;
 }
 
