@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +37,7 @@ class Canvas {
   static constexpr int kHeight = 350;
   static constexpr int kColours = 16;
 
-  Canvas() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, 0) {}
+  Canvas() = default;
 
   static constexpr bool Contains(int x, int y) {
     return x >= 0 && x < kWidth && y >= 0 && y < kHeight;
@@ -51,12 +54,21 @@ class Canvas {
     colour &= kColours - 1;
     if (pixel == colour) return;
     pixel = colour;
+    known_clear_ = false;
     ++generation_;
   }
 
   // Row y starts at Pixels() + y * kWidth. Whoever writes through Pixels() calls Touch().
-  std::uint8_t* Pixels() { return pixels_.data(); }
+  std::uint8_t* Pixels() {
+    known_clear_ = false;
+    return pixels_.data();
+  }
   const std::uint8_t* Pixels() const { return pixels_.data(); }
+
+  // Whether every pixel is known to be 0: a new canvas, or one just cleared (MarkClear). Any
+  // pixel set or written through Pixels() ends it, so clearing a clear canvas need not look.
+  bool KnownClear() const { return known_clear_; }
+  void MarkClear() { known_clear_ = true; }
 
   // The texts drawn on the canvas, latest last. A new text replaces those whose boxes it
   // overlaps; the oldest go past kMaxTextRuns. Whether one still stands: StillShown.
@@ -78,7 +90,35 @@ class Canvas {
     return static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
   }
 
-  std::vector<std::uint8_t> pixels_;
+  // The pixels, zeroed by the allocator: a fresh canvas's pages are only mapped when first
+  // touched, so a run that never draws much never pays for the whole screen.
+  class PixelBuffer {
+   public:
+    static constexpr std::size_t kSize = static_cast<std::size_t>(kWidth) * kHeight;
+    PixelBuffer() : bytes_(static_cast<std::uint8_t*>(std::calloc(kSize, 1))) {
+      if (!bytes_) throw std::bad_alloc();
+    }
+    PixelBuffer(const PixelBuffer& other) : PixelBuffer() {
+      std::memcpy(bytes_.get(), other.bytes_.get(), kSize);
+    }
+    PixelBuffer& operator=(const PixelBuffer& other) {
+      if (this != &other) std::memcpy(bytes_.get(), other.bytes_.get(), kSize);
+      return *this;
+    }
+    std::uint8_t& operator[](std::size_t i) { return bytes_[i]; }
+    const std::uint8_t& operator[](std::size_t i) const { return bytes_[i]; }
+    std::uint8_t* data() { return bytes_.get(); }
+    const std::uint8_t* data() const { return bytes_.get(); }
+
+   private:
+    struct Free {
+      void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint8_t[], Free> bytes_;
+  };
+
+  PixelBuffer pixels_;
+  bool known_clear_ = true;
   // The runs in no order (each knows its own), with their boxes and order numbers beside them
   // at the same index, to look through without touching the runs.
   struct RunBox {

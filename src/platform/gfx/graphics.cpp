@@ -157,7 +157,10 @@ void Graphics::InitGraph(int driver, int mode, std::string_view /*path*/) {
 
 void Graphics::StartGraphics() {
   ResetSettings();
-  std::memset(canvas_.Pixels(), 0, static_cast<std::size_t>(Canvas::kWidth) * Canvas::kHeight);
+  if (!canvas_.KnownClear()) {
+    std::memset(canvas_.Pixels(), 0, static_cast<std::size_t>(Canvas::kWidth) * Canvas::kHeight);
+    canvas_.MarkClear();
+  }
   canvas_.Touch();
   if (host_.set_mode) host_.set_mode(ScreenMode::kGraphics);
 }
@@ -241,6 +244,7 @@ bool Graphics::ClipToScreen(int& x1, int& y1, int& x2, int& y2) const {
 }
 
 void Graphics::FillScreenRect(int x1, int y1, int x2, int y2, int colour) {
+  if (static_cast<std::uint8_t>(colour) == 0 && canvas_.KnownClear()) return;
   bool changed = false;
   for (int y = y1; y <= y2; ++y) {
     changed |= FillSpan(canvas_.Pixels(), x1, x2, y, static_cast<std::uint8_t>(colour));
@@ -252,6 +256,7 @@ void Graphics::ClearDevice() {
   if (!Ready()) return;
   viewport_ = Viewport{};
   FillScreenRect(0, 0, Canvas::kWidth - 1, Canvas::kHeight - 1, 0);
+  canvas_.MarkClear();
 }
 
 void Graphics::PutPixel(int x, int y, int colour) {
