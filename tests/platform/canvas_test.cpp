@@ -8,6 +8,24 @@
 namespace orb::platform {
 namespace {
 
+// A copy has the pixels of the canvas it was taken from, and both go on apart.
+TEST(Canvas, CopiesHaveTheirOwnPixels) {
+  Canvas canvas;
+  canvas.SetPixel(10, 20, 5);
+  Canvas copy = canvas;
+  EXPECT_EQ(copy.Pixel(10, 20), 5);
+  copy.SetPixel(10, 20, 9);
+  EXPECT_EQ(canvas.Pixel(10, 20), 5);
+  canvas = copy;
+  EXPECT_EQ(canvas.Pixel(10, 20), 9);
+  EXPECT_FALSE(canvas.KnownClear());
+  const Canvas fresh;
+  EXPECT_TRUE(fresh.KnownClear());
+  for (int y = 0; y < Canvas::kHeight; y += 7) {
+    for (int x = 0; x < Canvas::kWidth; x += 13) ASSERT_EQ(fresh.Pixel(x, y), 0);
+  }
+}
+
 TEST(Canvas, PixelsInsideOutsideAndTheirChangeCount) {
   Canvas canvas;
   EXPECT_EQ(Canvas::kWidth, 640);

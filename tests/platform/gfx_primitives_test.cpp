@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <span>
 #include <string>
 #include <tuple>
@@ -129,6 +130,66 @@ TEST_F(Primitives, LinesIncludeBothEnds) {
   g.SetLineStyle(LineStyle::kDotted, Thickness::kThick);
   g.Line(10, 10, 10, 2'000'000'000);
   EXPECT_TRUE(PixelsOf(12).empty());
+}
+
+// Clearing the screen and entering graphics mode again take off whatever was drawn, by any
+// path to the pixels (a clear canvas is not looked at again until something is drawn).
+TEST_F(Primitives, ClearingTakesOffWhatEveryKindOfDrawingLeft) {
+  std::vector<std::uint8_t> image;
+  const std::vector<std::pair<const char*, std::function<void()>>> drawings = {
+      {"pixel", [&] { g.PutPixel(5, 6, 3); }},
+      {"bar",
+       [&] {
+         g.SetFillStyle(kSolidFill, 2);
+         g.Bar(10, 10, 20, 20);
+       }},
+      {"line",
+       [&] {
+         g.SetColor(4);
+         g.Line(0, 0, 100, 40);
+       }},
+      {"bitmap text",
+       [&] {
+         g.SetTextStyle(Font::kDefault, Direction::kHorizontal, 1);
+         g.SetColor(15);
+         g.OutTextXY(30, 30, "AB");
+       }},
+      {"stroked text",
+       [&] {
+         g.SetTextStyle(Font::kSmall, Direction::kHorizontal, 4);
+         g.SetColor(6);
+         g.OutTextXY(30, 30, "8");
+       }},
+      {"image",
+       [&] {
+         g.PutPixel(1, 1, 9);
+         image.assign(g.ImageSize(0, 0, 3, 3), 0);
+         g.GetImage(0, 0, 3, 3, image.data());
+         g.PutImage(200, 200, image.data(), PutMode::kCopy);
+       }},
+      {"canvas pixel", [&] { canvas.SetPixel(600, 300, 7); }},
+      {"canvas bytes",
+       [&] {
+         canvas.Pixels()[640 * 349 + 639] = 11;
+         canvas.Touch();
+       }},
+  };
+  for (const auto& [name, draw] : drawings) {
+    SCOPED_TRACE(name);
+    for (const bool by_mode : {false, true}) {
+      draw();
+      ASSERT_LT(PixelsOf(0).size(), static_cast<std::size_t>(Canvas::kWidth) * Canvas::kHeight);
+      if (by_mode) {
+        g.SetGraphMode(kEgaHighMode);
+      } else {
+        g.ClearDevice();
+      }
+      EXPECT_EQ(PixelsOf(0).size(), static_cast<std::size_t>(Canvas::kWidth) * Canvas::kHeight)
+          << (by_mode ? "graphics mode entered again" : "screen cleared");
+      g.ClearDevice();  // a clear canvas cleared again stays clear
+      EXPECT_EQ(PixelsOf(0).size(), static_cast<std::size_t>(Canvas::kWidth) * Canvas::kHeight);
+    }
+  }
 }
 
 TEST_F(Primitives, DottedAndThickLines) {
