@@ -49,8 +49,10 @@ std::string Where(int record, std::string_view what) {
   return "glyph record " + std::to_string(record + 1) + ": " + std::string(what);
 }
 
-// The strokes of one record's pairs (bounds first).
-bool ParsePairs(std::string_view pairs, HersheyGlyph& glyph, std::string& error, int record) {
+// The strokes of one record's pairs (bounds first). points is scratch space kept between
+// records, so each stroke is allocated once at its own size.
+bool ParsePairs(std::string_view pairs, HersheyGlyph& glyph, std::vector<HersheyPoint>& points,
+                std::string& error, int record) {
   if (!IsCoordinate(pairs[0]) || !IsCoordinate(pairs[1])) {
     error = Where(record, "bad bounds");
     return false;
@@ -61,22 +63,30 @@ bool ParsePairs(std::string_view pairs, HersheyGlyph& glyph, std::string& error,
     error = Where(record, "left bound beyond the right bound");
     return false;
   }
-  std::vector<HersheyPoint> stroke;
+  std::size_t pen_ups = 0;
+  for (std::size_t i = 2; i + 1 < pairs.size(); i += 2) {
+    if (pairs[i] == ' ' && pairs[i + 1] == 'R') ++pen_ups;
+  }
+  glyph.strokes.reserve(pen_ups + 1);
+  auto end_stroke = [&] {
+    if (!points.empty()) glyph.strokes.emplace_back(points.begin(), points.end());
+    points.clear();
+  };
+  points.clear();
   for (std::size_t i = 2; i + 1 < pairs.size(); i += 2) {
     const char x = pairs[i];
     const char y = pairs[i + 1];
     if (x == ' ' && y == 'R') {
-      if (!stroke.empty()) glyph.strokes.push_back(std::move(stroke));
-      stroke.clear();
+      end_stroke();
       continue;
     }
     if (!IsCoordinate(x) || !IsCoordinate(y)) {
       error = Where(record, "bad coordinate");
       return false;
     }
-    stroke.push_back({Coordinate(x), Coordinate(y)});
+    points.push_back({Coordinate(x), Coordinate(y)});
   }
-  if (!stroke.empty()) glyph.strokes.push_back(std::move(stroke));
+  end_stroke();
   return true;
 }
 
@@ -90,6 +100,9 @@ const HersheyGlyph* HersheyFont::Glyph(unsigned char code) const {
 
 bool ParseHershey(std::string_view text, HersheyFont& font, std::string& error) {
   HersheyFont parsed;
+  parsed.glyphs.reserve(HersheyFont::kMaxGlyphs);
+  std::string pairs;
+  std::vector<HersheyPoint> points;
   std::size_t at = 0;
   std::string_view line;
   int record = 0;
@@ -111,7 +124,7 @@ bool ParseHershey(std::string_view text, HersheyFont& font, std::string& error) 
     }
     // The pairs, joined over the continuation lines of a long record.
     const std::size_t wanted = 2 * static_cast<std::size_t>(count);
-    std::string pairs(line.substr(kHeaderChars));
+    pairs.assign(line.substr(kHeaderChars));
     while (pairs.size() < wanted) {
       std::string_view more;
       if (!NextLine(text, at, more)) {
@@ -125,7 +138,7 @@ bool ParseHershey(std::string_view text, HersheyFont& font, std::string& error) 
       return false;
     }
     pairs.resize(wanted);
-    if (!ParsePairs(pairs, glyph, error, record)) return false;
+    if (!ParsePairs(pairs, glyph, points, error, record)) return false;
     if (parsed.glyphs.size() < HersheyFont::kMaxGlyphs) parsed.glyphs.push_back(std::move(glyph));
     ++record;
   }
