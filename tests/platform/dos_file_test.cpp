@@ -93,6 +93,34 @@ TEST(DosFile, ReadsWholeRecordsAndReportsReadPastEnd) {
   EXPECT_EQ(file.Reset(3), platform::doserr::kFileNotFound);
 }
 
+// Each component of a name is found as spelled or else in any case; what is not there at all
+// keeps the spelling given.
+TEST(DosFile, NamesAreFoundInAnyCaseComponentByComponent) {
+  testing::ScratchDir dir("dos_resolve");
+  std::filesystem::create_directories("Sub/Deep");
+  WriteBytes("Sub/Data.Txt", ByteString{1});
+  WriteBytes("Sub/Deep/X.DAT", ByteString{1});
+  WriteBytes("UPPER.DAT", ByteString{1});
+  // Names apart only in case: the one spelled is the one found.
+  WriteBytes("Sub/Twin.txt", ByteString{1});
+  WriteBytes("Sub/TWIN.TXT", ByteString{1});
+  const struct {
+    const char* name;
+    const char* path;
+  } cases[] = {
+      {"UPPER.DAT", "UPPER.DAT"},          {"upper.dat", "UPPER.DAT"},
+      {"Sub/Data.Txt", "Sub/Data.Txt"},    {"sub/data.txt", "Sub/Data.Txt"},
+      {"Sub/DATA.TXT", "Sub/Data.Txt"},    {"SUB\\DATA.txt", "Sub/Data.Txt"},
+      {"sub//data.txt", "Sub/Data.Txt"},   {"Sub/deep/x.dat", "Sub/Deep/X.DAT"},
+      {"Sub/missing.txt", "Sub/missing.txt"}, {"sub/missing.txt", "Sub/missing.txt"},
+      {"none/data.txt", "none/data.txt"},  {"MISSING.DAT", "MISSING.DAT"},
+      {"sub/Twin.txt", "Sub/Twin.txt"},    {"sub/TWIN.TXT", "Sub/TWIN.TXT"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::ResolvePath(c.name), c.path) << c.name;
+  }
+}
+
 TEST(DosFile, OnlyPlainFilesAreOpenedSoAPipeCannotStallTheOpen) {
   testing::ScratchDir dir("dos_fifo");
   ASSERT_EQ(::mkfifo("PIPE.DAT", 0600), 0);

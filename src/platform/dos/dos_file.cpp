@@ -67,17 +67,28 @@ bool Exists(const std::string& path) {
 }
 
 // The entry of dir whose name equals name ignoring case, or name itself when there is none.
+// The entries are read straight into a buffer (what readdir does, without its stat of the
+// directory): every name looked for at start that is not there as spelled comes here.
 std::string MatchInDirectory(const std::string& dir, const std::string& name) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return name;
+  const int fd = ::open(dir.empty() ? "." : dir.c_str(),
+                        O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return name;
   std::string found = name;
-  while (dirent* entry = ::readdir(d)) {
-    if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
-      found = entry->d_name;
-      break;
+  alignas(dirent64) char buffer[32768];
+  for (bool searching = true; searching;) {
+    const ssize_t got = ::getdents64(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
+        found = entry->d_name;
+        searching = false;
+        break;
+      }
+      at += entry->d_reclen;
     }
   }
-  ::closedir(d);
+  ::close(fd);
   return found;
 }
 
@@ -248,16 +259,22 @@ std::string ResolvePath(std::string_view dos_name) {
     result = "/";
     start = 1;
   }
+  // While every component so far was found as spelled, the last one taken as spelled is the
+  // whole name, already known to be missing.
+  bool as_spelled = true;
   while (start <= name.size()) {
     std::size_t slash = name.find('/', start);
     if (slash == std::string::npos) slash = name.size();
     const std::string part = name.substr(start, slash - start);
     if (!part.empty()) {
       std::string candidate = result + part;
-      if (!Exists(candidate)) {
+      const bool whole_name = as_spelled && slash == name.size();
+      if (whole_name || !Exists(candidate)) {
         std::string dir = result;
         if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-        candidate = result + MatchInDirectory(dir, part);
+        const std::string match = MatchInDirectory(dir, part);
+        as_spelled = as_spelled && match == part;
+        candidate = result + match;
       }
       result = candidate;
       if (slash < name.size()) result += '/';
