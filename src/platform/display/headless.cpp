@@ -172,9 +172,19 @@ bool WriteScreenSnapshot(const TextScreen& screen, const std::string& dir, const
   std::size_t text_size = 0;
   std::size_t attrs_size = 0;
   static constexpr char kHex[] = "0123456789ABCDEF";
+  // Each code's UTF-8 bytes, worked out once rather than for each of the 2000 cells.
+  char utf8[256][kMaxUtf8Bytes];
+  std::uint8_t utf8_size[256];
+  for (int code = 0; code < 256; ++code) {
+    utf8_size[code] = static_cast<std::uint8_t>(
+        EncodeUtf8(Cp437ToUnicode(static_cast<std::uint8_t>(code)), utf8[code]));
+  }
   for (int r = 1; r <= kTextRows; ++r) {
     for (int c = 1; c <= kTextColumns; ++c) {
-      text_size += EncodeUtf8(Cp437ToUnicode(screen.CharAt(c, r)), text + text_size);
+      // Every cell has room for the longest form, so all of it is copied.
+      const std::uint8_t code = screen.CharAt(c, r);
+      std::memcpy(text + text_size, utf8[code], kMaxUtf8Bytes);
+      text_size += utf8_size[code];
       const std::uint8_t attr = screen.AttrAt(c, r);
       attrs[attrs_size++] = kHex[attr >> 4];
       attrs[attrs_size++] = kHex[attr & 0x0F];
