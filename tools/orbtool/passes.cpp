@@ -775,10 +775,13 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
       err << "orbtool passes: nothing searched\n";
       return kExitBadInput;
     }
-    objects.resize(sets.size());
-    pool.RunInBlocks(sets.size(), kBlockItems, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t i = begin; i < end; ++i) objects[i] = ToObjectRecord(sets[i]);
-    });
+    // The records are looked up by --sat; else each search makes its own.
+    if (!options.all) {
+      objects.resize(sets.size());
+      pool.RunInBlocks(sets.size(), kBlockItems, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) objects[i] = ToObjectRecord(sets[i]);
+      });
+    }
   }
   core::ObserverTable observers;
   if (!core::LoadObserverTable(options.observers_path, observers, error)) return InputError(err, error);
@@ -791,7 +794,8 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
       options.element_paths.empty() ? options.objects_path : "the element files";
   std::vector<std::size_t> chosen;
   if (options.all) {
-    for (std::size_t i = 0; i < objects.size(); ++i) chosen.push_back(i);
+    const std::size_t count = options.element_paths.empty() ? objects.size() : sets.size();
+    for (std::size_t i = 0; i < count; ++i) chosen.push_back(i);
     if (chosen.empty()) return InputError(err, source + ": no satellites");
   } else {
     for (const std::string& given : options.satellites) {
@@ -826,10 +830,11 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
   // The i-th satellite to search, made by the search that takes it.
   const auto candidate = [&](std::size_t i) {
     Candidate c;
-    c.satellite = track::WorkingCopy(objects[chosen[i]]);
     if (options.element_paths.empty()) {
+      c.satellite = track::WorkingCopy(objects[chosen[i]]);
       c.name = TrimmedName(objects[chosen[i]].name);
     } else {
+      c.satellite = track::WorkingCopy(ToObjectRecord(sets[chosen[i]]));
       c.set = &sets[chosen[i]];
       c.file = &options.element_paths[set_files[chosen[i]]];
       c.name = c.set->name.empty() ? CatalogueNumberText(c.set->catalogue_number) : c.set->name;
