@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
@@ -97,6 +97,20 @@ std::optional<ElementFormat> FormatStartedAt(const LineIndex& lines, int l) {
     return ElementFormat::kTle;
   }
   return f;
+}
+
+// The end (after its line break) of the first filled line after the one at offset `from`, or
+// the text's end when there is none.
+std::size_t EndOfNextFilledLine(std::string_view text, std::size_t from) {
+  std::size_t end = text.find('\n', from);
+  while (end != std::string_view::npos) {
+    const std::size_t start = end + 1;
+    end = text.find('\n', start);
+    const std::string_view line =
+        text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
+    if (!Trim(line).empty()) break;
+  }
+  return end == std::string_view::npos ? text.size() : end + 1;
 }
 
 std::string MixedFormatMessage(ElementFormat found, ElementFormat file) {
@@ -340,8 +354,9 @@ ElementFormat DetectElementFormat(std::string_view text) {
   text = SkipByteOrderMark(text);
   const std::size_t first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return ElementFormat::kTle;
-  // A name line followed by an element line 1 starts two-line sets, whatever the name is.
-  const LineIndex lines(text);
+  // A name line followed by an element line 1 starts two-line sets, whatever the name is. Only
+  // the first filled line and the next one matter: the index holds the lines up to there.
+  const LineIndex lines(text.substr(0, EndOfNextFilledLine(text, first)));
   const int first_line = lines.LineOf(first);
   if (FormatStartedAt(lines, first_line) == ElementFormat::kTle) return ElementFormat::kTle;
   const char c = text[first];
@@ -1024,8 +1039,42 @@ void ParseXml(std::string_view text, const LineIndex& lines, ElementParse& parse
 
 // ---- two-line sets ----------------------------------------------------------------------
 
+// The sets read, with count the number of errors (listed or not); then another form's start,
+// when there is one, leads the errors.
+void FinishTle(ElementParse& parse, std::size_t count, int other_line, ElementFormat other) {
+  parse.error_count = count - parse.errors.size();  // those not listed
+  if (other_line) {
+    // The other form's start is the fault that matters: it leads the list.
+    parse.errors.insert(parse.errors.begin(),
+                        {other_line, MixedFormatMessage(other, ElementFormat::kTle)});
+  }
+}
+
+// Another form starting on a line that is no name line of a set ends what is read as sets:
+// whether the line `line` (its text without the line break) starts one, where `after` is the
+// offset of the next line in text.
+std::optional<ElementFormat> OtherFormAt(std::string_view text, std::string_view line,
+                                         std::size_t after) {
+  const std::optional<ElementFormat> f = FormatStartedBy(line);
+  if (!f || *f == ElementFormat::kTle) return std::nullopt;
+  // The next filled line, if any.
+  std::string_view following;
+  for (std::size_t start = after; start <= text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view next = text.substr(start, end - start);
+    if (!next.empty() && next.back() == '\r') next.remove_suffix(1);
+    if (!Trim(next).empty()) {
+      following = next;
+      break;
+    }
+    start = end + 1;
+  }
+  if (following.size() >= 2 && following[0] == '1' && following[1] == ' ') return std::nullopt;
+  return f;
+}
+
 void ParseTle(std::string_view text, const LineIndex& lines, ElementParse& parse) {
-  // Another form starting on a line that is no name line of a set ends what is read as sets.
   int other_line = 0;
   ElementFormat other = ElementFormat::kTle;
   for (int l = 1; l <= lines.Count() && other_line == 0; ++l) {
@@ -1041,12 +1090,117 @@ void ParseTle(std::string_view text, const LineIndex& lines, ElementParse& parse
   const std::string_view sets_text = other_line ? text.substr(0, lines.StartOf(other_line)) : text;
   std::size_t count = 0;
   ParseTleText(sets_text, parse.sets, parse.errors, count);
-  parse.error_count = count - parse.errors.size();  // those not listed
-  if (other_line) {
-    // The other form's start is the fault that matters: it leads the list.
-    parse.errors.insert(parse.errors.begin(),
-                        {other_line, MixedFormatMessage(other, ElementFormat::kTle)});
+  FinishTle(parse, count, other_line, other);
+}
+
+// Where blocks of two-line sets of about block_bytes may start: each right after an element
+// line 2, where the reading of sets starts afresh (whatever came before, no name and no line 1
+// wait for their set), so that the blocks read on their own read as the whole text does.
+std::vector<std::size_t> TleBlockStarts(std::string_view text, std::size_t block_bytes) {
+  std::vector<std::size_t> starts{0};
+  std::size_t from = block_bytes;
+  while (from < text.size()) {
+    std::size_t boundary = std::string_view::npos;
+    std::size_t start = text.find('\n', from);
+    while (start != std::string_view::npos && ++start < text.size()) {
+      const std::size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) break;  // the last line has nothing after it
+      std::string_view raw = text.substr(start, end - start);
+      while (!raw.empty() && (raw.back() == '\r' || raw.back() == ' ' || raw.back() == '\t')) {
+        raw.remove_suffix(1);
+      }
+      if (raw.size() >= 2 && raw[0] == '2' && raw[1] == ' ') {
+        boundary = end + 1;
+        break;
+      }
+      start = end;
+    }
+    if (boundary == std::string_view::npos || boundary >= text.size()) break;
+    starts.push_back(boundary);
+    from = boundary + block_bytes;
   }
+  return starts;
+}
+
+// ParseTle of text in blocks given to run: first each block's lines are counted and searched
+// for another form's start, then the blocks up to the first such start are read.
+void ParseTleInBlocks(std::string_view text, const std::vector<std::size_t>& starts,
+                      const RunTasksFunction& run, ElementParse& parse) {
+  struct Block {
+    std::size_t begin = 0, end = 0;
+    std::size_t line_breaks = 0;
+    std::size_t other_offset = std::string_view::npos;  // where another form starts
+    int other_line = 0;                                 // its line within the block, from 1
+    ElementFormat other = ElementFormat::kTle;
+    int lines_before = 0;
+    std::vector<TleSet> sets;
+    std::vector<TleError> errors;
+    std::size_t count = 0;
+  };
+  std::vector<Block> blocks(starts.size());
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    blocks[b].begin = starts[b];
+    blocks[b].end = b + 1 < starts.size() ? starts[b + 1] : text.size();
+  }
+  run(blocks.size(), [&](std::size_t b) {
+    Block& block = blocks[b];
+    int line = 0;
+    for (std::size_t start = block.begin; start < block.end;) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      ++line;
+      if (block.other_offset == std::string_view::npos) {
+        std::string_view l = text.substr(start, end - start);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        if (const std::optional<ElementFormat> f = OtherFormAt(text, l, end + 1)) {
+          block.other_offset = start;
+          block.other_line = line;
+          block.other = *f;
+        }
+      }
+      if (end < text.size()) ++block.line_breaks;
+      start = end + 1;
+    }
+  });
+  std::size_t cut = text.size();
+  int other_line = 0;
+  ElementFormat other = ElementFormat::kTle;
+  int lines_before = 0;
+  for (Block& block : blocks) {
+    block.lines_before = lines_before;
+    if (other_line == 0 && block.other_offset != std::string_view::npos) {
+      cut = block.other_offset;
+      other_line = lines_before + block.other_line;
+      other = block.other;
+    }
+    lines_before += static_cast<int>(block.line_breaks);
+  }
+  run(blocks.size(), [&](std::size_t b) {
+    Block& block = blocks[b];
+    if (block.begin >= cut) return;
+    const std::string_view part = text.substr(block.begin, std::min(block.end, cut) - block.begin);
+    ParseTleText(part, block.sets, block.errors, block.count, block.lines_before);
+  });
+  std::size_t sets = 0, count = 0, dropped = 0;
+  for (const Block& block : blocks) sets += block.sets.size();
+  parse.sets.reserve(sets);
+  for (Block& block : blocks) {
+    std::move(block.sets.begin(), block.sets.end(), std::back_inserter(parse.sets));
+    std::move(block.errors.begin(), block.errors.end(), std::back_inserter(parse.errors));
+    dropped += block.count - block.errors.size();
+    count += block.count;
+    KeepListedErrors(parse.errors, dropped);
+  }
+  FinishTle(parse, count, other_line, other);
+}
+
+// error_count holds the errors left out of the list so far: the list cut to its first ones and
+// the count made the count of all.
+bool FinishParse(ElementParse& parse) {
+  std::size_t dropped = parse.error_count;
+  KeepListedErrors(parse.errors, dropped);
+  parse.error_count = parse.errors.size() + dropped;
+  return parse.errors.empty();
 }
 
 }  // namespace
@@ -1062,11 +1216,20 @@ bool ParseElementText(std::string_view text, ElementParse& parse) {
     case ElementFormat::kOmmCsv: ParseCsv(text, lines, parse); break;
     case ElementFormat::kOmmXml: ParseXml(text, lines, parse); break;
   }
-  // error_count holds the errors left out of the list so far.
-  std::size_t dropped = parse.error_count;
-  KeepListedErrors(parse.errors, dropped);
-  parse.error_count = parse.errors.size() + dropped;
-  return parse.errors.empty();
+  return FinishParse(parse);
+}
+
+bool ParseElementTextInBlocks(std::string_view text, ElementParse& parse,
+                              const RunTasksFunction& run, std::size_t block_bytes) {
+  const std::string_view body = SkipByteOrderMark(text);
+  if (DetectElementFormat(body) != ElementFormat::kTle) return ParseElementText(text, parse);
+  const std::vector<std::size_t> starts =
+      TleBlockStarts(body, std::max<std::size_t>(1, block_bytes));
+  if (starts.size() < 2) return ParseElementText(text, parse);
+  parse = ElementParse{};
+  parse.format = ElementFormat::kTle;
+  ParseTleInBlocks(body, starts, run, parse);
+  return FinishParse(parse);
 }
 
 }  // namespace orb::elements

@@ -4,6 +4,8 @@
 // side file of an OMM entry are those of the same set given as two lines.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,17 @@ struct ElementParse {
 // form starts (OMM JSON after two-line sets, say) that is an error at its line. False when any
 // entry is bad; the sets that did read are still given.
 bool ParseElementText(std::string_view text, ElementParse& parse);
+
+// Runs task(i) for every i below count, on as many threads as it likes, and returns when all
+// have run.
+using RunTasksFunction =
+    std::function<void(std::size_t count, const std::function<void(std::size_t)>& task)>;
+
+// ParseElementText for large texts: two-line sets are read in blocks of about block_bytes,
+// each block a task given to run, with the same outcome (the same sets, errors, counts and
+// lines). The other forms are read in one piece.
+bool ParseElementTextInBlocks(std::string_view text, ElementParse& parse,
+                              const RunTasksFunction& run, std::size_t block_bytes = 65536);
 
 // The numbers of the OMM fields: a decimal with an optional exponent ("-.11606E-4", "1e-5").
 std::optional<double> ParseOmmNumber(std::string_view text);

@@ -49,12 +49,13 @@ std::size_t ReadElementSourceSkippingFaults(const ElementSource& source,
   return faults;
 }
 
-bool ParseElementSource(const ElementSource& source, std::vector<TleSet>& sets,
-                        std::ostream& err, bool with_notes) {
+bool ParseElementSource(const ElementSource& source, std::vector<TleSet>& sets, std::ostream& err,
+                        bool with_notes, const RunTasksFunction& run) {
   const std::string& file = source.label;
   ElementParse parse;
   bool good = true;
-  if (!ParseElementText(source.text, parse)) {
+  if (!(run ? ParseElementTextInBlocks(source.text, parse, run)
+            : ParseElementText(source.text, parse))) {
     // An OMM entry on one line may have several faults.
     ReportErrors(err, file, parse.errors, parse.error_count,
                  parse.format == ElementFormat::kTle ? "bad lines" : "faults");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/element_formats.h"
 #include "elements/tle_import.h"
 
 namespace orb::elements {
@@ -34,9 +35,10 @@ struct ElementSource {
 
 // Parses one source and says on err what keeps it from being imported: its faults (listed as
 // FILE:LINE), or that it holds no element sets; with_notes adds what is kept differently from
-// the source. False when it is not element data to import.
-bool ParseElementSource(const ElementSource& source, std::vector<TleSet>& sets,
-                        std::ostream& err, bool with_notes = true);
+// the source. False when it is not element data to import. With run, two-line sets are read in
+// blocks on it (ParseElementTextInBlocks).
+bool ParseElementSource(const ElementSource& source, std::vector<TleSet>& sets, std::ostream& err,
+                        bool with_notes = true, const RunTasksFunction& run = {});
 // The same for an import that skips faults: each is said on err as a warning (the first
 // kMaxListedErrors, and how many in all), the sets that read are given. Gives the number of
 // faults (a source without element sets is one).

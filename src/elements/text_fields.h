@@ -27,7 +27,9 @@ std::optional<platform::DateTime> ParseDateTime(const std::string& text);
 // The lines of a text one by one (split at LF, which is left out), numbered from 1.
 class LineReader {
  public:
-  explicit LineReader(std::string_view text) : text_(text) {}
+  // lines_before: the number of lines before the text's first, when it is part of a larger one.
+  explicit LineReader(std::string_view text, int lines_before = 0)
+      : text_(text), number_(lines_before) {}
   bool Next(std::string_view& line) {
     if (start_ >= text_.size()) return false;
     std::size_t end = text_.find('\n', start_);

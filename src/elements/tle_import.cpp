@@ -1,10 +1,11 @@
 #include "elements/tle_import.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/record_codec.h"
-#include "platform/display/cp437.h"
 #include "elements/text_fields.h"
+#include "platform/display/cp437.h"
 
 namespace orb::elements {
 namespace {
@@ -186,7 +187,7 @@ bool ParseTleText(std::string_view text, std::vector<TleSet>& sets,
 }
 
 bool ParseTleText(std::string_view text, std::vector<TleSet>& sets, std::vector<TleError>& errors,
-                  std::size_t& error_count) {
+                  std::size_t& error_count, int lines_before) {
   sets.clear();
   errors.clear();
   std::size_t dropped = 0;
@@ -194,7 +195,7 @@ bool ParseTleText(std::string_view text, std::vector<TleSet>& sets, std::vector<
   int name_line = 0;
   std::string line1;
   int line1_number = 0;
-  LineReader lines(text);
+  LineReader lines(text, lines_before);
   for (std::string_view raw; lines.Next(raw);) {
     const int line_number = lines.number();
     KeepListedErrors(errors, dropped);
@@ -214,7 +215,9 @@ bool ParseTleText(std::string_view text, std::vector<TleSet>& sets, std::vector<
       } else {
         TleSet set;
         set.name = name;
-        if (ParseSet(line1, line1_number, raw, line_number, set, errors)) sets.push_back(set);
+        if (ParseSet(line1, line1_number, raw, line_number, set, errors)) {
+          sets.push_back(std::move(set));
+        }
         line1_number = 0;
         name_line = 0;
         name.clear();

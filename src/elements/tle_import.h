@@ -40,9 +40,10 @@ int TleChecksum(std::string_view line);
 // Parses every element set of a text; blank lines and lines starting with '#' are skipped, an
 // element line longer than 69 characters is read by its first 69. False when any line is bad;
 // errors then lists the first bad lines (kMaxListedErrors of them, one per set) and error_count
-// counts them all. The sets that are good are given whatever the others hold.
+// counts them all. The sets that are good are given whatever the others hold. lines_before:
+// the number of lines before the text, when it is a part of a larger one, for the line numbers.
 bool ParseTleText(std::string_view text, std::vector<TleSet>& sets, std::vector<TleError>& errors,
-                  std::size_t& error_count);
+                  std::size_t& error_count, int lines_before = 0);
 bool ParseTleText(std::string_view text, std::vector<TleSet>& sets, std::vector<TleError>& errors);
 
 // The satellite record of a set: elements, catalogue number and a name cut to the 10 characters

@@ -1,4 +1,6 @@
 // Element data in every form orbtool import reads: two-line sets and OMM as JSON, CSV and XML.
+#include "elements/element_formats.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,11 +11,11 @@
 #include "catalogue_commands.h"
 #include "core/record_codec.h"
 #include "elements/csv_records.h"
-#include "elements/element_formats.h"
 #include "fetch_command.h"
 #include "orbit/sgp4/sgp4.h"
 #include "orbtool_calls.h"
 #include "sgp4_commands.h"
+#include "support/element_catalogue.h"
 #include "support/scratch_dir.h"
 
 namespace orb::tools {
@@ -408,6 +410,98 @@ TEST(ElementFormats, AFileOfMixedFormsIsRefusedWhereTheSecondStarts) {
   EXPECT_EQ(r.out, "OBJECTS.DAT: 4 added, 1 updated, 4 satellites\n");
   EXPECT_EQ(ReadFile("OBJECTS.TLE"), tle.substr(0, tle.find("0 AO-07")) + "AO-07\n" +
                                          tle.substr(tle.find("0 AO-07") + 8));
+}
+
+// Everything a parse gives, as text.
+std::string Described(const ElementParse& p, bool good) {
+  std::string all = std::string(ElementFormatName(p.format)) + (good ? " good" : " bad") + ", " +
+                    std::to_string(p.error_count) + " errors\n" + ErrorsOf(p);
+  for (const TleSet& s : p.sets) {
+    char values[400];
+    std::snprintf(values, sizeof values,
+                  "%ld %d %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g %ld", s.catalogue_number,
+                  s.epoch_year, s.epoch_day, s.mean_motion_dot_half, s.inclination_deg,
+                  s.right_ascension_deg, s.eccentricity, s.argument_of_perigee_deg,
+                  s.mean_anomaly_deg, s.mean_motion_rev_per_day, s.revolution_number);
+    all += std::to_string(s.line_number) + " [" + s.name + "] " + values + "\n" + s.line1 + "\n" +
+           s.line2 + "\n";
+  }
+  for (const TleError& n : p.notes)
+    all += "note " + std::to_string(n.line_number) + ": " + n.message + "\n";
+  return all;
+}
+
+TEST(ElementFormats, ReadInBlocksAsInOnePiece) {
+  const std::string sets = testing::MadeUpElementSets(12);  // 36 lines
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < sets.size();) {
+    const std::size_t end = sets.find('\n', at);
+    lines.push_back(sets.substr(at, end - at));
+    at = end + 1;
+  }
+  const auto joined = [&](const std::vector<std::string>& some, const std::string& end) {
+    std::string text;
+    for (const std::string& line : some) text += line + end;
+    return text;
+  };
+  std::vector<std::string> unnamed, faulty = lines, many_bad;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i % 3 != 0) unnamed.push_back(lines[i]);
+  }
+  faulty[4][20] = faulty[4][20] == '5' ? '6' : '5';  // a checksum that fails
+  faulty.erase(faulty.begin() + 8);                  // set 3's line 2 missing
+  faulty.insert(faulty.begin() + 14, "A NAME ALONE");
+  faulty.insert(faulty.begin() + 20, faulty[19]);  // a line 2 twice
+  faulty.insert(faulty.begin() + 25, "CONTROL\x01NAME");
+  for (int copy = 0; copy < 4; ++copy) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::string line = lines[i];
+      if (i % 3 == 1) line[68] = line[68] == '0' ? '1' : '0';
+      many_bad.push_back(line);
+    }
+  }
+  std::vector<std::string> tidy;  // comments, blank lines, trailing blanks
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i % 5 == 0) tidy.push_back("# comment " + std::to_string(i));
+    if (i % 7 == 0) tidy.push_back("   ");
+    tidy.push_back(lines[i] + (i % 2 ? "  \t" : ""));
+  }
+  std::vector<std::string> bracketed = lines;
+  bracketed[15] = "[DEB] X";  // a name line, as an element line 1 follows it
+  const std::string json = Sample("stations.json");
+  const std::string half = joined({lines.begin(), lines.begin() + 18}, "\n");
+  const std::string texts[] = {
+      sets,
+      joined(unnamed, "\n"),
+      joined(lines, "\r\n"),
+      "\xEF\xBB\xBF" + joined(tidy, "\n") + "\n\n",
+      joined(faulty, "\n"),
+      joined(many_bad, "\n"),
+      joined(bracketed, "\n"),
+      half + json + half,
+      half + "{\n" + half,
+      sets.substr(0, sets.size() - 1),  // no line break at the end
+      sets + lines[1],                  // a line 1 without its line 2 at the end
+      sets + "NAME AT THE END\n",
+      json,
+      "",
+  };
+  // The blocks run last to first: nothing may depend on their order.
+  const RunTasksFunction backwards = [](std::size_t count,
+                                        const std::function<void(std::size_t)>& task) {
+    for (std::size_t i = count; i-- > 0;) task(i);
+  };
+  for (std::size_t t = 0; t < std::size(texts); ++t) {
+    ElementParse whole;
+    const std::string expected = Described(whole, ParseElementText(texts[t], whole));
+    for (const std::size_t block_bytes : {1, 40, 150, 500, 65536}) {
+      ElementParse blocks;
+      EXPECT_EQ(
+          Described(blocks, ParseElementTextInBlocks(texts[t], blocks, backwards, block_bytes)),
+          expected)
+          << "text " << t << ", blocks of " << block_bytes;
+    }
+  }
 }
 
 TEST(ElementFormats, JsonValuesAndPlaces) {

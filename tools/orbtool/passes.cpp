@@ -4,11 +4,14 @@
 #include "passes.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,6 +37,7 @@
 #include "command_output.h"
 #include "exit_codes.h"
 #include "elements/element_age.h"
+#include "elements/element_formats.h"
 #include "elements/element_import.h"
 #include "elements/satellite_names.h"
 #include "sgp4_commands.h"
@@ -249,6 +253,15 @@ long long DurationSeconds(const orbit::Pass& pass, const TimeFormat& format) {
   return WholeSecond(pass.los_day, format) - WholeSecond(pass.aos_day, format);
 }
 
+// The items a task of the pool takes at a time where each is quick (a record made of a set, a
+// row's place): enough that taking one costs nothing beside its work.
+constexpr std::size_t kBlockItems = 2048;
+// The same for the lines of the list (some microseconds each): few enough that the threads end
+// the last blocks together.
+constexpr std::size_t kLinesAtATime = 512;
+// The bytes of a line of the list kept free beforehand.
+constexpr std::size_t kRoomPerLine = 256;
+
 // The tables show the angles in degrees as the tracks do.
 double Deg(double rad) {
   return observation::Degrees(rad);
@@ -267,28 +280,42 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-// The rows of a list in their order, pointing into the searches' outcomes.
-using RowList = std::vector<const PassRow*>;
+// The time of each step of a run, when asked for.
+class StepClock {
+ public:
+  explicit StepClock(PassesPhases* phases) : phases_(phases) {}
+  // The step that has just ended.
+  void Mark(const char* step) {
+    if (phases_ == nullptr) return;
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    phases_->steps.push_back({step, std::chrono::duration<double>(now - last_).count()});
+    last_ = now;
+  }
 
-// The lines of the rows, each made by `line`, joined in their order; made in blocks on the
-// pool, as a list of a whole catalogue has some hundred thousand of them.
-std::string JoinLines(const RowList& rows, unsigned jobs,
-                      const std::function<std::string(const PassRow&)>& line) {
-  constexpr std::size_t kBlock = 2048;
-  std::vector<std::string> blocks((rows.size() + kBlock - 1) / kBlock);
-  RunTasks(
-      blocks.size(), jobs,
-      [&](std::size_t b) {
-        const std::size_t end = std::min(rows.size(), (b + 1) * kBlock);
-        for (std::size_t i = b * kBlock; i < end; ++i) blocks[b] += line(*rows[i]);
-      },
-      [](std::size_t) {});
-  std::size_t size = 0;
-  for (const std::string& block : blocks) size += block.size();
-  std::string joined;
-  joined.reserve(size);
-  for (const std::string& block : blocks) joined += block;
-  return joined;
+ private:
+  PassesPhases* phases_;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+// The rows of a list in their order, pointing into the searches' outcomes.
+using RowList = std::span<const PassRow* const>;
+
+// The text of a list in pieces, written one after the other.
+using TextPieces = std::vector<std::string>;
+
+// The lines of the rows, each added by `line`, in their order, after `first`: made in blocks on
+// the pool, as a list of a whole catalogue has some hundred thousand of them.
+TextPieces LineBlocks(std::string first, const RowList& rows, WorkPool& pool,
+                      const std::function<void(const PassRow&, std::string&)>& line) {
+  TextPieces pieces(1 + (rows.size() + kLinesAtATime - 1) / kLinesAtATime);
+  pieces[0] = std::move(first);
+  pool.RunInBlocks(rows.size(), kLinesAtATime, [&](std::size_t begin, std::size_t end) {
+    std::string& block = pieces[1 + begin / kLinesAtATime];
+    // Room for lines longer than most at once: what is not used is never touched.
+    block.reserve((end - begin) * kRoomPerLine);
+    for (std::size_t i = begin; i < end; ++i) line(*rows[i], block);
+  });
+  return pieces;
 }
 
 std::string CsvLine(const PassRow& row, const TimeFormat& format) {
@@ -309,10 +336,11 @@ std::string CsvLine(const PassRow& row, const TimeFormat& format) {
          FlagWords(p) + "\n";
 }
 
-std::string CsvText(const RowList& rows, const TimeFormat& format, unsigned jobs) {
-  return "satellite,aos,aos_az_deg,tca,tca_el_deg,tca_az_deg,los,los_az_deg,duration_s,"
-         "aos_freq_mhz,los_freq_mhz,sunlit,sun_el_deg,flags\n" +
-         JoinLines(rows, jobs, [&](const PassRow& row) { return CsvLine(row, format); });
+TextPieces CsvText(const RowList& rows, const TimeFormat& format, WorkPool& pool) {
+  return LineBlocks(
+      "satellite,aos,aos_az_deg,tca,tca_el_deg,tca_az_deg,los,los_az_deg,duration_s,"
+      "aos_freq_mhz,los_freq_mhz,sunlit,sun_el_deg,flags\n",
+      rows, pool, [&](const PassRow& row, std::string& text) { text += CsvLine(row, format); });
 }
 
 std::string JsonText(const RowList& rows, const std::vector<SteadyNote>& notes,
@@ -363,6 +391,25 @@ std::string SteadyLine(const SteadyNote& note, double min_el_deg, const std::str
          Fixed(note.highest_elevation_deg, 1) + " deg)\n";
 }
 
+// The lines of the notes (all, or only those of satellites that never rise), each after lead,
+// in their order: made in blocks on the pool, as a whole catalogue has thousands of them.
+std::string SteadyLines(const std::vector<SteadyNote>& notes, bool only_never_rising,
+                        const std::string& lead, double min_el_deg, const std::string& from,
+                        const std::string& to, WorkPool& pool) {
+  std::vector<std::string> blocks((notes.size() + kLinesAtATime - 1) / kLinesAtATime);
+  pool.RunInBlocks(notes.size(), kLinesAtATime, [&](std::size_t begin, std::size_t end) {
+    std::string& block = blocks[begin / kLinesAtATime];
+    for (std::size_t i = begin; i < end; ++i) {
+      if (only_never_rising && notes[i].always_up) continue;
+      block += lead;
+      block += SteadyLine(notes[i], min_el_deg, from, to);
+    }
+  });
+  std::string lines;
+  for (const std::string& block : blocks) lines += block;
+  return lines;
+}
+
 std::string TextLine(const PassRow& row, const TimeFormat& format) {
   const orbit::Pass& p = row.pass;
   const long long duration = DurationSeconds(p, format);
@@ -382,23 +429,23 @@ std::string TextLine(const PassRow& row, const TimeFormat& format) {
   return line;
 }
 
-std::string TextList(const RowList& rows, const std::vector<SteadyNote>& notes,
-                     const TimeFormat& format, const std::string& observer, double start_day,
-                     double end_day, double min_el_deg, bool local, bool visible,
-                     unsigned jobs) {
+TextPieces TextList(const RowList& rows, const std::vector<SteadyNote>& notes,
+                    const TimeFormat& format, const std::string& observer, double start_day,
+                    double end_day, double min_el_deg, bool local, bool visible, WorkPool& pool) {
   const std::string from = TimeText(start_day, format), to = TimeText(end_day, format);
   std::string out = std::string(visible ? "Visible passes" : "Passes") + " over " + observer +
                     " from " + from + " to " + to + (local ? " local time" : " UTC") +
                     ", minimum elevation " + Fixed(min_el_deg, 1) + " deg\n";
-  for (const SteadyNote& note : notes) out += SteadyLine(note, min_el_deg, from, to);
-  if (rows.empty()) return out + "No passes.\n";
+  out += SteadyLines(notes, false, "", min_el_deg, from, to, pool);
+  if (rows.empty()) return {out + "No passes.\n"};
   char line[320];
   std::snprintf(line, sizeof line,
                 "%-10s  %-19s %5s  %-19s %5s %5s  %-19s %5s %8s  %11s %11s %6s %3s  %s\n",
                 "SATELLITE", "AOS", "AZ", "TCA", "EL", "AZ", "LOS", "AZ", "DURATION", "AOS MHZ",
                 "LOS MHZ", "SUN", "LIT", "FLAGS");
   out += line;
-  return out + JoinLines(rows, jobs, [&](const PassRow& row) { return TextLine(row, format); });
+  return LineBlocks(std::move(out), rows, pool,
+                    [&](const PassRow& row, std::string& text) { text += TextLine(row, format); });
 }
 
 std::string TrimmedName(const std::string& stored) {
@@ -412,8 +459,8 @@ std::string TrimmedName(const std::string& stored) {
 struct Candidate {
   orbit::WorkingSatellite satellite;
   std::string name;
-  const TleSet* set = nullptr;  // with --elements
-  std::string where;            // FILE:LINE of the set, for messages
+  const TleSet* set = nullptr;        // with --elements
+  const std::string* file = nullptr;  // the file of the set, for messages
 };
 
 // What the search of one satellite gives: the messages it says on standard error before its
@@ -468,8 +515,9 @@ observation::SatelliteModel ModelOf(const SearchContext& context, const Candidat
   } else if (!set.line1.empty()) {
     reason = "its element lines do not read";
   }
-  messages += "orbtool passes: warning: " + candidate.where + ": \"" + candidate.name +
-              "\": " + reason + "; the secular model is used\n";
+  messages += "orbtool passes: warning: " + *candidate.file + ":" +
+              std::to_string(set.line_number) + ": \"" + candidate.name + "\": " + reason +
+              "; the secular model is used\n";
   return {};
 }
 
@@ -512,6 +560,7 @@ SatelliteOutcome SearchSatellite(const SearchContext& context, const Candidate& 
     if (found.passes.empty() || options.format == Format::kText) return outcome;
   }
   const double base_mhz = satellite.base_frequency_mhz.ToDouble();
+  outcome.rows.reserve(found.passes.size());
   for (const orbit::Pass& pass : found.passes) {
     PassRow row;
     row.satellite = name;
@@ -534,14 +583,61 @@ SatelliteOutcome SearchSatellite(const SearchContext& context, const Candidate& 
   return outcome;
 }
 
+// The rows of a list in their order, and where they are kept.
+struct RowOrder {
+  std::unique_ptr<const PassRow*[]> rows;
+  std::size_t count = 0;
+  RowList List() const { return {rows.get(), count}; }
+};
+
+// The rows of the outcomes sorted by their rise, those rising at the same time in the order of
+// the satellites and of their passes; first_row[i] is the place of outcome i's first row in
+// that order of all rows (first_row.back() their number). Sorted on the pool by (rise, place),
+// an order without ties, so the outcome is that of a stable sort. The lists are made by the
+// pool's threads, their memory first touched there.
+RowOrder SortedByRise(const std::vector<SatelliteOutcome>& outcomes,
+                      const std::vector<std::size_t>& first_row, WorkPool& pool) {
+  struct Key {
+    double aos_day;
+    std::size_t place;
+    const PassRow* row;
+  };
+  const std::size_t count = first_row.back();
+  auto keys = std::make_unique_for_overwrite<Key[]>(count);
+  constexpr std::size_t kOutcomesAtATime = 256;
+  pool.RunInBlocks(outcomes.size(), kOutcomesAtATime, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::size_t first = first_row[i];
+      for (std::size_t k = 0; k < first_row[i + 1] - first; ++k) {
+        const PassRow& row = outcomes[i].rows[k];
+        keys[first + k] = {row.pass.aos_day, first + k, &row};
+      }
+    }
+  });
+  SortOnPool(keys, count, pool, [](const Key& a, const Key& b) {
+    return a.aos_day < b.aos_day || (!(b.aos_day < a.aos_day) && a.place < b.place);
+  });
+  RowOrder order{std::make_unique_for_overwrite<const PassRow*[]>(count), count};
+  pool.RunInBlocks(count, kBlockItems, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) order.rows[i] = keys[i].row;
+  });
+  return order;
+}
+
 // The whole text of an element file, or why not.
 bool ReadElementFile(const std::string& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     error = path + ": cannot be read";
     return false;
   }
   text.clear();
+  // Room for a file of known size at once (a pipe has none).
+  const std::streamoff size = in.tellg();
+  if (size > 0 && static_cast<std::uintmax_t>(size) <= kMaxElementFileBytes) {
+    text.reserve(static_cast<std::size_t>(size));
+  }
+  in.seekg(0);
   char chunk[65536];
   while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
     text.append(chunk, static_cast<std::size_t>(in.gcount()));
@@ -557,24 +653,33 @@ bool ReadElementFile(const std::string& path, std::string& text, std::string& er
   return true;
 }
 
-// Every element set of the files, in their order; false (the faults said on err) when a file
-// cannot be read or holds anything but good element sets.
-bool ReadElementFiles(const std::vector<std::string>& paths, std::vector<TleSet>& sets,
-                      std::vector<std::string>& where, std::ostream& err) {
+// Every element set of the files, in their order, with the file of each (an index of paths);
+// false (the faults said on err) when a file cannot be read or holds anything but good element
+// sets. Two-line sets are read in blocks on `run`.
+bool ReadElementFiles(const std::vector<std::string>& paths, const RunTasksFunction& run,
+                      std::vector<TleSet>& sets, std::vector<std::size_t>& files, std::ostream& err,
+                      StepClock& clock) {
   bool good = true;
-  for (const std::string& path : paths) {
+  for (std::size_t f = 0; f < paths.size(); ++f) {
+    const std::string& path = paths[f];
     std::string text, error;
     if (!ReadElementFile(path, text, error)) {
       err << "orbtool passes: " << error << "\n";
       good = false;
       continue;
     }
+    clock.Mark("read");
     std::vector<TleSet> file_sets;
-    if (!ParseElementSource(ElementSource{path, text}, file_sets, err, false)) good = false;
-    for (TleSet& set : file_sets) {
-      where.push_back(path + ":" + std::to_string(set.line_number));
-      sets.push_back(std::move(set));
+    if (!ParseElementSource(ElementSource{path, std::move(text)}, file_sets, err, false, run)) {
+      good = false;
     }
+    clock.Mark("parse");
+    if (sets.empty()) {
+      sets = std::move(file_sets);
+    } else {
+      std::move(file_sets.begin(), file_sets.end(), std::back_inserter(sets));
+    }
+    files.resize(sets.size(), f);
   }
   return good;
 }
@@ -612,6 +717,12 @@ std::string PassesUsage() {
 }
 
 int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ostream& err) {
+  return PassesCommand(args, out, err, nullptr);
+}
+
+int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ostream& err,
+                  PassesPhases* phases) {
+  StepClock clock(phases);
   PassesOptions options;
   std::string error;
   if (!TakeModelEnvironment(options.model, error)) return UsageError(err, error);
@@ -647,19 +758,30 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
     }
   }
 
+  // One pool for every step that runs on all cores.
+  WorkPool pool(options.jobs > 0 ? options.jobs : DefaultJobs());
   // The satellites: from the catalogue, or every element set of the files given.
   core::ObjectTable objects;
   std::vector<TleSet> sets;
-  std::vector<std::string> set_places;
+  std::vector<std::size_t> set_files;
   if (options.element_paths.empty()) {
     if (!core::LoadObjectTable(options.objects_path, objects, error)) return InputError(err, error);
   } else {
-    if (!ReadElementFiles(options.element_paths, sets, set_places, err)) {
+    const RunTasksFunction on_pool = [&pool](std::size_t count,
+                                             const std::function<void(std::size_t)>& task) {
+      pool.Run(count, task);
+    };
+    if (!ReadElementFiles(options.element_paths, on_pool, sets, set_files, err, clock)) {
       err << "orbtool passes: nothing searched\n";
       return kExitBadInput;
     }
-    objects.reserve(sets.size());
-    for (const TleSet& set : sets) objects.push_back(ToObjectRecord(set));
+    // The records are looked up by --sat; else each search makes its own.
+    if (!options.all) {
+      objects.resize(sets.size());
+      pool.RunInBlocks(sets.size(), kBlockItems, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) objects[i] = ToObjectRecord(sets[i]);
+      });
+    }
   }
   core::ObserverTable observers;
   if (!core::LoadObserverTable(options.observers_path, observers, error)) return InputError(err, error);
@@ -672,7 +794,8 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
       options.element_paths.empty() ? options.objects_path : "the element files";
   std::vector<std::size_t> chosen;
   if (options.all) {
-    for (std::size_t i = 0; i < objects.size(); ++i) chosen.push_back(i);
+    const std::size_t count = options.element_paths.empty() ? objects.size() : sets.size();
+    for (std::size_t i = 0; i < count; ++i) chosen.push_back(i);
     if (chosen.empty()) return InputError(err, source + ": no satellites");
   } else {
     for (const std::string& given : options.satellites) {
@@ -682,6 +805,7 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
       if (std::find(chosen.begin(), chosen.end(), index) == chosen.end()) chosen.push_back(index);
     }
   }
+  clock.Mark("records");
 
   const orbit::WorkingObserver observer = track::WorkingCopy(*place);
   const double zone_days = observer.time_zone_days.ToDouble();
@@ -703,33 +827,34 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
   model_choice.Model = options.model;
   if (options.element_paths.empty()) track::LoadElementSets(options.objects_path, model_choice);
 
-  std::vector<Candidate> candidates(chosen.size());
-  for (std::size_t i = 0; i < chosen.size(); ++i) {
-    Candidate& c = candidates[i];
-    c.satellite = track::WorkingCopy(objects[chosen[i]]);
+  // The i-th satellite to search, made by the search that takes it.
+  const auto candidate = [&](std::size_t i) {
+    Candidate c;
     if (options.element_paths.empty()) {
+      c.satellite = track::WorkingCopy(objects[chosen[i]]);
       c.name = TrimmedName(objects[chosen[i]].name);
     } else {
+      c.satellite = track::WorkingCopy(ToObjectRecord(sets[chosen[i]]));
       c.set = &sets[chosen[i]];
-      c.where = set_places[chosen[i]];
+      c.file = &options.element_paths[set_files[chosen[i]]];
       c.name = c.set->name.empty() ? CatalogueNumberText(c.set->catalogue_number) : c.set->name;
     }
-  }
+    return c;
+  };
 
   // The searches run on the pool; each fills its own slot, and the slots are gathered in the
   // satellites' order, so the list is the same whatever the number of threads.
   const SearchContext context{options, request, observer, station, format, model_choice.ElementSets,
                               start_day, end_day, observer.latitude_rad.ToDouble(),
                               -static_cast<double>(observer.longitude_rad)};
-  const unsigned jobs = options.jobs > 0 ? options.jobs : DefaultJobs();
-  std::vector<SatelliteOutcome> outcomes(candidates.size());
+  std::vector<SatelliteOutcome> outcomes(chosen.size());
   const bool show_progress =
       err.rdbuf() == std::cerr.rdbuf() && platform::StandardErrorIsTerminal();
-  ProgressBar progress(err, show_progress, candidates.size(), "satellites");
+  ProgressBar progress(err, show_progress, chosen.size(), "satellites");
   try {
-    RunTasks(
-        candidates.size(), jobs,
-        [&](std::size_t i) { outcomes[i] = SearchSatellite(context, candidates[i], i); },
+    pool.Run(
+        chosen.size(),
+        [&](std::size_t i) { outcomes[i] = SearchSatellite(context, candidate(i), i); },
         [&](std::size_t done) { progress.Update(done); });
   } catch (...) {
     progress.Finish();  // the terminal's line left clean whatever stopped the search
@@ -737,9 +862,12 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
   }
   progress.Finish();
 
-  RowList rows;
+  clock.Mark("search");
   std::vector<SteadyNote> notes;
-  for (const SatelliteOutcome& outcome : outcomes) {
+  std::vector<std::size_t> first_row(outcomes.size() + 1);
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    const SatelliteOutcome& outcome = outcomes[i];
+    first_row[i + 1] = first_row[i];
     err << outcome.messages;
     if (outcome.failure) {
       if (!options.all) return InputError(err, *outcome.failure);
@@ -747,30 +875,41 @@ int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ost
       continue;
     }
     if (outcome.note) notes.push_back(*outcome.note);
-    for (const PassRow& row : outcome.rows) rows.push_back(&row);
+    first_row[i + 1] += outcome.rows.size();
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const PassRow* a, const PassRow* b) {
-    return a->pass.aos_day < b->pass.aos_day;
-  });
+  const RowOrder order = SortedByRise(outcomes, first_row, pool);
+  const RowList rows = order.List();
+  clock.Mark("sort");
 
-  std::string text;
+  std::vector<std::string> text;
   if (options.format == Format::kCsv) {
-    text = CsvText(rows, format, jobs);
+    text = CsvText(rows, format, pool);
     const std::string from = TimeText(start_day, format), to = TimeText(end_day, format);
-    for (const SteadyNote& note : notes) {
-      if (!note.always_up) {
-        err << "orbtool passes: " << SteadyLine(note, shown_min_el_deg, from, to);
-      }
-    }
+    err << SteadyLines(notes, true, "orbtool passes: ", shown_min_el_deg, from, to, pool);
   } else if (options.format == Format::kJson) {
-    text = JsonText(rows, notes, format);
+    text.push_back(JsonText(rows, notes, format));
   } else {
     text = TextList(rows, notes, format, TrimmedName(place->description), start_day, end_day,
-                    shown_min_el_deg, options.local, options.visible, jobs);
+                    shown_min_el_deg, options.local, options.visible, pool);
   }
-  if (!out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) {
+  clock.Mark("list");
+  for (const std::string& piece : text) {
+    if (!out.write(piece.data(), static_cast<std::streamsize>(piece.size()))) break;
+  }
+  if (!out || !out.flush()) {
     return InputError(err, "cannot write the output: " + WriteFailureReason(out));
   }
+  clock.Mark("write");
+  // The searches' outcomes, the sets and the list hold some hundred thousand blocks of memory:
+  // freed on the pool.
+  pool.Run(text.size(), [&](std::size_t i) { std::string().swap(text[i]); });
+  pool.RunInBlocks(outcomes.size(), kBlockItems / 8, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) outcomes[i] = SatelliteOutcome{};
+  });
+  pool.RunInBlocks(sets.size(), kBlockItems, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) sets[i] = TleSet{};
+  });
+  clock.Mark("free");
   return kExitOk;
 }
 

@@ -28,6 +28,17 @@ inline constexpr OptionSpec kPassesOptions[] = {
 // messages to err. Gives the exit code; a failed write is said on err with its reason
 // (exit_codes.h).
 int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ostream& err);
+// The seconds each step of a run took, in their order (for the benchmark): "read" and "parse"
+// (of each element file), "records", "search", "sort", "list", "write", "free".
+struct PassesPhases {
+  struct Step {
+    const char* name;
+    double seconds;
+  };
+  std::vector<Step> steps;
+};
+int PassesCommand(const std::vector<Argument>& args, std::ostream& out, std::ostream& err,
+                  PassesPhases* phases);
 // The same for a command line, through the command table (orbtool passes --help included).
 int RunPasses(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The usage lines of the passes command, for orbtool --help.

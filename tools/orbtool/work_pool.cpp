@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace orb::tools {
@@ -16,62 +17,109 @@ unsigned DefaultJobs() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-void RunTasks(std::size_t count, unsigned jobs, const std::function<void(std::size_t)>& task,
-              const std::function<void(std::size_t)>& watch, std::chrono::milliseconds tick) {
-  if (count == 0) return;
-  const std::size_t threads = std::max<std::size_t>(1, std::min<std::size_t>(jobs, count));
-  std::atomic<std::size_t> next{0};
-  std::atomic<std::size_t> finished{0};
-  std::atomic<bool> stop{false};
-  std::mutex mutex;
-  std::condition_variable ended;
-  std::size_t running = threads;
-  std::exception_ptr failure;
-  auto work = [&] {
-    for (;;) {
-      if (stop.load(std::memory_order_relaxed)) break;
-      const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
-      if (i >= count) break;
-      try {
-        task(i);
-      } catch (...) {
-        const std::lock_guard<std::mutex> lock(mutex);
-        if (!failure) failure = std::current_exception();
-        stop = true;
-        break;
-      }
-      finished.fetch_add(1, std::memory_order_relaxed);
-    }
-    const std::lock_guard<std::mutex> lock(mutex);
-    --running;
-    ended.notify_all();
-  };
-  std::vector<std::thread> pool;
-  pool.reserve(threads);
+WorkPool::WorkPool(unsigned jobs) : jobs_(std::max(1u, jobs)) {}
+
+void WorkPool::StartThreads(std::size_t wanted) {
+  wanted = std::min(wanted, jobs_);
+  if (no_more_threads_ || threads_.size() >= wanted) return;
+  threads_.reserve(wanted);
   try {
-    for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(work);
+    // Between batches: a new thread waits for the next one.
+    while (threads_.size() < wanted) threads_.emplace_back([this, b = batch_] { Work(b); });
   } catch (...) {
-    // No more threads to be had: the ones started finish the work.
-    const std::lock_guard<std::mutex> lock(mutex);
-    running -= threads - pool.size();
-    if (pool.empty()) {
-      running = 0;
-      failure = std::current_exception();
-    }
+    no_more_threads_ = true;  // the ones started do the work
   }
+}
+
+WorkPool::~WorkPool() {
   {
-    std::unique_lock<std::mutex> lock(mutex);
-    while (running > 0) {
-      ended.wait_for(lock, tick);
-      if (running == 0) break;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    closing_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void WorkPool::TakeTasks(const std::function<void(std::size_t)>& task, std::size_t count) {
+  for (;;) {
+    if (stop_.load(std::memory_order_relaxed)) return;
+    const std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
+    if (i >= count) return;
+    try {
+      task(i);
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (!failure_) failure_ = std::current_exception();
+      stop_ = true;
+      return;
+    }
+    finished_.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+void WorkPool::Work(std::size_t done_batch) {
+  for (;;) {
+    const std::function<void(std::size_t)>* task = nullptr;
+    std::size_t count = 0;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [&] { return closing_ || batch_ != done_batch; });
+      if (closing_) return;
+      done_batch = batch_;
+      task = task_;
+      count = count_;
+    }
+    TakeTasks(*task, count);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (--busy_ == 0) ended_.notify_all();
+  }
+}
+
+void WorkPool::Run(std::size_t count, const std::function<void(std::size_t)>& task,
+                   const std::function<void(std::size_t)>& watch, std::chrono::milliseconds tick) {
+  if (count == 0) return;
+  next_ = 0;
+  finished_ = 0;
+  stop_ = false;
+  failure_ = nullptr;
+  StartThreads(count);
+  if (threads_.empty()) {
+    TakeTasks(task, count);
+  } else {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      task_ = &task;
+      count_ = count;
+      busy_ = threads_.size();
+      ++batch_;
+    }
+    wake_.notify_all();
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (busy_ > 0) {
+      ended_.wait_for(lock, tick);
+      if (busy_ == 0 || !watch) continue;
       lock.unlock();
-      watch(finished.load(std::memory_order_relaxed));
+      try {
+        watch(finished_.load(std::memory_order_relaxed));
+      } catch (...) {
+        // The tasks may use what the caller's unwinding is about to end: they stop first.
+        stop_ = true;
+        lock.lock();
+        ended_.wait(lock, [&] { return busy_ == 0; });
+        throw;
+      }
       lock.lock();
     }
+    task_ = nullptr;
   }
-  for (std::thread& thread : pool) thread.join();
-  if (failure) std::rethrow_exception(failure);
-  watch(finished.load());
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  if (watch) watch(finished_.load());
+}
+
+void WorkPool::RunInBlocks(std::size_t count, std::size_t block,
+                           const std::function<void(std::size_t, std::size_t)>& fn) {
+  Run((count + block - 1) / block,
+      [&](std::size_t b) { fn(b * block, std::min(count, (b + 1) * block)); });
 }
 
 ProgressBar::ProgressBar(std::ostream& out, bool enabled, std::size_t total, const char* what,
