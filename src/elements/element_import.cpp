@@ -78,6 +78,32 @@ void RemoveLeftoverTempFiles(const std::vector<std::string>& files) {
   platform::RemoveStaleTempFiles(files);
 }
 
+bool SaveCatalogueWithCompanion(const std::string& objects_path, const core::ObjectTable& table,
+                                const platform::FileStamp& loaded_stamp,
+                                const CompanionFile& companion, std::ostream& err) {
+  RemoveLeftoverTempFiles({objects_path, companion.path});
+  std::string error;
+  if (!core::SaveTextFile(companion.path, companion.text, error)) {
+    err << "orbtool: " << error << "\norbtool: nothing written\n";
+    return false;
+  }
+  if (core::SaveObjectTable(objects_path, table, error, &loaded_stamp)) return true;
+  err << "orbtool: " << error << "\n";
+  std::string restore_error;
+  std::error_code ec;
+  const bool restored = companion.existed
+                            ? core::SaveTextFile(companion.path, companion.old_text, restore_error)
+                            : std::filesystem::remove(companion.path, ec);
+  if (restored) {
+    err << "orbtool: nothing written\n";
+  } else {
+    err << "orbtool: " << objects_path << " is as it was; " << companion.path << " holds "
+        << companion.holds << ", as it could not be put back ("
+        << (companion.existed ? restore_error : ec.message()) << ")\n";
+  }
+  return false;
+}
+
 bool ImportElementSources(const std::vector<ElementSource>& sources, const ImportRequest& request,
                           std::ostream& out, std::ostream& err, std::size_t* skipped) {
   const std::string& objects_path = request.objects_path;
@@ -187,27 +213,10 @@ bool ImportElementSources(const std::vector<ElementSource>& sources, const Impor
     return false;
   }
   if (request.dry_run) return true;
-  RemoveLeftoverTempFiles({objects_path, side_path});
-  // The side file first: when the catalogue then cannot be saved (a full disk), the side file
-  // is put back, and the two files stay a pair.
-  if (!core::SaveTextFile(side_path, side_text, error)) {
-    err << "orbtool: " << error << "\norbtool: nothing written\n";
-    return false;
-  }
-  if (!core::SaveObjectTable(objects_path, table, error, &loaded_stamp)) {
-    err << "orbtool: " << error << "\n";
-    std::string restore_error;
-    std::error_code ec;
-    const bool restored = side_existed
-                              ? core::SaveTextFile(side_path, old_side_text, restore_error)
-                              : std::filesystem::remove(side_path, ec);
-    if (restored) {
-      err << "orbtool: nothing written\n";
-    } else {
-      err << "orbtool: " << objects_path << " is as it was; " << side_path
-          << " holds the new element sets, as it could not be put back ("
-          << (side_existed ? restore_error : ec.message()) << ")\n";
-    }
+  if (!SaveCatalogueWithCompanion(objects_path, table, loaded_stamp,
+                                  {side_path, side_text, side_existed, old_side_text,
+                                   "the new element sets"},
+                                  err)) {
     return false;
   }
   out << objects_path << ": " << added << " added, " << updated << " updated, " << table.size()

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/records.h"
 #include "elements/element_formats.h"
 #include "elements/tle_import.h"
+#include "platform/dos/dos_file.h"
 
 namespace orb::elements {
 
@@ -49,6 +51,22 @@ std::size_t ReadElementSourceSkippingFaults(const ElementSource& source,
 // Removes the leftovers of killed saves (platform::RemoveStaleTempFiles) in the directories of
 // the given files, before a command writes there.
 void RemoveLeftoverTempFiles(const std::vector<std::string>& files);
+
+// A file kept beside the catalogue (the side file of element sets, the transmitter list).
+struct CompanionFile {
+  const std::string& path;
+  const std::string& text;      // what is written
+  bool existed;                 // and, when it did, what it held
+  const std::string& old_text;
+  const char* holds;            // what the new text is, for the message when it stays
+};
+
+// Writes the companion file first, then the catalogue over the file it was loaded from; when the
+// catalogue cannot be saved (a full disk), the companion is put back so the two stay a pair.
+// False with the messages on err ("nothing written" when both are as they were).
+bool SaveCatalogueWithCompanion(const std::string& objects_path, const core::ObjectTable& table,
+                                const platform::FileStamp& loaded_stamp,
+                                const CompanionFile& companion, std::ostream& err);
 
 // Parses every source, then updates the satellite file and its side file of element sets in
 // place (a satellite of the same catalogue number gets the new elements and keeps its name and

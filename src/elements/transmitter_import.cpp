@@ -214,26 +214,9 @@ bool ImportTransmitters(const std::vector<Transmitter>& listed, const Transmitte
     err << "orbtool: " << error << "\norbtool: nothing written\n";
     return false;
   }
-  RemoveLeftoverTempFiles({objects_path, trx_path});
-  // The list first: when the catalogue then cannot be saved, the old list is put back, and
-  // the marks stay those of the frequencies in the catalogue.
-  if (!core::SaveTextFile(trx_path, trx_text, error)) {
-    err << "orbtool: " << error << "\norbtool: nothing written\n";
-    return false;
-  }
-  if (!core::SaveObjectTable(objects_path, table, error, &loaded_stamp)) {
-    err << "orbtool: " << error << "\n";
-    std::string restore_error;
-    std::error_code ec;
-    const bool restored = trx_existed ? core::SaveTextFile(trx_path, old_trx_text, restore_error)
-                                      : std::filesystem::remove(trx_path, ec);
-    if (restored) {
-      err << "orbtool: nothing written\n";
-    } else {
-      err << "orbtool: " << objects_path << " is as it was; " << trx_path
-          << " holds the new list, as it could not be put back ("
-          << (trx_existed ? restore_error : ec.message()) << ")\n";
-    }
+  if (!SaveCatalogueWithCompanion(objects_path, table, loaded_stamp,
+                                  {trx_path, trx_text, trx_existed, old_trx_text, "the new list"},
+                                  err)) {
     return false;
   }
   out << objects_path << ": " << set << " base frequencies set, " << without
